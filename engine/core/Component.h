@@ -1,0 +1,125 @@
+#pragma once
+// Base of every behaviour attached to an object. The runtime calls the hooks below in the order of a
+// component's life: Awake (once, when its object is first active), OnEnable (each time it becomes enabled
+// while its object is active in the hierarchy), Start (once, just before its first frame), then every frame
+// Update, every physics step FixedUpdate, after all updates LateUpdate; OnDisable; OnDestroy. Physics delivers
+// trigger and collision contacts. A component only gets the per-frame calls it overrides.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
+
+namespace hh {
+
+class GameObject;
+class Transform;
+class Runtime;
+class Collider;
+struct Collision;
+
+enum HookBits : unsigned {
+    kHookUpdate = 1u << 0,
+    kHookFixedUpdate = 1u << 1,
+    kHookLateUpdate = 1u << 2,
+};
+
+class Component : public std::enable_shared_from_this<Component> {
+public:
+    Component() = default;
+    // Copies carry the enabled flag only; the copy belongs to no object until it is added to one.
+    Component(const Component& other) : std::enable_shared_from_this<Component>(), enabled_(other.enabled_) {}
+    Component& operator=(const Component&) = delete;
+    virtual ~Component();
+
+    virtual const char* TypeName() const = 0;
+    // A fresh copy of this component's fields, or nullptr for types that cannot be copied.
+    virtual std::shared_ptr<Component> CloneComponent() const = 0;
+
+    // Lifecycle hooks.
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void FixedUpdate() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    // Physics contacts; `other` is the collider of the other object.
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
+    virtual void OnTriggerStay(Collider& /*other*/) {}
+    virtual void OnTriggerExit(Collider& /*other*/) {}
+    virtual void OnCollisionEnter(const Collision& /*collision*/) {}
+    virtual void OnCollisionStay(const Collision& /*collision*/) {}
+    virtual void OnCollisionExit(const Collision& /*collision*/) {}
+
+    GameObject& gameObject() const { return *gameObject_; }
+    Transform& transform() const;
+    Runtime& runtime() const;
+    bool attached() const { return gameObject_ != nullptr; }
+    const std::string& name() const;
+    const std::string& tag() const;
+    bool CompareTag(std::string_view t) const;
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool on);
+    bool isActiveAndEnabled() const;
+    bool IsRemoved() const { return removed_; }
+
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInParent() const;
+
+    // Delayed routines owned by this component. The body runs at once up to its first co_await.
+    RoutineId StartRoutine(Routine routine);
+    void StopRoutine(RoutineId id);
+    void StopAllRoutines();
+
+    unsigned hooks() const { return hooks_; }
+
+private:
+    friend class GameObject;
+    friend class Runtime;
+    GameObject* gameObject_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool startQueued_ = false;
+    bool removed_ = false;
+    bool removalQueued_ = false;
+    unsigned hooks_ = 0;
+    int listIndex_[3] = {-1, -1, -1};
+};
+
+// Which per-frame hooks a concrete type overrides: only those lists get it.
+template <class T>
+constexpr unsigned HookMaskOf() {
+    unsigned m = 0;
+    if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) m |= kHookUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) m |= kHookFixedUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) m |= kHookLateUpdate;
+    return m;
+}
+
+template <class T>
+std::shared_ptr<Component> CloneAs(const T& original) {
+    if constexpr (std::is_copy_constructible_v<T>) {
+        return std::make_shared<T>(original);
+    } else {
+        return nullptr;
+    }
+}
+
+}  // namespace hh
+
+// Put at the top of every concrete component class: names the type for the scene files, the log and copies.
+#define HH_COMPONENT(Type)                                                                         \
+public:                                                                                            \
+    static constexpr const char* kTypeName = #Type;                                                \
+    const char* TypeName() const override { return kTypeName; }                                    \
+    std::shared_ptr<::hh::Component> CloneComponent() const override { return ::hh::CloneAs<Type>(*this); }

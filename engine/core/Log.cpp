@@ -1,0 +1,142 @@
+#include "engine/core/Log.h"
+
+#include <iostream>
+#include <unordered_set>
+
+namespace hh {
+
+namespace {
+
+struct LogState {
+    std::vector<std::string> lines;
+    std::unordered_set<std::string> onceKeys;
+    FILE* file = nullptr;
+    bool echo = true;
+};
+
+LogState& State() {
+    static LogState state;
+    return state;
+}
+
+// Long runs would otherwise grow the in-memory list without bound.
+constexpr size_t kMaxLines = 200000;
+
+}  // namespace
+
+std::mutex Log::mutex_;
+
+void Log::Write(Level level, std::string_view text) {
+    std::string line;
+    switch (level) {
+        case Level::Info: break;
+        case Level::Warning: line = "warning: "; break;
+        case Level::Error: line = "error: "; break;
+    }
+    line.append(text);
+    std::lock_guard lock(mutex_);
+    LogState& s = State();
+    if (s.echo) {
+        std::fwrite(line.data(), 1, line.size(), stderr);
+        std::fputc('\n', stderr);
+    }
+    if (s.file) {
+        std::fwrite(line.data(), 1, line.size(), s.file);
+        std::fputc('\n', s.file);
+        std::fflush(s.file);
+    }
+    if (s.lines.size() >= kMaxLines) s.lines.erase(s.lines.begin(), s.lines.begin() + kMaxLines / 2);
+    s.lines.push_back(std::move(line));
+}
+
+void Log::WarningOnce(std::string_view key, std::string_view text) {
+    {
+        std::lock_guard lock(mutex_);
+        if (!State().onceKeys.emplace(key).second) return;
+    }
+    Warning(text);
+}
+
+void Log::ErrorOnce(std::string_view key, std::string_view text) {
+    {
+        std::lock_guard lock(mutex_);
+        if (!State().onceKeys.emplace(key).second) return;
+    }
+    Error(text);
+}
+
+void Log::SetEcho(bool toStderr) {
+    std::lock_guard lock(mutex_);
+    State().echo = toStderr;
+}
+
+bool Log::OpenFile(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    LogState& s = State();
+    if (s.file) std::fclose(s.file);
+    s.file = std::fopen(path.c_str(), "a");
+    return s.file != nullptr;
+}
+
+void Log::CloseFile() {
+    std::lock_guard lock(mutex_);
+    LogState& s = State();
+    if (s.file) std::fclose(s.file);
+    s.file = nullptr;
+}
+
+std::vector<std::string> Log::Lines() {
+    std::lock_guard lock(mutex_);
+    return State().lines;
+}
+
+size_t Log::LineCount() {
+    std::lock_guard lock(mutex_);
+    return State().lines.size();
+}
+
+bool Log::Contains(std::string_view fragment, size_t fromLine) {
+    std::lock_guard lock(mutex_);
+    const auto& lines = State().lines;
+    for (size_t i = fromLine; i < lines.size(); ++i)
+        if (lines[i].find(fragment) != std::string::npos) return true;
+    return false;
+}
+
+size_t Log::CountWarnings(size_t fromLine) {
+    std::lock_guard lock(mutex_);
+    const auto& lines = State().lines;
+    size_t n = 0;
+    for (size_t i = fromLine; i < lines.size(); ++i)
+        if (lines[i].starts_with("warning: ") || lines[i].starts_with("error: ")) ++n;
+    return n;
+}
+
+void Log::Clear() {
+    std::lock_guard lock(mutex_);
+    State().lines.clear();
+    State().onceKeys.clear();
+}
+
+LogCapture::LogCapture() : start_(Log::LineCount()) {}
+
+LogCapture::~LogCapture() = default;
+
+std::vector<std::string> LogCapture::Lines() const {
+    auto all = Log::Lines();
+    if (start_ >= all.size()) return {};
+    return {all.begin() + static_cast<std::ptrdiff_t>(start_), all.end()};
+}
+
+bool LogCapture::Contains(std::string_view fragment) const { return Log::Contains(fragment, start_); }
+
+size_t LogCapture::Count(std::string_view fragment) const {
+    size_t n = 0;
+    for (const auto& l : Lines())
+        if (l.find(fragment) != std::string::npos) ++n;
+    return n;
+}
+
+size_t LogCapture::Warnings() const { return Log::CountWarnings(start_); }
+
+}  // namespace hh

@@ -1,0 +1,239 @@
+#pragma once
+// The runtime: live scenes, the frame loop in its fixed order, lifecycle calls, routines, scene loads,
+// removals and the services that plug into the frame.
+//
+// A frame:  1 input  2 physics steps (FixedUpdate, step, contacts)  3 Start  4 queued UI operations, Update
+//           5 routines  6 tweens  7 LateUpdate  8 scene loads  9 drawing and UI  10 removals, end of frame
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneSource.h"
+#include "engine/core/Service.h"
+#include "engine/core/Time.h"
+
+namespace hh {
+
+// A background scene load. Progress rises to 0.9 while the scene is built and reaches 1 with isDone once the
+// scene has replaced the active one (which waits for allowSceneActivation).
+class AsyncOperation {
+public:
+    float progress() const { return progress_; }
+    bool isDone() const { return done_; }
+    bool allowSceneActivation = true;
+    const std::string& sceneName() const { return sceneName_; }
+
+private:
+    friend class Runtime;
+    std::string sceneName_;
+    int buildIndex_ = -1;
+    float progress_ = 0.0f;
+    bool done_ = false;
+    bool built_ = false;
+    bool failed_ = false;
+    std::unique_ptr<Scene> scene_;
+    std::unique_ptr<SceneBuilder> builder_;
+};
+
+class Runtime {
+public:
+    Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+    ~Runtime();
+
+    // The runtime that static helpers (Time, SceneManager, Find) talk to: the most recently made one.
+    static Runtime* Current() { return current_; }
+
+    // ---- services
+    template <class S>
+    S* AddService(std::unique_ptr<S> service) {
+        S* raw = service.get();
+        services_.push_back(std::move(service));
+        return raw;
+    }
+    template <class S>
+    S* GetService() const {
+        for (const auto& s : services_)
+            if (auto* t = dynamic_cast<S*>(s.get())) return t;
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Service>>& services() const { return services_; }
+
+    // ---- time
+    TimeState& time() { return time_; }
+    const TimeState& time() const { return time_; }
+    void SetTimeScale(float scale);
+
+    // ---- the frame
+    void Frame(float unscaledStep);
+
+    // ---- scenes
+    void SetSceneSource(SceneSource* source) { source_ = source; }
+    SceneSource* sceneSource() const { return source_; }
+    void SetBuildOrder(std::vector<std::string> sceneNames) { buildOrder_ = std::move(sceneNames); }
+    const std::vector<std::string>& buildOrder() const { return buildOrder_; }
+    // Replaces the active scene at the scene-load step of this frame. Unknown names log a line and do nothing.
+    void LoadScene(const std::string& name);
+    void LoadScene(int buildIndex);
+    // Builds a slice each frame at the scene-load step; nullptr for unknown names.
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
+    // Builds and activates a scene right now (start-up and tests); false if it cannot be built.
+    bool LoadSceneNow(const std::string& name);
+    Scene& activeScene() { return *active_; }
+    Scene& survivingScene() { return *surviving_; }
+    // Marks a root object (and its children) to be kept through scene loads.
+    void DontDestroyOnLoad(GameObject* object);
+
+    // ---- objects
+    // A new object in the active scene (the scene being built while a scene is loading).
+    GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
+    // A copy of `original` and its children, named after it with "(Clone)" appended.
+    GameObject* Instantiate(const GameObject& original, GameObject* parent = nullptr);
+    GameObject* Instantiate(const GameObject& original, Vec3 position, Quat rotation, GameObject* parent = nullptr);
+    // Removal takes effect at the end of the frame.
+    void Destroy(GameObject* object);
+    void Destroy(Component* component);
+    // Fix-up applied to each copied component, given the map from original to copied objects (set by the
+    // scene-file layer so that references inside a copied hierarchy point at the copies).
+    using CloneFixup = std::function<void(Component& copy, const Component& original,
+                                          const std::unordered_map<const GameObject*, GameObject*>& map)>;
+    void SetCloneFixup(CloneFixup fixup) { cloneFixup_ = std::move(fixup); }
+
+    // ---- finding (active objects only unless said otherwise; the active scene first, then surviving objects)
+    GameObject* Find(std::string_view nameOrPath) const;
+    GameObject* FindWithTag(std::string_view tag) const;
+    std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+    // Names joined by '/', from a root of the active scene or of the surviving objects; inactive included.
+    GameObject* FindPath(std::string_view path) const;
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        T* found = nullptr;
+        ForEachObject([&](GameObject& o) {
+            if (found || (!includeInactive && !o.activeInHierarchy())) return;
+            found = o.GetComponent<T>();
+        });
+        return found;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        ForEachObject([&](GameObject& o) {
+            if (!includeInactive && !o.activeInHierarchy()) return;
+            for (auto* t : o.GetComponents<T>()) out.push_back(t);
+        });
+        return out;
+    }
+    void ForEachObject(const std::function<void(GameObject&)>& fn) const;
+
+    // ---- UI operations queued by clicks; they run at the next frame's update step, before Update.
+    void QueueOperation(std::function<void()> op) { queuedOps_.push_back(std::move(op)); }
+
+    // ---- routines
+    RoutineId StartRoutine(Component& owner, Routine routine);
+    void StopRoutine(RoutineId id);
+    void StopRoutines(const Component& owner);
+    size_t RoutineCount() const;
+
+    // Calls a component hook, turning an exception (an empty reference, a bad value) into one logged line.
+    template <class Fn>
+    void Guard(const Component& c, const char* hook, Fn&& fn) {
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            ReportFailure(c, hook, e.what());
+        }
+    }
+
+    // ---- called by objects and components
+    void ComponentAttached(Component& c);
+    void ObjectActivated(GameObject& o);
+    void ObjectDeactivated(GameObject& o);
+    void ComponentEnabledChanged(Component& c);
+
+private:
+    struct RoutineEntry {
+        Component* owner = nullptr;
+        Routine::Handle handle;
+        RoutineId id = 0;
+        bool running = false;
+        bool stopped = false;
+    };
+    enum ListKind { kUpdateList = 0, kFixedList = 1, kLateList = 2 };
+
+    void RunList(ListKind kind, void (Component::*hook)(), const char* hookName);
+    void RunStarts();
+    void RunQueuedOperations();
+    void ResumeRoutines();
+    void AdvanceSceneLoads();
+    void ProcessRemovals();
+    void CompactLists();
+    void Resume(size_t index);
+    void Suspended(size_t index);
+    void Register(Component& c);
+    void Unregister(Component& c);
+    void AwakeAndEnable(Component& c);
+    void DisableComponent(Component& c);
+    void RemoveObjectNow(GameObject& o);
+    void RemoveComponentNow(Component& c);
+    void TearDown(Scene& scene);
+    void MakeLive(Scene& scene);
+    void Activate(std::unique_ptr<Scene> next);
+    std::unique_ptr<Scene> BuildNow(const std::string& name, int buildIndex);
+    int BuildIndexOf(const std::string& name) const;
+    bool Known(const std::string& name) const;
+    Scene& CreationScene() const;
+    void ReportFailure(const Component& c, const char* hook, const char* what);
+    GameObject* CloneTree(const GameObject& original, Scene& scene, GameObject* parent,
+                          std::unordered_map<const GameObject*, GameObject*>& map,
+                          std::vector<std::pair<Component*, const Component*>>& copies);
+
+    static Runtime* current_;
+    Runtime* previous_ = nullptr;
+
+    TimeState time_;
+    double accumulator_ = 0.0;
+    uint64_t nextObjectId_ = 1;
+    RoutineId nextRoutineId_ = 1;
+
+    std::unique_ptr<Scene> active_;
+    std::unique_ptr<Scene> surviving_;
+    Scene* building_ = nullptr;  // scene under construction; new objects go there
+    SceneSource* source_ = nullptr;
+    std::vector<std::string> buildOrder_;
+    std::string pendingLoad_;
+    int pendingLoadIndex_ = -1;
+    std::vector<std::shared_ptr<AsyncOperation>> asyncLoads_;
+
+    std::vector<Component*> lists_[3];
+    bool listsDirty_ = false;
+    std::vector<Ref<Component>> startQueue_;
+    std::vector<std::function<void()>> queuedOps_;
+    std::vector<RoutineEntry> routines_;
+    std::vector<Ref<GameObject>> objectRemovals_;
+    std::vector<Ref<Component>> componentRemovals_;
+    CloneFixup cloneFixup_;
+    std::vector<std::unique_ptr<Service>> services_;
+
+    friend class GameObject;
+    friend class Scene;
+};
+
+// Static scene access for components, after the engine's usual names.
+class SceneManager {
+public:
+    static void LoadScene(const std::string& name);
+    static void LoadScene(int buildIndex);
+    static std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
+    static std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
+    static std::string ActiveSceneName();
+};
+
+}  // namespace hh
