@@ -1,0 +1,165 @@
+#include "app/GameHost.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "app/ScenarioRunner.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/data/ComponentRegistry.h"
+#include "engine/data/ContentSceneSource.h"
+#include "engine/prefs/DataDirectory.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/prefs/PrefsDump.h"
+#include "engine/prefs/PrefsService.h"
+#include "engine/prefs/PrefsStore.h"
+
+namespace hh {
+
+std::string ContentDirectory(const std::string& flagValue) {
+    if (!flagValue.empty()) return flagValue;
+    if (const char* env = std::getenv("HARBORHAUL_CONTENT"); env && *env) return env;
+    return HH_CONTENT_DIR;
+}
+
+void RegisterAllComponents() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    [[maybe_unused]] ComponentRegistry& r = ComponentRegistry::Global();
+}
+
+GameHost::GameHost(Options options) : options_(std::move(options)) {}
+
+GameHost::~GameHost() {
+    // Scenes go down (and write their last preferences) before the store is closed with the runtime.
+    runtime_.reset();
+    Log::CloseFile();
+}
+
+bool GameHost::Setup() {
+    auto dir = DataDirectory::Resolve(options_.dataDir);
+    if (!dir.ok()) return false;
+    dataDir_ = dir.path;
+    std::filesystem::path logPath = std::filesystem::path(dataDir_) / "harborhaul.log";
+    std::error_code ec;
+    if (std::filesystem::exists(logPath, ec)) std::filesystem::rename(logPath, logPath.string() + ".1", ec);
+    if (!Log::OpenFile(logPath.string())) Log::Warning("Cannot write the log file " + logPath.string());
+
+    runtime_ = std::make_unique<Runtime>();
+    InstallServices();
+    RegisterAllComponents();
+    std::string contentDir = ContentDirectory(options_.contentDir);
+    content_ = std::make_unique<ContentSceneSource>(contentDir, ComponentRegistry::Global());
+    content_->Install(*runtime_);
+    return true;
+}
+
+void GameHost::InstallServices() {
+    Runtime& rt = *runtime_;
+    // The store commits at the end of each frame; it is the last service so that the frame's last writes
+    // (removal hooks included) go with it.
+    prefs_ = rt.AddService(std::make_unique<PrefsService>(PrefsStore::OpenIn(dataDir_)));
+}
+
+bool GameHost::StartFirstScene() {
+    Runtime& rt = *runtime_;
+    const auto& order = rt.buildOrder();
+    if (order.empty()) {
+        Log::Error("The content has no scenes in its build order (content/build.json)");
+        return false;
+    }
+    if (!options_.scene.empty()) {
+        if (!rt.sceneSource()->Has(options_.scene)) {
+            Log::Error("--scene: there is no scene named '" + options_.scene + "'");
+            return false;
+        }
+        // The boot scene's surviving objects (the ads manager) come first, as on a normal start.
+        if (options_.scene != order.front()) rt.LoadSceneNow(order.front());
+        return rt.LoadSceneNow(options_.scene);
+    }
+    return rt.LoadSceneNow(order.front());
+}
+
+bool GameHost::LoadScenario() {
+    if (options_.scenario.empty()) return true;
+    std::ifstream in(options_.scenario);
+    if (!in) {
+        Log::Error("scenario " + options_.scenario + ": cannot be read");
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    auto steps = ScenarioRunner::Parse(text.str(), options_.scenario, error);
+    if (!steps) {
+        Log::Error(error);
+        return false;
+    }
+    ScenarioRunner::Hooks hooks;
+    hooks.getPref = [](const std::string& key) -> std::optional<ScenarioRunner::StoredPref> {
+        PrefsStore* store = PlayerPrefs::Current();
+        const PrefValue* v = store ? store->Find(key) : nullptr;
+        if (!v) return std::nullopt;
+        return ScenarioRunner::StoredPref{PrefTypeName(*v), FormatPrefValue(*v)};
+    };
+    hooks.setPref = [](const std::string& key, const std::string& type, const std::string& value) {
+        if (!PlayerPrefs::Current()) return false;
+        if (type == "int") PlayerPrefs::SetInt(key, std::stoi(value));
+        else if (type == "float") PlayerPrefs::SetFloat(key, std::stof(value));
+        else PlayerPrefs::SetString(key, value);
+        return true;
+    };
+    scenario_ = std::make_unique<ScenarioRunner>(options_.scenario, std::move(*steps), std::move(hooks));
+    return true;
+}
+
+bool GameHost::ShouldStop(long frames) const {
+    if (options_.frames && frames >= *options_.frames) return true;
+    if (options_.seconds && runtime_->time().unscaledTime + 1e-9 >= *options_.seconds) return true;
+    return false;
+}
+
+int GameHost::Run() {
+    if (!Setup()) return 2;
+    if (!LoadScenario()) return 2;
+    if (!StartFirstScene()) return 1;
+    Runtime& rt = *runtime_;
+    long frames = 0;
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    while (true) {
+        if (scenario_) {
+            auto status = scenario_->Tick(rt);
+            if (status == ScenarioRunner::Status::Passed) {
+                Log::Info("scenario " + options_.scenario + " passed (" + std::to_string(scenario_->stepCount()) +
+                          " steps, " + std::to_string(frames) + " frames)");
+                return 0;
+            }
+            if (status == ScenarioRunner::Status::Failed) {
+                Log::Error(scenario_->failure());
+                return 1;
+            }
+        }
+        if (ShouldStop(frames)) break;
+        float step = options_.frameStep;
+        if (!options_.headless) {
+            auto now = Clock::now();
+            step = std::min(std::chrono::duration<float>(now - last).count(), 0.1f);
+            last = now;
+        }
+        rt.Frame(step);
+        ++frames;
+    }
+    if (scenario_) {
+        Log::Error("scenario " + options_.scenario + ": the run stopped before the scenario finished");
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace hh

@@ -1,0 +1,48 @@
+#pragma once
+// Puts the game together for one run: data directory and log, preferences store, the runtime with its
+// services (a window, sound and drawing only when not headless), every component type, the content, and the
+// first scene; then runs frames until a stop condition, the end of a scenario or a quit request.
+#include <memory>
+#include <string>
+
+#include "app/Options.h"
+
+namespace hh {
+
+class Runtime;
+class ContentSceneSource;
+class ScenarioRunner;
+class PrefsService;
+
+class GameHost {
+public:
+    explicit GameHost(Options options);
+    ~GameHost();
+
+    // Exit code: 0 when the run ended normally or the scenario passed, 1 when the scenario failed,
+    // 2 for bad input (an unreadable scenario file, a data directory that cannot be made).
+    int Run();
+
+    Runtime& runtime() { return *runtime_; }
+
+private:
+    bool Setup();
+    bool StartFirstScene();
+    bool LoadScenario();
+    void InstallServices();
+    bool ShouldStop(long frames) const;
+
+    Options options_;
+    std::string dataDir_;
+    std::unique_ptr<Runtime> runtime_;
+    std::unique_ptr<ContentSceneSource> content_;
+    std::unique_ptr<ScenarioRunner> scenario_;
+    PrefsService* prefs_ = nullptr;
+};
+
+// The content directory: the flag, then $HARBORHAUL_CONTENT, then the checkout's content/.
+std::string ContentDirectory(const std::string& flagValue);
+// Registers every component type of the engine and the game into the global registry (once).
+void RegisterAllComponents();
+
+}  // namespace hh
