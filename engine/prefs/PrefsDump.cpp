@@ -1,0 +1,41 @@
+#include "engine/prefs/PrefsDump.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace hh {
+
+std::string EscapePrefText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+            case '\\': out += "\\\\"; break;
+            case '\t': out += "\\t"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            default: out += c; break;
+        }
+    }
+    return out;
+}
+
+std::string FormatPrefValue(const PrefValue& value) {
+    if (const int* i = std::get_if<int>(&value)) return std::to_string(*i);
+    if (const float* f = std::get_if<float>(&value)) {
+        // to_chars writes "nan"/"-nan" with the sign bit; one spelling is enough for a reader.
+        if (std::isnan(*f)) return "nan";
+        char buf[64];
+        auto [end, ec] = std::to_chars(buf, buf + sizeof buf, *f);
+        return ec == std::errc() ? std::string(buf, end) : std::string("nan");
+    }
+    return std::get<std::string>(value);
+}
+
+void DumpPrefs(const PrefsStore& store, std::ostream& out) {
+    for (const auto& [key, value] : store.values())
+        out << EscapePrefText(key) << '\t' << PrefTypeName(value) << '\t' << EscapePrefText(FormatPrefValue(value))
+            << '\n';
+}
+
+}  // namespace hh
