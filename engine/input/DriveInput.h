@@ -1,0 +1,19 @@
+#pragma once
+// What the driver asks of the vehicle this frame, from every source at once: keyboard (arrows or WASD,
+// Space brakes), gamepad (left stick steers, right trigger drives, left trigger brakes) and the on-screen
+// buttons. Sources add up and the sums are clamped, so two sources pressing together never exceed full.
+namespace hh {
+
+class InputService;
+
+struct DriveInput {
+    float steer = 0.0f;     // -1 full left .. 1 full right
+    float throttle = 0.0f;  // 0..1
+    float brake = 0.0f;     // 0..1
+
+    // From the current runtime's input service (keyboard and gamepad read as idle without one).
+    static DriveInput Read();
+    static DriveInput Read(const InputService* input);
+};
+
+}  // namespace hh

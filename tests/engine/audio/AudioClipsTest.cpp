@@ -1,0 +1,102 @@
+#include "engine/audio/AudioClips.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/audio/ClipSynth.h"
+#include "engine/core/Log.h"
+
+namespace hh {
+namespace {
+
+struct Level {
+    float peak = 0.0f;
+    double rms = 0.0;
+};
+
+Level Measure(const std::vector<float>& s, size_t from, size_t to) {
+    Level l;
+    double sum = 0.0;
+    for (size_t i = from; i < to; ++i) {
+        l.peak = std::max(l.peak, std::fabs(s[i]));
+        sum += static_cast<double>(s[i]) * s[i];
+    }
+    l.rms = to > from ? std::sqrt(sum / static_cast<double>(to - from)) : 0.0;
+    return l;
+}
+
+TEST(AudioClips, BuiltInClipsAreAudibleAndOfSensibleLength) {
+    struct Case {
+        const char* name;
+        double minSeconds, maxSeconds;
+    };
+    const Case cases[] = {
+        {"click", 0.02, 0.2},        {"settingsClick", 0.02, 0.2}, {"checkpoint", 0.2, 1.5},
+        {"star", 0.2, 1.5},          {"levelComplete", 0.8, 3.0},  {"levelFailed", 0.8, 3.0},
+        {"crash", 0.5, 3.0},         {"engineLoop", 0.5, 3.0},     {"music", 8.0, 40.0},
+    };
+    for (const auto& c : cases) {
+        const AudioClip clip = AudioClips::Find(c.name);
+        ASSERT_TRUE(clip) << c.name;
+        EXPECT_EQ(clip.name(), c.name);
+        EXPECT_EQ(clip.frequency(), 44100) << c.name;
+        EXPECT_TRUE(clip.channels() == 1 || clip.channels() == 2) << c.name;
+        EXPECT_GE(clip.length(), c.minSeconds) << c.name;
+        EXPECT_LE(clip.length(), c.maxSeconds) << c.name;
+        const auto& s = clip.samples();
+        const Level whole = Measure(s, 0, s.size());
+        EXPECT_GT(whole.peak, 0.3f) << c.name;
+        EXPECT_LE(whole.peak, 1.0f) << c.name;
+        EXPECT_GT(whole.rms, 0.01) << c.name << " is nearly silent";
+    }
+    EXPECT_EQ(AudioClips::Names().size(), std::size(cases));
+}
+
+// A one-shot starts and ends at rest (no click at either end); a loop's last sample leads smoothly into its
+// first, no further apart than neighbouring samples inside the clip.
+TEST(AudioClips, OneShotsStartAndEndAtRestAndLoopsJoinWithoutASeam) {
+    for (const char* name : {"click", "settingsClick", "checkpoint", "star", "levelComplete", "levelFailed", "crash"}) {
+        const AudioClip clip = AudioClips::Find(name);
+        const auto& s = clip.samples();
+        const size_t ch = static_cast<size_t>(clip.channels());
+        EXPECT_LT(std::fabs(s.front()), 0.01f) << name;
+        EXPECT_LT(Measure(s, s.size() - 20 * ch, s.size()).peak, 0.02f) << name;
+    }
+    for (const char* name : {"engineLoop", "music"}) {
+        const AudioClip clip = AudioClips::Find(name);
+        const auto& s = clip.samples();
+        const size_t ch = static_cast<size_t>(clip.channels());
+        float largestStep = 0.0f;
+        for (size_t i = ch; i < s.size(); ++i) largestStep = std::max(largestStep, std::fabs(s[i] - s[i - ch]));
+        for (size_t c = 0; c < ch; ++c)
+            EXPECT_LE(std::fabs(s[c] - s[s.size() - ch + c]), largestStep) << name << " channel " << c;
+        // And the joint is not quiet either: the loop does not fade out and in.
+        EXPECT_GT(Measure(s, s.size() - 2205 * ch, s.size()).rms, 0.02) << name;
+    }
+}
+
+TEST(AudioClips, SynthesisIsDeterministic) {
+    for (const auto& name : BuiltInClipNames())
+        EXPECT_EQ(SynthesizeBuiltInClip(name).samples(), AudioClips::Find(name).samples()) << name;
+}
+
+TEST(AudioClips, UnknownNamesAndBadClipsAreReported) {
+    LogCapture log;
+    EXPECT_FALSE(AudioClips::Get("horn"));
+    EXPECT_FALSE(AudioClips::Get("horn"));
+    EXPECT_EQ(log.Count("No audio clip named 'horn'"), 1u);
+
+    EXPECT_FALSE(AudioClip::FromSamples("x", 3, 44100, std::vector<float>(9, 0.0f)));
+    EXPECT_FALSE(AudioClip::FromSamples("x", 2, 44100, std::vector<float>(3, 0.0f)));
+    EXPECT_FALSE(AudioClip::FromSamples("x", 1, 0, std::vector<float>(3, 0.0f)));
+    EXPECT_EQ(log.Count("Audio clip 'x'"), 3u);
+
+    const AudioClip wild = AudioClip::FromSamples("wild", 1, 22050, {2.0f, -3.0f, NAN, 0.5f});
+    ASSERT_TRUE(wild);
+    EXPECT_EQ(wild.samples(), (std::vector<float>{1.0f, -1.0f, 0.0f, 0.5f}));
+    EXPECT_DOUBLE_EQ(wild.length(), 4.0 / 22050.0);
+}
+
+}  // namespace
+}  // namespace hh
