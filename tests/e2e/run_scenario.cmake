@@ -1,7 +1,15 @@
 # Runs one scenario through the executable from a fresh data directory; fails with the game's own line.
+# A scenario may name extra flags for its run on a comment line of its own:   # args: --scene Level3 --autopilot
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
-execute_process(COMMAND ${EXE} --headless --data-dir ${WORK} --scenario ${SCENARIO} ${EXTRA}
+file(STRINGS ${SCENARIO} arg_lines REGEX "^# args:")
+set(extra "")
+foreach(l ${arg_lines})
+  string(REGEX REPLACE "^# args:[ \t]*" "" a "${l}")
+  separate_arguments(a UNIX_COMMAND "${a}")
+  list(APPEND extra ${a})
+endforeach()
+execute_process(COMMAND ${EXE} --headless --data-dir ${WORK} --scenario ${SCENARIO} ${extra}
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
   string(LENGTH "${err}" n)
@@ -9,5 +17,5 @@ if(NOT rc EQUAL 0)
     math(EXPR start "${n} - 4000")
     string(SUBSTRING "${err}" ${start} 4000 err)
   endif()
-  message(FATAL_ERROR "scenario ${SCENARIO} exited ${rc}\n${out}\n...${err}")
+  message(FATAL_ERROR "scenario ${SCENARIO} (${extra}) exited ${rc}\n${out}\n...${err}")
 endif()
