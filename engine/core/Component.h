@@ -89,6 +89,7 @@ private:
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
+    bool enableCalled_ = false;  // between its OnEnable and its OnDisable: the two always come in pairs
     bool startQueued_ = false;
     bool removed_ = false;
     bool removalQueued_ = false;
@@ -118,7 +119,11 @@ std::shared_ptr<Component> CloneAs(const T& original) {
 }  // namespace hh
 
 // Put at the top of every concrete component class: names the type for the scene files, the log and copies.
+// The friend line lets the runtime see which hooks the type overrides even when they are private.
 #define HH_COMPONENT(Type)                                                                         \
+    template <class>                                                                               \
+    friend constexpr unsigned ::hh::HookMaskOf();                                                  \
+                                                                                                   \
 public:                                                                                            \
     static constexpr const char* kTypeName = #Type;                                                \
     const char* TypeName() const override { return kTypeName; }                                    \

@@ -110,6 +110,7 @@ private:
     bool activeInHierarchy_ = true;
     bool removed_ = false;
     bool removalQueued_ = false;
+    bool beingRemoved_ = false;  // its removal hooks are running
     bool surviving_ = false;
 };
 

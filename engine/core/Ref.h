@@ -3,6 +3,9 @@
 // Dereferencing an empty handle throws EmptyReference; the runtime catches it around every call it makes into
 // a component, logs one line and carries on with the next call, so a missing reference costs the rest of that
 // one callback and never crashes the game.
+//
+// A handle follows only targets the runtime owns: set a component's `instance = this` in Awake (or later),
+// not in its constructor, where the component does not belong to an object yet and the handle stays empty.
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -31,7 +34,7 @@ public:
     Ref(T* target) { Reset(target); }
     template <class U>
         requires std::is_base_of_v<T, U>
-    Ref(const Ref<U>& other) : ptr_(other.weak()) {}
+    Ref(const Ref<U>& other) : ptr_(other.ptr_), raw_(other.raw_) {}
 
     Ref& operator=(T* target) {
         Reset(target);
@@ -39,14 +42,16 @@ public:
     }
     Ref& operator=(std::nullptr_t) {
         ptr_.reset();
+        raw_ = nullptr;
         return *this;
     }
 
-    // The target, or nullptr once it is gone.
+    // The target, or nullptr once it is gone. Main thread only, like everything that holds handles: the
+    // target cannot go away between this check and the caller's use in the same step, so no lock is taken
+    // (a lock would cost two atomic operations on every call through a handle).
     T* get() const {
-        auto locked = ptr_.lock();
-        if (!locked || locked->IsRemoved()) return nullptr;
-        return locked.get();
+        if (!raw_ || ptr_.expired() || raw_->IsRemoved()) return nullptr;
+        return raw_;
     }
     explicit operator bool() const { return get() != nullptr; }
     T* operator->() const { return &Deref(); }
@@ -60,16 +65,17 @@ public:
 
 private:
     void Reset(T* target) {
-        if (!target) {
-            ptr_.reset();
-            return;
-        }
+        ptr_.reset();
+        raw_ = nullptr;
+        if (!target) return;
         auto base = target->weak_from_this().lock();
+        if (!base) return;  // not owned by a scene (never added to one): nothing to follow
         if constexpr (std::is_same_v<typename decltype(base)::element_type, T>) {
             ptr_ = base;
         } else {
             ptr_ = std::shared_ptr<T>(base, target);
         }
+        raw_ = target;
     }
     T& Deref() const {
         T* t = get();
@@ -77,8 +83,11 @@ private:
         return *t;
     }
     static const char* TypeLabel();
+    template <class U>
+    friend class Ref;
 
-    std::weak_ptr<T> ptr_;
+    std::weak_ptr<T> ptr_;  // says whether the target still exists
+    T* raw_ = nullptr;      // the target itself, valid while ptr_ has not expired
 };
 
 // A type name for the log line of an empty dereference; components override it through HH_COMPONENT.

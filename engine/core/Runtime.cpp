@@ -11,6 +11,12 @@ namespace hh {
 Runtime* Runtime::current_ = nullptr;
 
 namespace {
+// Runtimes alive, oldest first; the newest is Current(). Kept so that destroying runtimes in any order never
+// leaves Current() pointing at a dead one.
+std::vector<Runtime*>& LiveRuntimes() {
+    static std::vector<Runtime*> live;
+    return live;
+}
 // A slow frame never runs more than this many physics steps; the rest of the backlog is dropped.
 constexpr int kMaxPhysicsStepsPerFrame = 16;
 // Scaled waits compare against accumulated time; this absorbs float steps adding up to just under the mark.
@@ -20,7 +26,7 @@ constexpr double kWaitSlack = 1e-6;
 // ============================================================================================ construction
 
 Runtime::Runtime() {
-    previous_ = current_;
+    LiveRuntimes().push_back(this);
     current_ = this;
     active_ = std::make_unique<Scene>(*this, "", -1);
     active_->live_ = true;
@@ -39,7 +45,9 @@ Runtime::~Runtime() {
     active_.reset();
     surviving_.reset();
     while (!services_.empty()) services_.pop_back();
-    if (current_ == this) current_ = previous_;
+    auto& live = LiveRuntimes();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    current_ = live.empty() ? nullptr : live.back();
 }
 
 void Runtime::SetTimeScale(float scale) {
@@ -61,7 +69,7 @@ void Runtime::Frame(float unscaledStep) {
     ++time_.frameCount;
 
     // 1. input
-    for (auto& s : services_) s->Input(*this);
+    EachService([&](Service& s) { s.Input(*this); });
 
     // 2. physics steps
     accumulator_ += time_.deltaTime;
@@ -74,8 +82,8 @@ void Runtime::Frame(float unscaledStep) {
         accumulator_ -= time_.fixedDeltaTime;
         time_.inFixedStep = true;
         time_.deltaTime = time_.fixedDeltaTime;
-        RunList(kFixedList, &Component::FixedUpdate, "FixedUpdate");
-        for (auto& s : services_) s->PhysicsStep(*this, time_.fixedDeltaTime);
+        RunList<&Component::FixedUpdate>(kFixedList, "FixedUpdate");
+        EachService([&](Service& s) { s.PhysicsStep(*this, time_.fixedDeltaTime); });
         time_.fixedTime += time_.fixedDeltaTime;
         time_.inFixedStep = false;
         time_.deltaTime = frameDelta;
@@ -85,30 +93,34 @@ void Runtime::Frame(float unscaledStep) {
     RunStarts();
     // 4. operations queued by last frame's UI, then Update
     RunQueuedOperations();
-    RunList(kUpdateList, &Component::Update, "Update");
+    RunList<&Component::Update>(kUpdateList, "Update");
     // 5. routines
     ResumeRoutines();
     // 6. tweens
-    for (auto& s : services_) s->Tweens(*this, time_.deltaTime);
+    EachService([&](Service& s) { s.Tweens(*this, time_.deltaTime); });
     // 7. LateUpdate
-    RunList(kLateList, &Component::LateUpdate, "LateUpdate");
+    RunList<&Component::LateUpdate>(kLateList, "LateUpdate");
     // 8. scene loads
     AdvanceSceneLoads();
     // 9. drawing and UI
-    for (auto& s : services_) s->Draw(*this);
+    EachService([&](Service& s) { s.Draw(*this); });
     // 10. removals
     ProcessRemovals();
     CompactLists();
-    for (auto& s : services_) s->EndFrame(*this);
+    EachService([&](Service& s) { s.EndFrame(*this); });
 }
 
-void Runtime::RunList(ListKind kind, void (Component::*hook)(), const char* hookName) {
+// The hook is a template argument so that each pass makes a plain virtual call.
+template <void (Component::*Hook)()>
+void Runtime::RunList(ListKind kind, const char* hookName) {
     auto& list = lists_[kind];
     const size_t n = list.size();  // components registered during the pass wait for the next one
+    ++passDepth_;
     for (size_t i = 0; i < n; ++i) {
         Component* c = list[i];
-        if (c) Guard(*c, hookName, [&] { (c->*hook)(); });
+        if (c) Guard(*c, hookName, [c] { (c->*Hook)(); });
     }
+    --passDepth_;
 }
 
 void Runtime::RunStarts() {
@@ -143,7 +155,7 @@ void Runtime::ReportFailure(const Component& c, const char* hook, const char* wh
     std::string where = c.attached() ? c.gameObject().Path() : std::string("(detached)");
     std::string line = std::string(c.TypeName()) + "." + hook + " on '" + where + "': " + what;
     // A broken reference in Update would otherwise fill the log every frame.
-    Log::ErrorOnce(line, line);
+    if (reportedFailures_.insert(line).second) Log::Error(line);
 }
 
 // ============================================================================================ lifecycle
@@ -169,7 +181,7 @@ void Runtime::Unregister(Component& c) {
 }
 
 void Runtime::CompactLists() {
-    if (!listsDirty_) return;
+    if (!listsDirty_ || passDepth_ > 0) return;
     listsDirty_ = false;
     for (int k = 0; k < 3; ++k) {
         auto& list = lists_[k];
@@ -183,16 +195,20 @@ void Runtime::CompactLists() {
     }
 }
 
+// Idempotent: hooks may re-enter it (a component enabling itself in Awake, a sibling added while its object
+// wakes), and each component still gets one Awake and one OnEnable per enabled spell.
 void Runtime::AwakeAndEnable(Component& c) {
     if (c.removed_ || !c.gameObject_) return;
     GameObject& o = *c.gameObject_;
+    if (!o.activeInHierarchy() || !o.scene().live()) return;
     if (!c.awoken_) {
         c.awoken_ = true;
         Guard(c, "Awake", [&] { c.Awake(); });
     }
-    if (c.removed_ || !c.enabled_ || !o.activeInHierarchy() || !o.scene().live()) return;
+    if (c.removed_ || c.enableCalled_ || !c.enabled_ || !o.activeInHierarchy() || !o.scene().live()) return;
+    c.enableCalled_ = true;
     Guard(c, "OnEnable", [&] { c.OnEnable(); });
-    if (c.removed_ || !c.enabled_ || !o.activeInHierarchy()) return;
+    if (c.removed_ || !c.enableCalled_) return;  // switched off again inside OnEnable
     if (c.started_) {
         Register(c);
     } else if (!c.startQueued_) {
@@ -201,13 +217,20 @@ void Runtime::AwakeAndEnable(Component& c) {
     }
 }
 
+// Only a component that had its OnEnable gets an OnDisable.
 void Runtime::DisableComponent(Component& c) {
+    if (!c.enableCalled_) return;
+    c.enableCalled_ = false;
     Unregister(c);
     Guard(c, "OnDisable", [&] { c.OnDisable(); });
 }
 
 void Runtime::ComponentAttached(Component& c) {
     GameObject& o = c.gameObject();
+    if (o.removed_ || o.beingRemoved_) {
+        c.removed_ = true;  // goes down with its object, unwoken
+        return;
+    }
     if (o.scene().live() && o.activeInHierarchy()) AwakeAndEnable(c);
 }
 
@@ -226,7 +249,7 @@ void Runtime::ObjectDeactivated(GameObject& o) {
         std::shared_ptr<Component> c = o.components_[i];
         if (c->removed_) continue;
         StopRoutines(*c);
-        if (c->awoken_ && c->enabled_) DisableComponent(*c);
+        DisableComponent(*c);
     }
 }
 
@@ -241,9 +264,11 @@ void Runtime::ComponentEnabledChanged(Component& c) {
 
 RoutineId Runtime::StartRoutine(Component& owner, Routine routine) {
     if (!routine) return 0;
-    if (!owner.isActiveAndEnabled() && !(owner.attached() && owner.gameObject().activeInHierarchy())) {
-        Log::Warning(std::string("Routine of ") + owner.TypeName() + " on '" + owner.gameObject().Path() +
-                     "' not started: the object is inactive");
+    // A disabled component may run routines; an inactive or removed object may not.
+    if (!owner.attached() || owner.removed_ || !owner.gameObject().activeInHierarchy()) {
+        std::string where = owner.attached() ? "'" + owner.gameObject().Path() + "'" : std::string("no object");
+        Log::Warning(std::string("Routine of ") + owner.TypeName() + " on " + where +
+                     " not started: the object is inactive");
         return 0;
     }
     RoutineEntry e;
@@ -270,7 +295,7 @@ void Runtime::Resume(size_t index) {
         } catch (const std::exception& ex) {
             ReportFailure(*e.owner, "routine", ex.what());
         } catch (...) {
-            ReportFailure(*e.owner, "routine", "unknown failure");
+            ReportFailure(*e.owner, "routine", "unknown exception");
         }
         e.stopped = true;
     }
@@ -297,8 +322,16 @@ void Runtime::ResumeRoutines() {
             case Wait::NextFrame: ready = true; break;
             case Wait::Seconds: ready = time_.time + kWaitSlack >= p.resumeAt; break;
             case Wait::Until: {
-                Component* owner = e.owner;
-                Guard(*owner, "routine", [&] { ready = !p.predicate || p.predicate(); });
+                // A condition that throws ends its routine, like a throw inside the routine itself.
+                try {
+                    ready = !p.predicate || p.predicate();
+                } catch (const std::exception& ex) {
+                    ReportFailure(*e.owner, "routine", ex.what());
+                    StopRoutine(e.id);
+                } catch (...) {
+                    ReportFailure(*e.owner, "routine", "unknown exception");
+                    StopRoutine(e.id);
+                }
                 break;
             }
         }
@@ -390,13 +423,16 @@ std::shared_ptr<AsyncOperation> Runtime::LoadSceneAsync(int buildIndex) {
 
 std::unique_ptr<Scene> Runtime::BuildNow(const std::string& name, int buildIndex) {
     auto scene = std::make_unique<Scene>(*this, name, buildIndex);
-    auto builder = source_ ? source_->Open(name, *scene) : nullptr;
-    if (!builder) return nullptr;
+    // Objects made while the scene builds (also while its builder opens) belong to it.
     Scene* saved = building_;
     building_ = scene.get();
-    for (int guard = 0; guard < 1000000 && builder->Step() < 1.0f; ++guard) {
+    auto builder = source_ ? source_->Open(name, *scene) : nullptr;
+    if (builder) {
+        for (int guard = 0; guard < 1000000 && builder->Step() < 1.0f; ++guard) {
+        }
     }
     building_ = saved;
+    if (!builder) return nullptr;
     return scene;
 }
 
@@ -427,7 +463,10 @@ void Runtime::AdvanceSceneLoads() {
         if (!op->built_) {
             if (!op->scene_) {
                 op->scene_ = std::make_unique<Scene>(*this, op->sceneName_, op->buildIndex_);
+                Scene* saved = building_;
+                building_ = op->scene_.get();
                 op->builder_ = source_ ? source_->Open(op->sceneName_, *op->scene_) : nullptr;
+                building_ = saved;
                 if (!op->builder_) {
                     op->failed_ = true;
                     op->scene_.reset();
@@ -457,25 +496,22 @@ void Runtime::AdvanceSceneLoads() {
 }
 
 void Runtime::TearDown(Scene& scene) {
-    for (auto& s : services_) s->SceneUnloading(*this, scene);
+    EachService([&](Service& s) { s.SceneUnloading(*this, scene); });
     scene.live_ = false;
     // Copy: hooks may create objects, which then simply go down with the scene.
     std::vector<std::shared_ptr<GameObject>> objects = scene.objects_;
     for (auto& o : objects) {
-        if (!o->activeInHierarchy()) continue;
         for (auto& c : std::vector<std::shared_ptr<Component>>(o->components_)) {
             if (c->removed_) continue;
             StopRoutines(*c);
-            if (c->awoken_ && c->enabled_) DisableComponent(*c);
+            DisableComponent(*c);
         }
     }
     for (auto& o : objects) {
         for (auto& c : std::vector<std::shared_ptr<Component>>(o->components_)) {
             if (c->removed_) continue;
-            StopRoutines(*c);
             if (c->awoken_) Guard(*c, "OnDestroy", [&] { c->OnDestroy(); });
-            Unregister(*c);
-            c->removed_ = true;
+            RetireComponent(*c);
         }
         o->removed_ = true;
     }
@@ -496,7 +532,7 @@ void Runtime::MakeLive(Scene& scene) {
             for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->gameObject());
         }
     }
-    for (auto& s : services_) s->SceneLoaded(*this, scene);
+    EachService([&](Service& s) { s.SceneLoaded(*this, scene); });
 }
 
 void Runtime::Activate(std::unique_ptr<Scene> next) {
@@ -516,11 +552,16 @@ void Runtime::DontDestroyOnLoad(GameObject* object) {
     std::vector<GameObject*> subtree{root};
     for (size_t i = 0; i < subtree.size(); ++i)
         for (Transform* c : subtree[i]->transform().children()) subtree.push_back(&c->gameObject());
+    const bool wasLive = root->scene_->live();
     for (GameObject* o : subtree) {
         auto owned = o->scene_->Release(o);
         surviving_->Adopt(std::move(owned));
         o->surviving_ = true;
     }
+    // Kept while its scene was still being built: it goes live now, with the surviving objects.
+    if (!wasLive)
+        for (GameObject* o : subtree)
+            if (!o->IsRemoved() && o->activeInHierarchy()) ObjectActivated(*o);
 }
 
 // ============================================================================================ objects
@@ -596,15 +637,21 @@ void Runtime::Destroy(Component* component) {
     componentRemovals_.emplace_back(component);
 }
 
+void Runtime::RetireComponent(Component& c) {
+    StopRoutines(c);  // also those its OnDisable or OnDestroy just started: nothing may resume a dead component
+    Unregister(c);
+    c.enableCalled_ = false;
+    c.removed_ = true;
+}
+
 void Runtime::RemoveComponentNow(Component& c) {
     if (c.removed_) return;
     StopRoutines(c);
     GameObject* o = c.gameObject_;
     bool live = o && o->scene().live();
-    if (live && o->activeInHierarchy() && c.awoken_ && c.enabled_) DisableComponent(c);
+    if (live) DisableComponent(c);
     if (live && c.awoken_) Guard(c, "OnDestroy", [&] { c.OnDestroy(); });
-    Unregister(c);
-    c.removed_ = true;
+    RetireComponent(c);
     if (o) {
         auto& comps = o->components_;
         auto keep = std::find_if(comps.begin(), comps.end(), [&](const auto& p) { return p.get() == &c; });
@@ -622,14 +669,16 @@ void Runtime::RemoveObjectNow(GameObject& o) {
     std::vector<Transform*> kids = o.transform().children();
     for (Transform* c : kids) RemoveObjectNow(c->gameObject());
     bool live = o.scene().live();
+    o.beingRemoved_ = true;  // components its hooks add now are never woken
     for (auto& c : std::vector<std::shared_ptr<Component>>(o.components_)) {
         if (c->removed_) continue;
         StopRoutines(*c);
-        if (live && o.activeInHierarchy() && c->awoken_ && c->enabled_) DisableComponent(*c);
+        if (live) DisableComponent(*c);
         if (live && c->awoken_) Guard(*c, "OnDestroy", [&] { c->OnDestroy(); });
-        Unregister(*c);
-        c->removed_ = true;
+        RetireComponent(*c);
     }
+    for (auto& c : o.components_)
+        if (!c->removed_) RetireComponent(*c);
     o.removed_ = true;
     if (Transform* p = o.transform().parent()) {
         auto& siblings = p->children_;

@@ -9,6 +9,7 @@
 #include <string>
 #include <typeindex>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -48,7 +49,7 @@ public:
     Runtime& operator=(const Runtime&) = delete;
     ~Runtime();
 
-    // The runtime that static helpers (Time, SceneManager, Find) talk to: the most recently made one.
+    // The runtime that static helpers (Time, SceneManager) talk to: the most recently made one still alive.
     static Runtime* Current() { return current_; }
 
     // ---- services
@@ -82,7 +83,8 @@ public:
     // Replaces the active scene at the scene-load step of this frame. Unknown names log a line and do nothing.
     void LoadScene(const std::string& name);
     void LoadScene(int buildIndex);
-    // Builds a slice each frame at the scene-load step; nullptr for unknown names.
+    // Builds a slice each frame at the scene-load step. Unknown names log a line and give a handle that never
+    // completes (progress 0), so a loading screen polling it simply stays up.
     std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
     std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
     // Builds and activates a scene right now (start-up and tests); false if it cannot be built.
@@ -143,12 +145,15 @@ public:
     size_t RoutineCount() const;
 
     // Calls a component hook, turning an exception (an empty reference, a bad value) into one logged line.
+    // Each distinct failure is logged once per runtime, so a broken reference in Update costs one line.
     template <class Fn>
     void Guard(const Component& c, const char* hook, Fn&& fn) {
         try {
             fn();
         } catch (const std::exception& e) {
             ReportFailure(c, hook, e.what());
+        } catch (...) {
+            ReportFailure(c, hook, "unknown exception");
         }
     }
 
@@ -168,7 +173,8 @@ private:
     };
     enum ListKind { kUpdateList = 0, kFixedList = 1, kLateList = 2 };
 
-    void RunList(ListKind kind, void (Component::*hook)(), const char* hookName);
+    template <void (Component::*Hook)()>
+    void RunList(ListKind kind, const char* hookName);
     void RunStarts();
     void RunQueuedOperations();
     void ResumeRoutines();
@@ -183,6 +189,7 @@ private:
     void DisableComponent(Component& c);
     void RemoveObjectNow(GameObject& o);
     void RemoveComponentNow(Component& c);
+    void RetireComponent(Component& c);
     void TearDown(Scene& scene);
     void MakeLive(Scene& scene);
     void Activate(std::unique_ptr<Scene> next);
@@ -191,12 +198,16 @@ private:
     bool Known(const std::string& name) const;
     Scene& CreationScene() const;
     void ReportFailure(const Component& c, const char* hook, const char* what);
+    // Services by index: a hook may add a service while the list is walked.
+    template <class Fn>
+    void EachService(Fn&& fn) {
+        for (size_t i = 0; i < services_.size(); ++i) fn(*services_[i]);
+    }
     GameObject* CloneTree(const GameObject& original, Scene& scene, GameObject* parent,
                           std::unordered_map<const GameObject*, GameObject*>& map,
                           std::vector<std::pair<Component*, const Component*>>& copies);
 
     static Runtime* current_;
-    Runtime* previous_ = nullptr;
 
     TimeState time_;
     double accumulator_ = 0.0;
@@ -214,6 +225,7 @@ private:
 
     std::vector<Component*> lists_[3];
     bool listsDirty_ = false;
+    int passDepth_ = 0;  // lists are compacted only outside a pass, so a pass's indexes stay valid
     std::vector<Ref<Component>> startQueue_;
     std::vector<std::function<void()>> queuedOps_;
     std::vector<RoutineEntry> routines_;
@@ -221,6 +233,7 @@ private:
     std::vector<Ref<Component>> componentRemovals_;
     CloneFixup cloneFixup_;
     std::vector<std::unique_ptr<Service>> services_;
+    std::unordered_set<std::string> reportedFailures_;
 
     friend class GameObject;
     friend class Scene;

@@ -21,8 +21,10 @@ inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); 
 // Where v lies between a and b, clamped to [0, 1]; 0 when a == b.
 inline float InverseLerp(float a, float b, float v) { return a != b ? Clamp01((v - a) / (b - a)) : 0.0f; }
 
-// t wrapped into [0, length).
+// t wrapped into [0, length); 0 for a zero length.
 inline float Repeat(float t, float length) {
+    if (t >= 0.0f && t < length) return t;  // the usual case, and exact
+    if (length == 0.0f) return 0.0f;
     float r = t - std::floor(t / length) * length;
     return r >= length ? 0.0f : r;
 }

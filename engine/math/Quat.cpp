@@ -40,7 +40,25 @@ Quat Quat::AngleAxis(float degrees, Vec3 axis) {
 }
 
 Quat Quat::Euler(float pitch, float yaw, float roll) {
-    return AngleAxis(yaw, Vec3::Up()) * AngleAxis(pitch, Vec3::Right()) * AngleAxis(roll, Vec3::Forward());
+    // The product AngleAxis(yaw, up) * AngleAxis(pitch, right) * AngleAxis(roll, forward), written out:
+    // animations and cameras build one of these per object per frame.
+    // Most rotations turn about one or two axes only; a zero angle skips its sine and cosine.
+    auto half = [](float degrees, float& s, float& c) {
+        if (degrees == 0.0f) {
+            s = 0.0f;
+            c = 1.0f;
+        } else {
+            float a = degrees * (Mathf::kDeg2Rad * 0.5f);
+            s = std::sin(a);
+            c = std::cos(a);
+        }
+    };
+    float sx, cx, sy, cy, sz, cz;
+    half(pitch, sx, cx);
+    half(yaw, sy, cy);
+    half(roll, sz, cz);
+    return {cy * sx * cz + sy * cx * sz, sy * cx * cz - cy * sx * sz, cy * cx * sz - sy * sx * cz,
+            cy * cx * cz + sy * sx * sz};
 }
 
 Quat Quat::Normalized() const {
@@ -50,27 +68,33 @@ Quat Quat::Normalized() const {
 }
 
 Vec3 Quat::EulerAngles() const {
-    // Columns of the rotation matrix: R = Ry * Rx * Rz.
-    Quat q = Normalized();
-    float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
-    float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
-    float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
-    float m00 = 1 - 2 * (yy + zz), m02 = 2 * (xz + wy);
-    float m10 = 2 * (xy + wz), m11 = 1 - 2 * (xx + zz), m12 = 2 * (yz - wx);
-    float m20 = 2 * (xz - wy), m22 = 1 - 2 * (xx + yy);
-    float sx = Mathf::Clamp(-m12, -1.0f, 1.0f);
-    float pitch = std::asin(sx);
-    float yaw, roll;
-    if (std::fabs(sx) < 0.99999f) {
+    // Matrix terms of R = Ry * Rx * Rz, in double: near straight up or down the angles hang on small terms.
+    double n = std::sqrt(double(x) * x + double(y) * y + double(z) * z + double(w) * w);
+    if (n < 1e-12) return {};
+    double qx = x / n, qy = y / n, qz = z / n, qw = w / n;
+    double xx = qx * qx, yy = qy * qy, zz = qz * qz;
+    double xy = qx * qy, xz = qx * qz, yz = qy * qz;
+    double wx = qw * qx, wy = qw * qy, wz = qw * qz;
+    double m00 = 1 - 2 * (yy + zz), m02 = 2 * (xz + wy);
+    double m10 = 2 * (xy + wz), m11 = 1 - 2 * (xx + zz), m12 = 2 * (yz - wx);
+    double m20 = 2 * (xz - wy), m22 = 1 - 2 * (xx + yy);
+    // m10 = cos(pitch) sin(roll), m11 = cos(pitch) cos(roll): their length is cos(pitch), which atan2 turns
+    // into a pitch that stays accurate right up to 90 degrees (asin loses half its digits there).
+    double cosPitch = std::hypot(m10, m11);
+    double pitch = std::atan2(-m12, cosPitch);
+    double yaw, roll;
+    if (cosPitch > 1e-4) {
         yaw = std::atan2(m02, m22);
         roll = std::atan2(m10, m11);
     } else {
-        // Looking straight up or down: roll folds into yaw.
+        // Within a few thousandths of a degree of straight up or down, yaw and roll turn about the same axis:
+        // all of it goes into yaw.
         yaw = std::atan2(-m20, m00);
-        roll = 0.0f;
+        roll = 0.0;
     }
-    return {Mathf::WrapDegrees(pitch * Mathf::kRad2Deg), Mathf::WrapDegrees(yaw * Mathf::kRad2Deg),
-            Mathf::WrapDegrees(roll * Mathf::kRad2Deg)};
+    constexpr double kDeg = 180.0 / 3.14159265358979323846;
+    return {Mathf::WrapDegrees(static_cast<float>(pitch * kDeg)), Mathf::WrapDegrees(static_cast<float>(yaw * kDeg)),
+            Mathf::WrapDegrees(static_cast<float>(roll * kDeg))};
 }
 
 Quat Quat::LookRotation(Vec3 forward, Vec3 up) {
@@ -78,8 +102,11 @@ Quat Quat::LookRotation(Vec3 forward, Vec3 up) {
     if (f.SqrMagnitude() == 0.0f) return Identity();
     Vec3 r = Vec3::Cross(up, f);
     if (r.SqrMagnitude() < 1e-10f) {
-        // Forward parallel to up: any right vector perpendicular to forward will do.
-        r = Vec3::Cross(std::fabs(f.z) < 0.9f ? Vec3::Forward() : Vec3::Right(), f);
+        // Looking along up (a camera straight down): keep the right axis where it would be for the given up,
+        // as when a head tilts all the way, rather than spinning it to some arbitrary side.
+        r = FromToRotation(Vec3::Up(), up) * Vec3::Right();
+        r = r - f * Vec3::Dot(r, f);
+        if (r.SqrMagnitude() < 1e-10f) r = Vec3::Cross(Vec3::Forward(), f);
     }
     r = r.Normalized();
     Vec3 u = Vec3::Cross(f, r);

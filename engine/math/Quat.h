@@ -28,6 +28,7 @@ struct Quat {
     static float Dot(Quat a, Quat b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
     // Angle in degrees between two rotations.
     static float Angle(Quat a, Quat b);
+    // The inverse of a unit rotation (its conjugate).
     static Quat Inverse(Quat q) { return {-q.x, -q.y, -q.z, q.w}; }
 
     Quat Normalized() const;
