@@ -9,6 +9,7 @@ namespace {
 
 struct LogState {
     std::vector<std::string> lines;
+    size_t dropped = 0;  // lines trimmed from the front; line numbers count them, so captures stay valid
     std::unordered_set<std::string> onceKeys;
     FILE* file = nullptr;
     bool echo = true;
@@ -45,7 +46,10 @@ void Log::Write(Level level, std::string_view text) {
         std::fputc('\n', s.file);
         std::fflush(s.file);
     }
-    if (s.lines.size() >= kMaxLines) s.lines.erase(s.lines.begin(), s.lines.begin() + kMaxLines / 2);
+    if (s.lines.size() >= kMaxLines) {
+        s.lines.erase(s.lines.begin(), s.lines.begin() + kMaxLines / 2);
+        s.dropped += kMaxLines / 2;
+    }
     s.lines.push_back(std::move(line));
 }
 
@@ -92,13 +96,19 @@ std::vector<std::string> Log::Lines() {
 
 size_t Log::LineCount() {
     std::lock_guard lock(mutex_);
-    return State().lines.size();
+    return State().dropped + State().lines.size();
+}
+
+// Index into the kept lines of an absolute line number (lines already trimmed count as before the start).
+static size_t KeptIndex(size_t absolute) {
+    size_t dropped = State().dropped;
+    return absolute > dropped ? absolute - dropped : 0;
 }
 
 bool Log::Contains(std::string_view fragment, size_t fromLine) {
     std::lock_guard lock(mutex_);
     const auto& lines = State().lines;
-    for (size_t i = fromLine; i < lines.size(); ++i)
+    for (size_t i = KeptIndex(fromLine); i < lines.size(); ++i)
         if (lines[i].find(fragment) != std::string::npos) return true;
     return false;
 }
@@ -107,13 +117,14 @@ size_t Log::CountWarnings(size_t fromLine) {
     std::lock_guard lock(mutex_);
     const auto& lines = State().lines;
     size_t n = 0;
-    for (size_t i = fromLine; i < lines.size(); ++i)
+    for (size_t i = KeptIndex(fromLine); i < lines.size(); ++i)
         if (lines[i].starts_with("warning: ") || lines[i].starts_with("error: ")) ++n;
     return n;
 }
 
 void Log::Clear() {
     std::lock_guard lock(mutex_);
+    State().dropped += State().lines.size();
     State().lines.clear();
     State().onceKeys.clear();
 }
@@ -123,9 +134,11 @@ LogCapture::LogCapture() : start_(Log::LineCount()) {}
 LogCapture::~LogCapture() = default;
 
 std::vector<std::string> LogCapture::Lines() const {
-    auto all = Log::Lines();
-    if (start_ >= all.size()) return {};
-    return {all.begin() + static_cast<std::ptrdiff_t>(start_), all.end()};
+    std::lock_guard lock(Log::mutex_);
+    const auto& all = State().lines;
+    size_t from = KeptIndex(start_);
+    if (from >= all.size()) return {};
+    return {all.begin() + static_cast<std::ptrdiff_t>(from), all.end()};
 }
 
 bool LogCapture::Contains(std::string_view fragment) const { return Log::Contains(fragment, start_); }

@@ -427,12 +427,14 @@ std::unique_ptr<Scene> Runtime::BuildNow(const std::string& name, int buildIndex
     Scene* saved = building_;
     building_ = scene.get();
     auto builder = source_ ? source_->Open(name, *scene) : nullptr;
+    bool complete = false;
     if (builder) {
-        for (int guard = 0; guard < 1000000 && builder->Step() < 1.0f; ++guard) {
-        }
+        // A builder that never finishes must not leave a half-built scene live.
+        for (int guard = 0; guard < 1000000 && !complete; ++guard) complete = builder->Step() >= 1.0f;
+        if (!complete) Log::Error("Scene '" + name + "' never finished building; it was not loaded");
     }
     building_ = saved;
-    if (!builder) return nullptr;
+    if (!complete) return nullptr;
     return scene;
 }
 
