@@ -1,0 +1,122 @@
+#include "engine/render/GpuMeshCache.h"
+
+#include <cstddef>
+#include <cstring>
+#include <vector>
+
+#include "engine/core/Log.h"
+
+namespace hh {
+
+namespace {
+
+struct Vertex {
+    float position[3];
+    float normal[3];
+    uint8_t color[4];
+};
+static_assert(sizeof(Vertex) == 28);
+
+uint8_t Byte(float v) { return static_cast<uint8_t>(Mathf::Clamp01(v) * 255.0f + 0.5f); }
+
+// FNV-1a over the bytes the GPU will see.
+uint64_t Hash(const std::vector<Vertex>& verts, const std::vector<uint32_t>& tris) {
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](const void* data, size_t n) {
+        const auto* p = static_cast<const uint8_t*>(data);
+        for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    };
+    size_t counts[2] = {verts.size(), tris.size()};
+    mix(counts, sizeof(counts));
+    mix(verts.data(), verts.size() * sizeof(Vertex));
+    mix(tris.data(), tris.size() * sizeof(uint32_t));
+    return h;
+}
+
+std::vector<Vertex> Pack(const Mesh& mesh) {
+    std::vector<Vertex> data(mesh.vertices.size());
+    const bool hasNormals = mesh.normals.size() == mesh.vertices.size();
+    const bool hasColors = mesh.colors.size() == mesh.vertices.size();
+    for (size_t i = 0; i < data.size(); ++i) {
+        Vertex& v = data[i];
+        const Vec3& p = mesh.vertices[i];
+        Vec3 n = hasNormals ? mesh.normals[i] : Vec3::Up();
+        Color c = hasColors ? mesh.colors[i] : Color::White();
+        v.position[0] = p.x, v.position[1] = p.y, v.position[2] = p.z;
+        v.normal[0] = n.x, v.normal[1] = n.y, v.normal[2] = n.z;
+        v.color[0] = Byte(c.r), v.color[1] = Byte(c.g), v.color[2] = Byte(c.b), v.color[3] = Byte(c.a);
+    }
+    return data;
+}
+
+}  // namespace
+
+GpuMesh::~GpuMesh() {
+    if (vao) glDeleteVertexArrays(1, &vao);
+    if (vbo) glDeleteBuffers(1, &vbo);
+    if (ibo) glDeleteBuffers(1, &ibo);
+}
+
+const GpuMesh* GpuMeshCache::Get(const std::shared_ptr<Mesh>& mesh) {
+    if (!mesh) return nullptr;
+    auto it = sources_.find(mesh.get());
+    if (it != sources_.end() && it->second.mesh.lock() != mesh) {
+        sources_.erase(it);  // a new mesh at the address of a freed one
+        it = sources_.end();
+    }
+    if (it == sources_.end()) {
+        Source s;
+        s.mesh = mesh;
+        s.version = mesh->version + 1;  // forces the first look-up
+        it = sources_.emplace(mesh.get(), std::move(s)).first;
+    }
+    Source& src = it->second;
+    if (src.version == mesh->version) return src.gpu.get();
+    src.version = mesh->version;
+    src.gpu.reset();
+    if (!mesh->Valid()) {
+        Log::WarningOnce("mesh-invalid:" + std::to_string(reinterpret_cast<uintptr_t>(mesh.get())),
+                         "mesh \"" + mesh->name + "\" has indices outside its " + std::to_string(mesh->vertices.size()) +
+                             " vertices or arrays of the wrong length; not drawn");
+        return nullptr;
+    }
+    if (mesh->triangles.empty()) return nullptr;
+    std::vector<Vertex> packed = Pack(*mesh);
+    uint64_t hash = Hash(packed, mesh->triangles);
+    if (auto shared = buffers_.find(hash); shared != buffers_.end()) src.gpu = shared->second.lock();
+    if (!src.gpu || src.gpu->vertexCount != packed.size() ||
+        src.gpu->indexCount != static_cast<GLsizei>(mesh->triangles.size())) {
+        auto gpu = std::make_shared<GpuMesh>();
+        glGenVertexArrays(1, &gpu->vao);
+        glGenBuffers(1, &gpu->vbo);
+        glGenBuffers(1, &gpu->ibo);
+        glBindVertexArray(gpu->vao);
+        glBindBuffer(GL_ARRAY_BUFFER, gpu->vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(packed.size() * sizeof(Vertex)), packed.data(),
+                     GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu->ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->triangles.size() * sizeof(uint32_t)),
+                     mesh->triangles.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
+        glBindVertexArray(0);
+        gpu->indexCount = static_cast<GLsizei>(mesh->triangles.size());
+        gpu->vertexCount = packed.size();
+        gpu->contentHash = hash;
+        buffers_[hash] = gpu;
+        src.gpu = std::move(gpu);
+        ++uploads_;
+    }
+    return src.gpu.get();
+}
+
+void GpuMeshCache::Collect() {
+    std::erase_if(sources_, [](const auto& kv) { return kv.second.mesh.expired(); });
+    std::erase_if(buffers_, [](const auto& kv) { return kv.second.expired(); });
+}
+
+}  // namespace hh

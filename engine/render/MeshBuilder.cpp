@@ -1,0 +1,113 @@
+#include "engine/render/MeshBuilder.h"
+
+#include <cmath>
+#include <unordered_map>
+#include <vector>
+
+namespace hh {
+
+namespace {
+
+// Newell's normal: robust for polygons whose first corners happen to be collinear.
+Vec3 PolygonNormal(std::span<const Vec3> p) {
+    Vec3 n;
+    for (size_t i = 0; i < p.size(); ++i) n += Vec3::Cross(p[i], p[(i + 1) % p.size()]);
+    return n;
+}
+
+}  // namespace
+
+uint32_t MeshBuilder::AddVertex(Vec3 p, Vec3 n, Color c) {
+    mesh_.vertices.push_back(p);
+    mesh_.normals.push_back(n);
+    mesh_.colors.push_back(c);
+    return static_cast<uint32_t>(mesh_.vertices.size() - 1);
+}
+
+void MeshBuilder::Triangle(Vec3 a, Vec3 b, Vec3 c, Vec3 outward, Color color) {
+    const Vec3 corners[3] = {a, b, c};
+    Face(corners, outward, color);
+}
+
+void MeshBuilder::Quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 outward, Color color) {
+    const Vec3 corners[4] = {a, b, c, d};
+    Face(corners, outward, color);
+}
+
+void MeshBuilder::Face(std::span<const Vec3> corners, Vec3 outward, Color color) {
+    if (corners.size() < 3) return;
+    Vec3 n = PolygonNormal(corners);
+    if (n.SqrMagnitude() < 1e-20f) return;  // degenerate: nothing to see
+    bool reverse = Vec3::Dot(n, outward) < 0.0f;
+    if (reverse) n = -n;
+    n = n.Normalized();
+    uint32_t first = static_cast<uint32_t>(mesh_.vertices.size());
+    size_t count = corners.size();
+    for (size_t i = 0; i < count; ++i) AddVertex(corners[reverse ? count - 1 - i : i], n, color);
+    for (size_t i = 1; i + 1 < count; ++i) {
+        mesh_.triangles.push_back(first);
+        mesh_.triangles.push_back(first + static_cast<uint32_t>(i));
+        mesh_.triangles.push_back(first + static_cast<uint32_t>(i + 1));
+    }
+}
+
+void MeshBuilder::Append(const Mesh& part, Vec3 position, Quat rotation, Vec3 scale) {
+    uint32_t base = static_cast<uint32_t>(mesh_.vertices.size());
+    // Normals transform by the inverse scale; a flattened axis keeps its normals unscaled.
+    auto inv = [](float s) { return std::fabs(s) > 1e-6f ? 1.0f / s : 1.0f; };
+    Vec3 invScale{inv(scale.x), inv(scale.y), inv(scale.z)};
+    bool mirrored = scale.x * scale.y * scale.z < 0.0f;
+    for (size_t i = 0; i < part.vertices.size(); ++i) {
+        Vec3 p = position + rotation * Vec3::Scale(part.vertices[i], scale);
+        Vec3 n = i < part.normals.size() ? (rotation * Vec3::Scale(part.normals[i], invScale)).Normalized()
+                                         : Vec3::Up();
+        Color c = i < part.colors.size() ? part.colors[i] : Color::White();
+        AddVertex(p, n, c);
+    }
+    for (size_t t = 0; t + 2 < part.triangles.size(); t += 3) {
+        uint32_t a = part.triangles[t], b = part.triangles[t + 1], c = part.triangles[t + 2];
+        if (a >= part.vertices.size() || b >= part.vertices.size() || c >= part.vertices.size()) continue;
+        // A mirroring scale flips the winding; swap to keep fronts outside.
+        if (mirrored) std::swap(b, c);
+        mesh_.triangles.insert(mesh_.triangles.end(), {base + a, base + b, base + c});
+    }
+}
+
+void MeshBuilder::SmoothNormals(float creaseDegrees) {
+    const float cosCrease = std::cos(creaseDegrees * Mathf::kDeg2Rad);
+    struct Key {
+        long long x, y, z;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const {
+            return static_cast<size_t>(k.x * 73856093LL ^ k.y * 19349663LL ^ k.z * 83492791LL);
+        }
+    };
+    auto keyOf = [](Vec3 p) {
+        const float q = 1e4f;  // 0.1 mm welding tolerance
+        return Key{std::llround(p.x * q), std::llround(p.y * q), std::llround(p.z * q)};
+    };
+    std::unordered_map<Key, std::vector<uint32_t>, KeyHash> groups;
+    for (uint32_t i = 0; i < mesh_.vertices.size(); ++i) groups[keyOf(mesh_.vertices[i])].push_back(i);
+    std::vector<Vec3> smoothed(mesh_.normals.size());
+    for (const auto& [key, members] : groups) {
+        for (uint32_t i : members) {
+            Vec3 sum;
+            for (uint32_t j : members)
+                if (Vec3::Dot(mesh_.normals[i], mesh_.normals[j]) >= cosCrease) sum += mesh_.normals[j];
+            smoothed[i] = sum.SqrMagnitude() > 0.0f ? sum.Normalized() : mesh_.normals[i];
+        }
+    }
+    mesh_.normals = std::move(smoothed);
+}
+
+std::shared_ptr<Mesh> MeshBuilder::Finish(std::string name) {
+    auto out = std::make_shared<Mesh>(std::move(mesh_));
+    mesh_ = Mesh{};
+    out->name = std::move(name);
+    out->RecalculateBounds();
+    return out;
+}
+
+}  // namespace hh

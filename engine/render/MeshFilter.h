@@ -1,0 +1,44 @@
+#pragma once
+// Holds the renderable mesh of an object. Scene files describe the mesh as a list of procedural parts
+// (`shape`); the mesh is built from them when the object wakes, or when first asked for, and again when
+// `shape` is changed later (GetMesh notices). Each object owns its mesh: a copied object (Instantiate) gets
+// its own copy, so denting one truck leaves its twins untouched.
+#include <memory>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Mesh.h"
+#include "engine/render/MeshPart.h"
+
+namespace hh {
+
+template <class T>
+class Describer;
+
+class MeshFilter : public Component {
+    HH_COMPONENT(MeshFilter)
+public:
+    MeshFilter() = default;
+    MeshFilter(const MeshFilter& other);
+
+    std::vector<MeshPart> shape;
+    // May be set directly (code-built meshes, which `shape` then leaves alone); when empty it is built from
+    // `shape`.
+    std::shared_ptr<Mesh> mesh;
+
+    // The mesh, built from `shape` if there is none yet or `shape` changed since it was built. Never null.
+    Mesh& GetMesh();
+    // Rebuilds the mesh from `shape` in place (same Mesh object, so holders of it see the change); dents are
+    // lost.
+    void RebuildFromShape();
+
+    void Awake() override;
+
+    static void describe(Describer<MeshFilter>& d);
+
+private:
+    std::vector<MeshPart> builtShape_;  // what the mesh was last built from
+    const Mesh* shapeMesh_ = nullptr;   // the mesh built from `shape`; another one was set in code
+};
+
+}  // namespace hh

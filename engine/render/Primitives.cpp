@@ -1,0 +1,278 @@
+#include "engine/render/Primitives.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/render/MeshBuilder.h"
+
+namespace hh {
+
+namespace {
+
+constexpr float kTau = 2.0f * Mathf::kPi;
+constexpr float kSmoothCrease = 50.0f;
+
+Vec3 Centroid(std::span<const Vec3> p) {
+    Vec3 c;
+    for (Vec3 v : p) c += v;
+    return c / static_cast<float>(p.size());
+}
+
+// Outward from the y-axis segment [-halfLength, halfLength]: right for every convex solid of revolution here.
+Vec3 AwayFromAxis(Vec3 c, float halfLength) { return c - Vec3{0, Mathf::Clamp(c.y, -halfLength, halfLength), 0}; }
+
+void AddBox(MeshBuilder& b, Vec3 s, Color col) {
+    Vec3 h = s * 0.5f;
+    auto p = [&](float x, float y, float z) { return Vec3{x * h.x, y * h.y, z * h.z}; };
+    b.Quad(p(1, -1, -1), p(1, 1, -1), p(1, 1, 1), p(1, -1, 1), Vec3::Right(), col);
+    b.Quad(p(-1, -1, -1), p(-1, 1, -1), p(-1, 1, 1), p(-1, -1, 1), Vec3::Left(), col);
+    b.Quad(p(-1, 1, -1), p(1, 1, -1), p(1, 1, 1), p(-1, 1, 1), Vec3::Up(), col);
+    b.Quad(p(-1, -1, -1), p(1, -1, -1), p(1, -1, 1), p(-1, -1, 1), Vec3::Down(), col);
+    b.Quad(p(-1, -1, 1), p(1, -1, 1), p(1, 1, 1), p(-1, 1, 1), Vec3::Forward(), col);
+    b.Quad(p(-1, -1, -1), p(1, -1, -1), p(1, 1, -1), p(-1, 1, -1), Vec3::Back(), col);
+}
+
+void AddWedge(MeshBuilder& b, Vec3 s, Color col) {
+    Vec3 h = s * 0.5f;
+    Vec3 bl{-h.x, -h.y, -h.z}, br{h.x, -h.y, -h.z}, fl{-h.x, -h.y, h.z}, fr{h.x, -h.y, h.z};
+    Vec3 tl{-h.x, h.y, -h.z}, tr{h.x, h.y, -h.z};
+    b.Quad(bl, br, fr, fl, Vec3::Down(), col);
+    b.Quad(bl, br, tr, tl, Vec3::Back(), col);
+    b.Quad(tl, tr, fr, fl, Vec3{0, s.z, s.y}, col);
+    b.Triangle(bl, tl, fl, Vec3::Left(), col);
+    b.Triangle(br, tr, fr, Vec3::Right(), col);
+}
+
+void AddPlane(MeshBuilder& b, Vec3 s, int cells, Color col) {
+    float w = s.x, d = s.z;
+    for (int i = 0; i < cells; ++i)
+        for (int j = 0; j < cells; ++j) {
+            float x0 = -w * 0.5f + w * i / cells, x1 = -w * 0.5f + w * (i + 1) / cells;
+            float z0 = -d * 0.5f + d * j / cells, z1 = -d * 0.5f + d * (j + 1) / cells;
+            b.Quad({x0, 0, z0}, {x0, 0, z1}, {x1, 0, z1}, {x1, 0, z0}, Vec3::Up(), col);
+        }
+}
+
+Vec3 Ring(float rx, float rz, float y, int j, int n) {
+    float a = kTau * static_cast<float>(j % n) / static_cast<float>(n);
+    return {rx * std::cos(a), y, rz * std::sin(a)};
+}
+
+void AddCylinder(MeshBuilder& b, Vec3 s, int n, Color col) {
+    float rx = s.x * 0.5f, rz = s.z * 0.5f, hy = s.y * 0.5f;
+    std::vector<Vec3> top, bottom;
+    for (int j = 0; j < n; ++j) {
+        Vec3 b0 = Ring(rx, rz, -hy, j, n), b1 = Ring(rx, rz, -hy, j + 1, n);
+        Vec3 t0 = Ring(rx, rz, hy, j, n), t1 = Ring(rx, rz, hy, j + 1, n);
+        const Vec3 q[4] = {b0, b1, t1, t0};
+        b.Face(q, AwayFromAxis(Centroid(q), hy), col);
+        top.push_back(t0);
+        bottom.push_back(b0);
+    }
+    b.Face(top, Vec3::Up(), col);
+    b.Face(bottom, Vec3::Down(), col);
+}
+
+void AddCone(MeshBuilder& b, Vec3 s, int n, Color col) {
+    float rx = s.x * 0.5f, rz = s.z * 0.5f, hy = s.y * 0.5f;
+    Vec3 apex{0, hy, 0};
+    std::vector<Vec3> bottom;
+    for (int j = 0; j < n; ++j) {
+        Vec3 b0 = Ring(rx, rz, -hy, j, n), b1 = Ring(rx, rz, -hy, j + 1, n);
+        const Vec3 t[3] = {b0, b1, apex};
+        b.Face(t, AwayFromAxis(Centroid(t), hy), col);
+        bottom.push_back(b0);
+    }
+    b.Face(bottom, Vec3::Down(), col);
+}
+
+// Latitude bands of an ellipsoid; with halfLength > 0 the two hemispheres are pulled apart along y and
+// joined by a straight band (a capsule).
+void AddRounded(MeshBuilder& b, Vec3 radii, float halfLength, int n, Color col) {
+    int rings = std::max(2, n / 2);
+    if (rings % 2) ++rings;  // an equator row, so a capsule splits cleanly
+    auto point = [&](int i, int j, float shift) {
+        float theta = Mathf::kPi * static_cast<float>(i) / static_cast<float>(rings);
+        float phi = kTau * static_cast<float>(j % n) / static_cast<float>(n);
+        return Vec3{radii.x * std::sin(theta) * std::cos(phi), radii.y * std::cos(theta) + shift,
+                    radii.z * std::sin(theta) * std::sin(phi)};
+    };
+    for (int i = 0; i < rings; ++i) {
+        float shift = i < rings / 2 ? halfLength : -halfLength;
+        for (int j = 0; j < n; ++j) {
+            Vec3 a = point(i, j, shift), c = point(i, j + 1, shift);
+            Vec3 d = point(i + 1, j + 1, shift), e = point(i + 1, j, shift);
+            if (i == 0) {
+                const Vec3 t[3] = {a, d, e};
+                b.Face(t, AwayFromAxis(Centroid(t), halfLength), col);
+            } else if (i == rings - 1) {
+                const Vec3 t[3] = {a, c, e};
+                b.Face(t, AwayFromAxis(Centroid(t), halfLength), col);
+            } else {
+                const Vec3 q[4] = {a, c, d, e};
+                b.Face(q, AwayFromAxis(Centroid(q), halfLength), col);
+            }
+            if (halfLength > 0.0f && i == rings / 2) {
+                // The straight band joining the hemispheres at the equator.
+                Vec3 hi0 = point(i, j, halfLength), hi1 = point(i, j + 1, halfLength);
+                const Vec3 q[4] = {hi0, hi1, c, a};
+                b.Face(q, AwayFromAxis(Centroid(q), halfLength), col);
+            }
+        }
+    }
+}
+
+// A deterministic small wobble so hills read as terrain, not as a lathe turning.
+float Wobble(int i, int j) {
+    unsigned h = static_cast<unsigned>(i) * 73856093u ^ static_cast<unsigned>(j) * 19349663u;
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    h ^= h >> 15;
+    return static_cast<float>(h & 0xffffu) / 65535.0f - 0.5f;
+}
+
+void AddHill(MeshBuilder& b, Vec3 s, int n, Color col) {
+    int rings = std::max(2, n / 2);
+    float rx = s.x * 0.5f, rz = s.z * 0.5f, h = s.y;
+    std::vector<std::vector<Vec3>> grid(rings + 1, std::vector<Vec3>(n));
+    for (int i = 0; i <= rings; ++i) {
+        float r = static_cast<float>(i) / static_cast<float>(rings);
+        float y = h * 0.5f * (1.0f + std::cos(Mathf::kPi * r));
+        float rr = r;
+        if (i > 0 && i < rings) {
+            y += h * 0.08f * Wobble(i, 1);
+            rr += 0.25f / static_cast<float>(rings) * Wobble(i, 2);
+        }
+        for (int j = 0; j < n; ++j) {
+            float wobble = (i > 0 && i < rings) ? Wobble(i * 31 + j, 3) : 0.0f;
+            Vec3 p = Ring(rx * rr, rz * rr, y - h * 0.5f + h * 0.06f * wobble, j, n);
+            if (i == 0) p = {0, h * 0.5f, 0};
+            grid[i][j] = p;
+        }
+    }
+    for (int i = 0; i < rings; ++i)
+        for (int j = 0; j < n; ++j) {
+            Vec3 a = grid[i][j], c = grid[i][(j + 1) % n], d = grid[i + 1][(j + 1) % n], e = grid[i + 1][j];
+            if (i == 0) {
+                b.Triangle(a, d, e, Vec3::Up(), col);
+            } else {
+                // Split each cell into two flat triangles: a warped quad is not planar.
+                b.Triangle(a, c, d, Vec3::Up(), col);
+                b.Triangle(a, d, e, Vec3::Up(), col);
+            }
+        }
+}
+
+bool AddPrimitive(MeshBuilder& b, PrimitiveType kind, Vec3 s, int n, Color col) {
+    switch (kind) {
+        case PrimitiveType::Box: AddBox(b, s, col); return true;
+        case PrimitiveType::Wedge: AddWedge(b, s, col); return true;
+        case PrimitiveType::Plane: AddPlane(b, s, n, col); return true;
+        case PrimitiveType::Cylinder: AddCylinder(b, s, n, col); return true;
+        case PrimitiveType::Cone: AddCone(b, s, n, col); return true;
+        case PrimitiveType::Sphere: AddRounded(b, s * 0.5f, 0.0f, n, col); return true;
+        case PrimitiveType::Capsule: {
+            float r = std::min(s.x, s.z) * 0.5f;
+            float halfLength = std::max(0.0f, s.y * 0.5f - r);
+            AddRounded(b, {s.x * 0.5f, r, s.z * 0.5f}, halfLength, n, col);
+            return true;
+        }
+        case PrimitiveType::Hill: AddHill(b, s, n, col); return true;
+    }
+    return false;
+}
+
+std::string Where(std::string_view where) { return where.empty() ? std::string() : " in " + std::string(where); }
+
+// Sizes from scene files: a negative extent is taken as its size, a non-number as 1.
+Vec3 SaneSize(Vec3 s, PrimitiveType kind, std::string_view where) {
+    bool bad = false;
+    for (int k = 0; k < 3; ++k) {
+        if (!std::isfinite(s[k])) {
+            s[k] = 1.0f;
+            bad = true;
+        } else if (s[k] < 0.0f) {
+            s[k] = -s[k];
+            bad = true;
+        }
+    }
+    if (bad)
+        Log::Warning(std::string("mesh part \"") + PrimitiveName(kind) + "\"" + Where(where) +
+                     ": size must be finite and not negative; using (" + std::to_string(s.x) + ", " +
+                     std::to_string(s.y) + ", " + std::to_string(s.z) + ")");
+    return s;
+}
+
+int SaneSegments(PrimitiveType kind, int n) {
+    if (kind == PrimitiveType::Plane) return Mathf::Clamp(n, 1, Primitives::kMaxGrid);
+    if (kind == PrimitiveType::Box || kind == PrimitiveType::Wedge) return n;
+    return Mathf::Clamp(n, Primitives::kMinSegments, Primitives::kMaxSegments);
+}
+
+std::shared_ptr<Mesh> Single(PrimitiveType kind, Vec3 size, int segments, Color color) {
+    MeshBuilder b;
+    AddPrimitive(b, kind, SaneSize(size, kind, {}), SaneSegments(kind, segments), color);
+    return b.Finish(PrimitiveName(kind));
+}
+
+}  // namespace
+
+std::shared_ptr<Mesh> Primitives::Box(Vec3 size, Color color) { return Single(PrimitiveType::Box, size, 0, color); }
+std::shared_ptr<Mesh> Primitives::Wedge(Vec3 size, Color color) { return Single(PrimitiveType::Wedge, size, 0, color); }
+std::shared_ptr<Mesh> Primitives::Plane(float width, float depth, int subdivisions, Color color) {
+    return Single(PrimitiveType::Plane, {width, 0, depth}, subdivisions, color);
+}
+std::shared_ptr<Mesh> Primitives::Cylinder(float radius, float height, int segments, Color color) {
+    return Single(PrimitiveType::Cylinder, {2 * radius, height, 2 * radius}, segments, color);
+}
+std::shared_ptr<Mesh> Primitives::Cone(float radius, float height, int segments, Color color) {
+    return Single(PrimitiveType::Cone, {2 * radius, height, 2 * radius}, segments, color);
+}
+std::shared_ptr<Mesh> Primitives::Sphere(float radius, int segments, Color color) {
+    return Single(PrimitiveType::Sphere, {2 * radius, 2 * radius, 2 * radius}, segments, color);
+}
+std::shared_ptr<Mesh> Primitives::Capsule(float radius, float height, int segments, Color color) {
+    return Single(PrimitiveType::Capsule, {2 * radius, std::max(height, 2 * radius), 2 * radius}, segments, color);
+}
+std::shared_ptr<Mesh> Primitives::Hill(float radius, float height, int segments, Color color) {
+    return Single(PrimitiveType::Hill, {2 * radius, height, 2 * radius}, segments, color);
+}
+
+const char* PrimitiveName(PrimitiveType type) {
+    switch (type) {
+        case PrimitiveType::Box: return "box";
+        case PrimitiveType::Cylinder: return "cylinder";
+        case PrimitiveType::Wedge: return "wedge";
+        case PrimitiveType::Plane: return "plane";
+        case PrimitiveType::Sphere: return "sphere";
+        case PrimitiveType::Capsule: return "capsule";
+        case PrimitiveType::Cone: return "cone";
+        case PrimitiveType::Hill: return "hill";
+    }
+    return "unknown";
+}
+
+std::shared_ptr<Mesh> Primitives::FromPart(const MeshPart& part, std::string_view where) {
+    MeshBuilder shape;
+    Vec3 size = SaneSize(part.size, part.primitive, where);
+    if (!AddPrimitive(shape, part.primitive, size, SaneSegments(part.primitive, part.segments), part.color)) {
+        Log::Warning("mesh part" + Where(where) + ": unknown primitive number " +
+                     std::to_string(static_cast<int>(part.primitive)) + "; part skipped");
+        return nullptr;
+    }
+    if (part.smooth) shape.SmoothNormals(kSmoothCrease);
+    MeshBuilder placed;
+    placed.Append(shape.mesh(), part.position, part.rotation.Normalized());
+    return placed.Finish(PrimitiveName(part.primitive));
+}
+
+std::shared_ptr<Mesh> Primitives::Build(std::span<const MeshPart> parts, std::string_view where) {
+    MeshBuilder all;
+    for (const MeshPart& part : parts)
+        if (auto m = FromPart(part, where)) all.Append(*m);
+    return all.Finish(parts.size() == 1 ? PrimitiveName(parts[0].primitive) : "model");
+}
+
+}  // namespace hh

@@ -1,0 +1,34 @@
+#include "engine/render/RenderSettings.h"
+
+#include "engine/data/Describer.h"
+
+#include "engine/core/Runtime.h"
+
+namespace hh {
+
+const RenderSettings& RenderSettings::Defaults() {
+    static const RenderSettings defaults;
+    return defaults;
+}
+
+const RenderSettings& RenderSettings::Current(const Runtime& runtime) {
+    for (RenderSettings* s : runtime.FindObjectsOfType<RenderSettings>())
+        if (s->enabled()) return *s;
+    return Defaults();
+}
+
+void RenderSettings::describe(Describer<RenderSettings>& d) {
+    d.field("skyTopColor", &RenderSettings::skyTopColor)
+        .field("skyHorizonColor", &RenderSettings::skyHorizonColor)
+        .field("groundColor", &RenderSettings::groundColor)
+        .field("ambientSkyColor", &RenderSettings::ambientSkyColor)
+        .field("ambientGroundColor", &RenderSettings::ambientGroundColor)
+        .field("ambientIntensity", &RenderSettings::ambientIntensity)
+        .field("fog", &RenderSettings::fog)
+        .field("fogColor", &RenderSettings::fogColor)
+        .field("fogStart", &RenderSettings::fogStart)
+        .field("fogDensity", &RenderSettings::fogDensity)
+        .field("sunSize", &RenderSettings::sunSize);
+}
+
+}  // namespace hh

@@ -1,0 +1,159 @@
+#pragma once
+// Draws the frame at the drawing step: the sun's shadow map, the solid meshes of every active MeshRenderer
+// (lit, shadowed, hazed with distance), the sky behind them, see-through meshes, sprites, then the overlays
+// (the UI, full-screen ads) and finally the swap. Only windowed runs have a Renderer; every component works
+// without one.
+//
+// Overlays run in `order` (lower first) after the 3D scene, with the GL context current and the frame's
+// framebuffer bound with viewport (0, 0, width(), height()), depth test and culling off and alpha blending on.
+// Inside an overlay, FillRect and DrawSprite draw simple 2D shapes in window pixels (origin top-left).
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <epoxy/gl.h>
+
+#include "engine/core/Service.h"
+#include "engine/math/Color.h"
+#include "engine/math/Mat4.h"
+#include "engine/render/GlProgram.h"
+#include "engine/render/GpuMeshCache.h"
+#include "engine/render/Image.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/render/ShadowMap.h"
+
+namespace hh {
+
+class Window;
+class Camera;
+class Runtime;
+
+struct RendererSettings {
+    // Antialiasing: edge smoothing after the scene is the default, several times cheaper than multisampling
+    // on a software rasteriser; multisampling (msaaSamples > 0) wins when set.
+    int msaaSamples = 0;
+    bool fxaa = true;
+    bool shadows = true;
+    bool softShadows = true;       // four filtered taps per pixel instead of one (fixed when made)
+    int shadowMapSize = 2048;
+    float shadowDistance = 70.0f;  // metres from the camera that receive sun shadows
+};
+
+struct RenderStats {
+    int drawCalls = 0;
+    int batches = 0;  // instanced calls for meshes, both passes
+    int meshesDrawn = 0;
+    int meshesCulled = 0;
+    int shadowCasters = 0;
+    int sprites = 0;
+    int64_t triangles = 0;
+};
+
+class Renderer : public Service {
+public:
+    // The window's context must stay alive (and current) for the renderer's whole life.
+    explicit Renderer(Window& window, RendererSettings settings = {});
+    ~Renderer() override;
+
+    // False when the shaders could not be built (logged); Draw then only clears.
+    bool ready() const { return ready_; }
+
+    void Draw(Runtime& runtime) override;
+
+    using OverlayId = uint32_t;
+    OverlayId AddOverlay(std::function<void()> draw, int order = 0);
+    void RemoveOverlay(OverlayId id);
+
+    // 2D drawing for overlays, in pixels from the top-left corner of the frame.
+    void FillRect(float x, float y, float w, float h, Color color);
+    void DrawSprite(std::string_view sprite, float x, float y, float w, float h, Color color);
+    // Size of the frame being drawn (or last drawn).
+    int width() const { return frameWidth_; }
+    int height() const { return frameHeight_; }
+
+    // The last finished frame, overlays included. Empty before the first frame.
+    Image LastFrame() const;
+    // Writes LastFrame as PNG; false (logged) when there is no frame yet or the file cannot be written.
+    bool Screenshot(const std::string& path);
+    // Draws the runtime's scene into an offscreen image of the given size, without touching the window.
+    Image RenderToImage(Runtime& runtime, int width, int height, bool withOverlays = false);
+
+    const RenderStats& stats() const { return stats_; }
+    RendererSettings& settings() { return settings_; }
+    const GpuMeshCache& meshCache() const { return meshes_; }
+
+private:
+    struct DrawItem;
+    struct SpriteItem;
+    struct Overlay {
+        OverlayId id;
+        int order;
+        std::function<void()> draw;
+    };
+    struct Instance;
+    // A run of instances of one GPU mesh, drawn with one call.
+    struct Batch {
+        const GpuMesh* gpu;
+        bool mirrored;
+        size_t first;  // index into instances_
+        size_t count;
+    };
+    struct MeshUniforms {
+        GLint viewProjection, shadowMatrix, shadowNormalOffset, toLight, lightColor, ambientSky, ambientGround,
+            cameraPosition, fogColor, fogStart, fogDensity, shadowsOn, shadowStrength, shadowTexel, shadowMap;
+    };
+    struct SpriteUniforms {
+        GLint modelViewProjection, model, uvRect, texture, color, cameraPosition, fogColor, fogStart, fogDensity;
+    };
+    struct SkyUniforms {
+        GLint inverseViewProjection, cameraPosition, topColor, horizonColor, groundColor, fogColor, toLight,
+            lightColor, sunSize;
+    };
+
+    // The scene, antialiased, into `out` (using `work` for the raw scene when antialiasing needs it).
+    void RenderFrame(Runtime& runtime, RenderTarget& work, RenderTarget& out);
+    void RenderScene(Runtime& runtime, RenderTarget& target);
+    // Groups items by mesh into batches (appending their instances), batches ordered by nearest item.
+    void MakeBatches(std::vector<DrawItem>& items, std::vector<Batch>& out, bool byDistance);
+    void DrawBatches(const std::vector<Batch>& batches, bool shadowPass);
+    void RunOverlays(RenderTarget& target);
+    void Present(RenderTarget& target);
+    bool EnsureTargets(RenderTarget& work, RenderTarget& out, int width, int height);
+    GLuint SpriteTexture(std::string_view name);
+    void DrawQuad2D(GLuint texture, float x, float y, float w, float h, Color color);
+
+    Window* window_;
+    RendererSettings settings_;
+    bool ready_ = false;
+    GlProgram meshProgram_, shadowProgram_, skyProgram_, spriteProgram_, fxaaProgram_;
+    GLint fxaaScene_ = -1, fxaaTexel_ = -1;
+    MeshUniforms mu_{};
+    SpriteUniforms su_{};
+    SkyUniforms ku_{};
+    GLint shadowViewProjection_ = -1;
+    GLuint instanceVbo_ = 0;
+    GLuint emptyVao_ = 0;
+    GLuint quadVao_ = 0, quadVbo_ = 0;
+    GpuMeshCache meshes_;
+    ShadowMap shadowMap_;
+    RenderTarget sceneTarget_;  // the raw scene when antialiasing works on it afterwards
+    RenderTarget frameTarget_;  // the finished frame with overlays, kept for screenshots
+    std::unordered_map<std::string, GLuint> spriteTextures_;
+    std::vector<Overlay> overlays_;
+    OverlayId nextOverlayId_ = 1;
+    int frameWidth_ = 0, frameHeight_ = 0;
+    bool inOverlay_ = false;
+    bool haveFrame_ = false;
+    uint64_t frames_ = 0;
+    RenderStats stats_;
+    std::vector<DrawItem> opaque_, transparent_, casters_;
+    std::vector<Instance> instances_;
+    std::vector<Batch> opaqueBatches_, transparentBatches_, casterBatches_;
+    std::vector<SpriteItem> sprites_;
+};
+
+}  // namespace hh

@@ -1,0 +1,237 @@
+#pragma once
+// GLSL sources of the renderer's programs (OpenGL 3.3 core).
+namespace hh::shaders {
+
+// Lit meshes: hemisphere ambient, the sun with a soft shadow map, a small highlight, distance haze.
+inline constexpr const char* kMeshVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+// Per instance: placement, normal transform, tint, glow and material switches.
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+layout(location = 7) in vec3 iNormal0;
+layout(location = 8) in vec3 iNormal1;
+layout(location = 9) in vec3 iNormal2;
+layout(location = 10) in vec4 iTint;
+layout(location = 11) in vec4 iEmissive;
+layout(location = 12) in vec4 iMaterial;  // specular, shininess, unlit, receives shadows
+uniform mat4 uViewProjection;
+uniform mat4 uShadowMatrix;
+uniform float uShadowNormalOffset;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vColor;
+out vec3 vShadow;
+flat out vec3 vEmissive;
+flat out vec4 vMaterial;
+void main() {
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    vec4 world = model * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vNormal = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);
+    vColor = aColor * iTint;
+    vEmissive = iEmissive.rgb;
+    vMaterial = iMaterial;
+    // Pushing the lookup point out along the normal keeps lit faces free of shadow acne.
+    vec4 s = uShadowMatrix * vec4(world.xyz + vNormal * uShadowNormalOffset, 1.0);
+    vShadow = s.xyz * 0.5 + 0.5;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+inline constexpr const char* kMeshFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColor;
+in vec3 vShadow;
+flat in vec3 vEmissive;
+flat in vec4 vMaterial;
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform vec3 uCameraPosition;
+uniform vec3 uFogColor;
+uniform float uFogStart;
+uniform float uFogDensity;
+uniform int uShadowsOn;
+uniform float uShadowStrength;
+uniform float uShadowTexel;
+uniform sampler2DShadow uShadowMap;
+out vec4 fragColor;
+
+float SunVisibility() {
+    if (uShadowsOn == 0 || vMaterial.w < 0.5) return 1.0;
+    if (vShadow.x <= 0.0 || vShadow.x >= 1.0 || vShadow.y <= 0.0 || vShadow.y >= 1.0 || vShadow.z >= 1.0)
+        return 1.0;
+#if SOFT_SHADOWS
+    // Four bilinear comparisons: a 4x4 texel soft edge for the cost of four taps.
+    float t = uShadowTexel;
+    float s = texture(uShadowMap, vec3(vShadow.xy + vec2(-0.75, -0.75) * t, vShadow.z));
+    s += texture(uShadowMap, vec3(vShadow.xy + vec2(0.75, -0.75) * t, vShadow.z));
+    s += texture(uShadowMap, vec3(vShadow.xy + vec2(-0.75, 0.75) * t, vShadow.z));
+    s += texture(uShadowMap, vec3(vShadow.xy + vec2(0.75, 0.75) * t, vShadow.z));
+#else
+    // One bilinear comparison: a 2x2 texel edge.
+    float s = 4.0 * texture(uShadowMap, vShadow);
+#endif
+    // Fade out toward the edge of the shadowed area instead of ending on a line.
+    vec2 edge = min(vShadow.xy, 1.0 - vShadow.xy);
+    float fade = clamp(min(edge.x, edge.y) * 12.0, 0.0, 1.0);
+    return mix(1.0, s * 0.25, fade);
+}
+
+void main() {
+    vec4 base = vColor;
+    vec3 color;
+    if (vMaterial.z > 0.5) {
+        color = base.rgb;
+    } else {
+        vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
+        float ndl = max(dot(n, uToLight), 0.0);
+        float sun = ndl > 0.0 ? SunVisibility() : 1.0;
+        sun = mix(1.0, sun, uShadowStrength);
+        vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+        vec3 toEye = normalize(uCameraPosition - vWorld);
+        vec3 h = normalize(uToLight + toEye);
+        float spec = ndl > 0.0 ? vMaterial.x * pow(max(dot(n, h), 0.0), vMaterial.y) : 0.0;
+        color = base.rgb * (ambient + uLightColor * ndl * sun) + uLightColor * spec * sun;
+    }
+    color += vEmissive;
+    float d = max(length(vWorld - uCameraPosition) - uFogStart, 0.0) * uFogDensity;
+    color = mix(color, uFogColor, 1.0 - exp(-d * d));
+    fragColor = vec4(color, base.a);
+}
+)";
+
+// Depth only, from the sun.
+inline constexpr const char* kShadowVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+uniform mat4 uLightViewProjection;
+void main() { gl_Position = uLightViewProjection * (mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0)); }
+)";
+
+inline constexpr const char* kShadowFragment = R"(#version 330 core
+void main() {}
+)";
+
+// The sky: one triangle over the screen at the far plane, coloured by view direction.
+inline constexpr const char* kSkyVertex = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
+    vNdc = p;
+    // Just inside the far plane: exactly on it, some rasterisers clip the triangle away.
+    gl_Position = vec4(p, 0.999999, 1.0);
+}
+)";
+
+inline constexpr const char* kSkyFragment = R"(#version 330 core
+in vec2 vNdc;
+uniform mat4 uInverseViewProjection;
+uniform vec3 uCameraPosition;
+uniform vec3 uTopColor;
+uniform vec3 uHorizonColor;
+uniform vec3 uGroundColor;
+uniform vec3 uFogColor;
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform float uSunSize;
+out vec4 fragColor;
+void main() {
+    vec4 far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
+    vec3 dir = normalize(far.xyz / far.w - uCameraPosition);
+    float up = dir.y;
+    vec3 color;
+    if (up >= 0.0) color = mix(uHorizonColor, uTopColor, pow(clamp(up, 0.0, 1.0), 0.55));
+    else color = mix(uHorizonColor, uGroundColor, clamp(-up * 6.0, 0.0, 1.0));
+    // A haze band where the world fades into the sky.
+    color = mix(color, uFogColor, exp(-abs(up) * 14.0) * 0.6);
+    if (uSunSize > 0.0) {
+        float c = max(dot(dir, uToLight), 0.0);
+        float disc = smoothstep(1.0 - 0.00035 * uSunSize, 1.0 - 0.00020 * uSunSize, c);
+        float glow = pow(c, 900.0 / uSunSize) * 0.35 + pow(c, 12.0 / uSunSize) * 0.10;
+        color += uLightColor * (disc * 0.9 + glow);
+    }
+    fragColor = vec4(color, 1.0);
+}
+)";
+
+// Sprites and flat 2D quads: a textured, tinted quad.
+inline constexpr const char* kSpriteVertex = R"(#version 330 core
+layout(location = 0) in vec2 aCorner;
+uniform mat4 uModelViewProjection;
+uniform mat4 uModel;
+uniform vec4 uUvRect;
+out vec2 vUv;
+out vec3 vWorld;
+void main() {
+    vUv = uUvRect.xy + (aCorner + 0.5) * uUvRect.zw;
+    vWorld = (uModel * vec4(aCorner, 0.0, 1.0)).xyz;
+    gl_Position = uModelViewProjection * vec4(aCorner, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kSpriteFragment = R"(#version 330 core
+in vec2 vUv;
+in vec3 vWorld;
+uniform sampler2D uTexture;
+uniform vec4 uColor;
+uniform vec3 uCameraPosition;
+uniform vec3 uFogColor;
+uniform float uFogStart;
+uniform float uFogDensity;
+out vec4 fragColor;
+void main() {
+    vec4 c = texture(uTexture, vUv) * uColor;
+    if (c.a <= 0.003) discard;
+    float d = max(length(vWorld - uCameraPosition) - uFogStart, 0.0) * uFogDensity;
+    c.rgb = mix(c.rgb, uFogColor, 1.0 - exp(-d * d));
+    fragColor = c;
+}
+)";
+
+// Edge smoothing on the finished scene (fast approximate antialiasing): blends across edges found from
+// luminance, a cheap stand-in for multisampling on software rasterisers.
+inline constexpr const char* kFxaaFragment = R"(#version 330 core
+in vec2 vNdc;
+uniform sampler2D uScene;
+uniform vec2 uTexel;
+out vec4 fragColor;
+void main() {
+    // Unfiltered reads for the edge test (they are the cheap ones on a software rasteriser); green stands in
+    // for luminance.
+    ivec2 p = ivec2(gl_FragCoord.xy);
+    ivec2 hi = textureSize(uScene, 0) - 1;
+    vec3 rgbM = texelFetch(uScene, p, 0).rgb;
+    float lM = rgbM.g;
+    // Corner names follow the usual formulation, whose offsets run in texture space.
+    float lNW = texelFetch(uScene, clamp(p + ivec2(-1, -1), ivec2(0), hi), 0).g;
+    float lNE = texelFetch(uScene, clamp(p + ivec2(1, -1), ivec2(0), hi), 0).g;
+    float lSW = texelFetch(uScene, clamp(p + ivec2(-1, 1), ivec2(0), hi), 0).g;
+    float lSE = texelFetch(uScene, clamp(p + ivec2(1, 1), ivec2(0), hi), 0).g;
+    float lMin = min(lM, min(min(lNW, lNE), min(lSW, lSE)));
+    float lMax = max(lM, max(max(lNW, lNE), max(lSW, lSE)));
+    if (lMax - lMin < max(0.05, lMax * 0.125)) {  // flat area: nothing to smooth
+        fragColor = vec4(rgbM, 1.0);
+        return;
+    }
+    vec2 uv = (vec2(p) + 0.5) * uTexel;
+    vec2 dir = vec2(-((lNW + lNE) - (lSW + lSE)), (lNW + lSW) - (lNE + lSE));
+    float reduce = max((lNW + lNE + lSW + lSE) * 0.03125, 1.0 / 128.0);
+    float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
+    dir = clamp(dir * scale, vec2(-8.0), vec2(8.0)) * uTexel;
+    vec3 a = 0.5 * (texture(uScene, uv - dir * (1.0 / 6.0)).rgb + texture(uScene, uv + dir * (1.0 / 6.0)).rgb);
+    vec3 b = a * 0.5 + 0.25 * (texture(uScene, uv - dir * 0.5).rgb + texture(uScene, uv + dir * 0.5).rgb);
+    fragColor = vec4((b.g < lMin || b.g > lMax) ? a : b, 1.0);
+}
+)";
+
+}  // namespace hh::shaders

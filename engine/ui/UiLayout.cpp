@@ -1,0 +1,182 @@
+#include "engine/ui/UiLayout.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectMask2D.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Slider.h"
+
+namespace hh {
+
+namespace {
+
+Vec2 Mul(Vec2 a, Vec2 b) {
+    return {a.x * b.x, a.y * b.y};
+}
+
+// anchoredPosition plus any move of the transform's local position made since the layout last wrote it.
+Vec2 EffectiveAnchoredPosition(const RectTransform& rt, Vec3 syncedLocalPosition, bool synced) {
+    Vec2 p = rt.anchoredPosition;
+    if (synced) {
+        const Vec3& lp = rt.transform().localPosition;
+        p.x += lp.x - syncedLocalPosition.x;
+        p.y += lp.y - syncedLocalPosition.y;
+    }
+    return p;
+}
+
+bool ClipsChildren(const GameObject& o) {
+    auto on = [](const Component* c) { return c && c->enabled(); };
+    return on(o.GetComponent<ScrollRect>()) || on(o.GetComponent<RectMask2D>());
+}
+
+}  // namespace
+
+float UiNode::pixelScale() const {
+    return std::sqrt(std::fabs(toScreen.Determinant()));
+}
+
+bool UiNode::Contains(Vec2 screenPoint) const {
+    if (!clip.Contains(screenPoint) || !toScreen.Invertible()) return false;
+    Vec2 p = ToLocal(screenPoint);
+    return p.x >= localMin.x && p.x < localMax.x && p.y >= localMin.y && p.y < localMax.y;
+}
+
+UiNode UiLayout::RootNode(Canvas& canvas, Vec2 screenSize) {
+    UiNode n;
+    n.object = &canvas.gameObject();
+    n.rect = nullptr;
+    n.canvas = &canvas;
+    float f = canvas.ScaleFactorFor(screenSize);
+    Vec2 half{screenSize.x / f * 0.5f, screenSize.y / f * 0.5f};
+    n.localMin = {-half.x, -half.y};
+    n.localMax = half;
+    // Canvas units are y up with the origin at the screen centre; the screen is y down from the top-left.
+    n.toScreen = {f, 0.0f, 0.0f, -f, screenSize.x * 0.5f, screenSize.y * 0.5f};
+    n.screenRect = {0.0f, 0.0f, screenSize.x, screenSize.y};
+    n.clip = kUnclipped;
+    n.childClip = kUnclipped;
+    return n;
+}
+
+UiNode UiLayout::ChildNode(const UiNode& parent, int parentIndex, GameObject& child) {
+    UiNode n;
+    n.object = &child;
+    n.canvas = parent.canvas;
+    n.parent = parentIndex;
+    RectTransform* rt = child.GetComponent<RectTransform>();
+    n.rect = rt;
+
+    Vec2 anchorMin{0.0f, 0.0f}, anchorMax{1.0f, 1.0f}, pivot{0.5f, 0.5f}, position{0.0f, 0.0f},
+        sizeDelta{0.0f, 0.0f};
+    if (rt) {
+        anchorMin = rt->anchorMin;
+        anchorMax = rt->anchorMax;
+        pivot = rt->pivot;
+        position = EffectiveAnchoredPosition(*rt, rt->syncedLocalPosition_, rt->synced_);
+        sizeDelta = rt->sizeDelta;
+    }
+    const Vec2 parentSize = parent.size();
+    const Vec2 lo = parent.localMin + Mul(parentSize, anchorMin);
+    const Vec2 hi = parent.localMin + Mul(parentSize, anchorMax);
+    const Vec2 size = (hi - lo) + sizeDelta;
+    n.localPosition = lo + Mul(hi - lo, pivot) + position;
+    n.localMin = {-pivot.x * size.x, -pivot.y * size.y};
+    n.localMax = {(1.0f - pivot.x) * size.x, (1.0f - pivot.y) * size.y};
+
+    // Rotation and scale of the transform about the pivot; seen face-on, so a turn about y mirrors.
+    const Transform& t = child.transform();
+    Vec3 ax = t.localRotation * Vec3{t.localScale.x, 0.0f, 0.0f};
+    Vec3 ay = t.localRotation * Vec3{0.0f, t.localScale.y, 0.0f};
+    UiAffine local{ax.x, ax.y, ay.x, ay.y, n.localPosition.x, n.localPosition.y};
+    n.toScreen = parent.toScreen * local;
+    n.screenRect = BoundsOf(n.toScreen, n.localMin, n.localMax);
+    n.clip = parent.childClip;
+    n.childClip = ClipsChildren(child) ? Intersect(n.clip, n.screenRect) : n.clip;
+    return n;
+}
+
+Canvas* UiLayout::RootCanvasOf(const GameObject& object) {
+    Canvas* root = nullptr;
+    for (const Transform* t = &object.transform(); t; t = t->parent())
+        if (auto* c = t->gameObject().GetComponent<Canvas>()) root = c;
+    return root;
+}
+
+namespace {
+
+void LayoutChildren(GameObject& object, int index, std::vector<UiNode>& out, bool sync) {
+    for (Transform* ct : object.transform().children()) {
+        GameObject& child = ct->gameObject();
+        if (child.IsRemoved() || !child.activeInHierarchy()) continue;
+        // A slider's fill and handle (its children) follow its value before they are placed.
+        if (sync)
+            for (Slider* s : child.GetComponents<Slider>()) s->UpdateVisuals();
+        UiNode n = UiLayout::ChildNode(out[static_cast<size_t>(index)], index, child);
+        out.push_back(n);
+        LayoutChildren(child, static_cast<int>(out.size()) - 1, out, sync);
+    }
+}
+
+}  // namespace
+
+void UiLayout::LayoutCanvas(Canvas& root, Vec2 screenSize, std::vector<UiNode>& out, bool syncTransforms) {
+    if (syncTransforms && root.worldScale > 0.0f && std::isfinite(root.worldScale))
+        root.transform().localScale = {root.worldScale, root.worldScale, root.worldScale};
+    const size_t first = out.size();
+    out.push_back(RootNode(root, screenSize));
+    LayoutChildren(root.gameObject(), static_cast<int>(first), out, syncTransforms);
+    if (!syncTransforms) return;
+    for (size_t i = first + 1; i < out.size(); ++i) {
+        RectTransform* rt = out[i].rect;
+        if (!rt) continue;
+        Transform& t = rt->transform();
+        rt->anchoredPosition = EffectiveAnchoredPosition(*rt, rt->syncedLocalPosition_, rt->synced_);
+        rt->syncedLocalPosition_ = {out[i].localPosition.x, out[i].localPosition.y, t.localPosition.z};
+        rt->synced_ = true;
+        t.localPosition = rt->syncedLocalPosition_;
+    }
+}
+
+std::vector<Canvas*> UiLayout::DrawnCanvases(const Runtime& runtime) {
+    std::vector<Canvas*> out;
+    runtime.ForEachObject([&](GameObject& o) {
+        if (!o.activeInHierarchy()) return;
+        Canvas* c = o.GetComponent<Canvas>();
+        if (c && c->enabled() && RootCanvasOf(o) == c) out.push_back(c);
+    });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    return out;
+}
+
+std::vector<UiNode> UiLayout::LayoutAll(const Runtime& runtime, Vec2 screenSize, bool syncTransforms) {
+    std::vector<UiNode> nodes;
+    for (Canvas* c : DrawnCanvases(runtime)) LayoutCanvas(*c, screenSize, nodes, syncTransforms);
+    return nodes;
+}
+
+std::optional<UiNode> UiLayout::NodeOf(const GameObject& object, Vec2 screenSize) {
+    Canvas* root = RootCanvasOf(object);
+    if (!root) return std::nullopt;
+    std::vector<GameObject*> chain;  // object up to, not including, the root canvas
+    for (const Transform* t = &object.transform(); t && &t->gameObject() != &root->gameObject();
+         t = t->parent())
+        chain.push_back(&t->gameObject());
+    UiNode n = RootNode(*root, screenSize);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) n = ChildNode(n, -1, **it);
+    return n;
+}
+
+std::optional<UiRect> UiLayout::ScreenRectOf(const GameObject& object, Vec2 screenSize) {
+    auto n = NodeOf(object, screenSize);
+    if (!n) return std::nullopt;
+    return n->screenRect;
+}
+
+}  // namespace hh

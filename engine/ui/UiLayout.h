@@ -1,0 +1,61 @@
+#pragma once
+// Where UI objects are on the screen. Pure functions of the canvas settings, the screen size and the
+// RectTransform chain: no drawing library is involved, so layout and hit-testing work in headless runs.
+#include <optional>
+#include <vector>
+
+#include "engine/ui/UiGeometry.h"
+
+namespace hh {
+
+class Canvas;
+class GameObject;
+class RectTransform;
+class Runtime;
+
+struct UiNode {
+    GameObject* object = nullptr;
+    RectTransform* rect = nullptr;  // null for an object without one: it fills its parent's rectangle
+    Canvas* canvas = nullptr;       // the root canvas of the tree
+    int parent = -1;                // index of the parent node in the same list, -1 for the canvas itself
+    UiAffine toScreen;              // own local units (origin at the pivot, y up) to screen pixels
+    Vec2 localMin, localMax;        // own rectangle in local units
+    Vec2 localPosition;             // the pivot in the parent's local units
+    UiRect screenRect;              // bounding box on the screen
+    UiRect clip;                    // screen area this node draws in and can be hit in
+    UiRect childClip;               // the same for its children (narrowed by a scroll view or a mask)
+
+    Vec2 size() const { return {localMax.x - localMin.x, localMax.y - localMin.y}; }
+    // Pixels per canvas unit along the node's own axes, on average (text size).
+    float pixelScale() const;
+    bool Contains(Vec2 screenPoint) const;
+    // A screen point in the node's local units (origin at the pivot, y up).
+    Vec2 ToLocal(Vec2 screenPoint) const { return toScreen.Inverse().Apply(screenPoint); }
+};
+
+class UiLayout {
+  public:
+    static UiNode RootNode(Canvas& canvas, Vec2 screenSize);
+    static UiNode ChildNode(const UiNode& parent, int parentIndex, GameObject& child);
+
+    // The top-most canvas at or above the object, or nullptr.
+    static Canvas* RootCanvasOf(const GameObject& object);
+
+    // Appends the active subtree of a root canvas in drawing order (parents before children, later siblings
+    // after earlier ones). With syncTransforms, local positions moved by game code are taken into
+    // anchoredPosition, the layout's local positions are written back to the transforms, and sliders place
+    // their fill and handle rectangles first.
+    static void LayoutCanvas(Canvas& root, Vec2 screenSize, std::vector<UiNode>& out, bool syncTransforms);
+
+    // Enabled root canvases of objects active in the hierarchy, bottom first: by sorting order, then in scene
+    // order (the active scene before surviving objects).
+    static std::vector<Canvas*> DrawnCanvases(const Runtime& runtime);
+    // Every drawn canvas laid out, bottom-most node first.
+    static std::vector<UiNode> LayoutAll(const Runtime& runtime, Vec2 screenSize, bool syncTransforms);
+
+    // One object's node whether it is active or not; nullopt when it is under no canvas.
+    static std::optional<UiNode> NodeOf(const GameObject& object, Vec2 screenSize);
+    static std::optional<UiRect> ScreenRectOf(const GameObject& object, Vec2 screenSize);
+};
+
+}  // namespace hh

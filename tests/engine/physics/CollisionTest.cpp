@@ -1,0 +1,258 @@
+// Collision records for known impacts, resting contacts, kinematic bodies, rigid body settings and mesh
+// colliders.
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/render/MeshFilter.h"
+#include "tests/engine/physics/PhysicsFixture.h"
+
+namespace hh::test {
+namespace {
+
+using CollisionTest = PhysicsScene;
+
+GameObject* Ball(PhysicsScene&, GameObject* o, float radius) {
+    o->AddComponent<SphereCollider>()->radius = radius;
+    return o;
+}
+
+TEST_F(CollisionTest, DroppedBallReportsImpactVelocityAndUpwardNormal) {
+    GameObject* ground = Ground();
+    auto* groundLog = ground->AddComponent<ContactLog>();
+    GameObject* ball = Object("Ball", {0, 0.25f + 1.25f, 0});
+    Ball(*this, ball, 0.25f);
+    Body(ball, 2.0f);
+    auto* ballLog = ball->AddComponent<ContactLog>();
+    Step(60);
+
+    ASSERT_EQ(ballLog->collisions.size(), 1u);
+    const Collision& c = ballLog->collisions[0];
+    const float impact = std::sqrt(2 * 9.81f * 1.25f);  // 4.95 m/s after falling 1.25 m
+    EXPECT_EQ(c.gameObject, ground);
+    EXPECT_EQ(c.rigidbody, nullptr);
+    EXPECT_NEAR(c.relativeVelocity.y, impact, 0.25f);  // the ground comes up at the ball
+    EXPECT_NEAR(c.relativeVelocity.x, 0, 1e-4f);
+    EXPECT_NEAR(c.relativeVelocity.z, 0, 1e-4f);
+    ASSERT_GE(c.contactCount(), 1);
+    EXPECT_NEAR(c.contacts[0].normal.y, 1.0f, 1e-3f);
+    EXPECT_NEAR(c.contacts[0].point.y, 0.0f, 0.05f);
+    EXPECT_EQ(c.contacts[0].otherCollider, ground->GetComponent<Collider>());
+    EXPECT_GT(c.impulse.y, 0.0f);
+
+    // The ground's record is the same contact seen from the other side.
+    ASSERT_EQ(groundLog->collisions.size(), 1u);
+    const Collision& g = groundLog->collisions[0];
+    EXPECT_EQ(g.gameObject, ball);
+    EXPECT_EQ(g.rigidbody, ball->GetComponent<Rigidbody>());
+    EXPECT_NEAR(g.relativeVelocity.y, -c.relativeVelocity.y, 1e-5f);
+    EXPECT_NEAR(g.contacts[0].normal.y, -1.0f, 1e-3f);
+
+    // Resting afterwards: one enter, stays every step, no flicker of exits.
+    EXPECT_EQ(ballLog->Count("CEnter Ground"), 1);
+    EXPECT_EQ(ballLog->Count("CExit Ground"), 0);
+    EXPECT_GT(ballLog->Count("CStay Ground"), 20);
+    EXPECT_NEAR(ball->transform().position().y, 0.25f, 0.02f);
+}
+
+TEST_F(CollisionTest, HeadOnRecordCarriesTheClosingVelocity) {
+    GameObject* a = Object("A", {-2, 0, 0});
+    Box(a, {1, 1, 1});
+    Rigidbody* ra = Body(a);
+    ra->useGravity = false;
+    ra->SetVelocity({3, 0, 0});
+    GameObject* b = Object("B", {2, 0, 0});
+    Box(b, {1, 1, 1});
+    Rigidbody* rbB = Body(b);
+    rbB->useGravity = false;
+    rbB->SetVelocity({-1, 0, 0});
+    auto* logA = a->AddComponent<ContactLog>();
+    auto* logB = b->AddComponent<ContactLog>();
+    Step(60);
+    ASSERT_GE(logA->collisions.size(), 1u);
+    const Collision& c = logA->collisions[0];
+    EXPECT_NEAR(c.relativeVelocity.x, -4.0f, 1e-3f);
+    EXPECT_NEAR(c.contacts[0].normal.x, -1.0f, 1e-3f);  // away from B, into A
+    ASSERT_GE(logB->collisions.size(), 1u);
+    EXPECT_NEAR(logB->collisions[0].relativeVelocity.x, 4.0f, 1e-3f);
+    EXPECT_NEAR(logB->collisions[0].contacts[0].normal.x, 1.0f, 1e-3f);
+    // Momentum is kept: they move together or apart at the mean velocity.
+    EXPECT_NEAR((ra->velocity() + rbB->velocity()).x, 2.0f, 0.05f);
+}
+
+TEST_F(CollisionTest, KinematicBodyStaysPutUnderForcesAndImpacts) {
+    GameObject* post = Object("Post", {0, 1, 0});
+    Box(post, {1, 2, 1});
+    Rigidbody* rb = Body(post, 5.0f);
+    rb->isKinematic = true;
+    GameObject* ball = Object("Ball", {-4, 1, 0});
+    Ball(*this, ball, 0.3f);
+    Rigidbody* ballBody = Body(ball, 50.0f);
+    ballBody->useGravity = false;
+    ballBody->SetVelocity({10, 0, 0});
+    Step(1);
+    rb->AddForce({1e6f, 1e6f, 0});
+    rb->AddForce({100, 0, 0}, ForceMode::VelocityChange);
+    rb->AddTorque({0, 1e5f, 0});
+    rb->SetVelocity({5, 5, 5});
+    Step(60);
+    EXPECT_EQ(post->transform().position(), Vec3(0, 1, 0));
+    EXPECT_EQ(post->transform().rotation(), Quat::Identity());
+    EXPECT_LT(ballBody->velocity().x, 0.0f);  // the ball bounced back off it
+}
+
+TEST_F(CollisionTest, KinematicBodyMovedByItsTransformPushesDynamicBodies) {
+    Ground();
+    GameObject* crate = Object("Crate", {0, 0.5f, 0});
+    Box(crate, {1, 1, 1});
+    Body(crate, 10.0f);
+    GameObject* plough = Object("Plough", {-2, 0.6f, 0});
+    Box(plough, {1, 1.2f, 3});
+    Body(plough)->isKinematic = true;
+    Step(10);
+    for (int i = 0; i < 100; ++i) {  // 2 m/s for 2 s
+        plough->transform().Translate({2 * kStep, 0, 0}, Space::World);
+        Step();
+    }
+    EXPECT_NEAR(plough->transform().position().x, 2.0f, 1e-4f);
+    EXPECT_GT(crate->transform().position().x, 2.9f);  // kept ahead of the plough's front face
+    EXPECT_NEAR(plough->GetComponent<Rigidbody>()->velocity().x, 2.0f, 1e-3f);
+}
+
+TEST_F(CollisionTest, SwitchingKinematicStopsAndReleasesTheBody) {
+    GameObject* crate = Object("Crate", {0, 10, 0});
+    Box(crate, {1, 1, 1});
+    Rigidbody* rb = Body(crate);
+    Step(20);
+    rb->isKinematic = true;  // what the crane does to the truck
+    Step(1);
+    float held = crate->transform().position().y;
+    Step(30);
+    EXPECT_EQ(crate->transform().position().y, held);
+    EXPECT_EQ(rb->velocity(), Vec3());
+    rb->isKinematic = false;
+    Step(10);
+    EXPECT_LT(crate->transform().position().y, held - 0.1f);
+    EXPECT_LT(rb->velocity().y, -1.0f);
+}
+
+TEST_F(CollisionTest, FreezingRotationKeepsTorqueFromTurningTheBody) {
+    for (bool frozen : {false, true}) {
+        GameObject* o = Object(frozen ? "Frozen" : "Free", {0, 5, 0});
+        Box(o, {1, 1, 1});
+        Rigidbody* rb = Body(o);
+        rb->useGravity = false;
+        rb->freezeRotation = frozen;
+        Step(1);
+        rb->AddTorque({0, 20, 0}, ForceMode::Impulse);
+        Step(10);
+        float turned = Quat::Angle(Quat::Identity(), o->transform().rotation());
+        if (frozen) EXPECT_NEAR(turned, 0.0f, 1e-3f);
+        else EXPECT_GT(turned, 10.0f);
+        rt().Destroy(o);
+        Step(1);
+    }
+}
+
+TEST_F(CollisionTest, CodeMovingADynamicBodyTeleportsIt) {
+    Ground();
+    GameObject* truck = Object("Truck", {0, 0.5f, 0});
+    Box(truck, {1, 1, 1});
+    Rigidbody* rb = Body(truck);
+    Step(20);
+    rb->SetVelocity({3, 0, 0});
+    truck->transform().SetPosition({20, 0.5f, 5});  // to the checkpoint marker
+    Step(1);
+    EXPECT_NEAR(truck->transform().position().z, 5.0f, 1e-4f);
+    EXPECT_NEAR(truck->transform().position().x, 20.06f, 0.02f);  // moved on from there at its velocity
+}
+
+// Two triangles making a square at height `y`, 20 m across.
+std::shared_ptr<Mesh> Square(float y) {
+    auto m = std::make_shared<Mesh>();
+    m->vertices = {{-10, y, -10}, {-10, y, 10}, {10, y, 10}, {10, y, -10}};
+    m->triangles = {0, 1, 2, 0, 2, 3};
+    m->RecalculateNormals();
+    m->RecalculateBounds();
+    return m;
+}
+
+TEST_F(CollisionTest, MeshColliderFollowsItsMesh) {
+    GameObject* road = Object("Road", {0, 0, 0});
+    auto* filter = road->AddComponent<MeshFilter>();
+    filter->mesh = Square(0);
+    auto* collider = road->AddComponent<MeshCollider>();
+    EXPECT_EQ(collider->sharedMesh, filter->mesh);  // taken from the filter
+
+    GameObject* ball = Object("Ball", {0, 2, 0});
+    Ball(*this, ball, 0.25f);
+    Body(ball);
+    Step(100);
+    EXPECT_NEAR(ball->transform().position().y, 0.25f, 0.02f);
+
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({3, 5, 3}, Vec3::Down(), hit, 10));
+    EXPECT_NEAR(hit.point.y, 0.0f, 1e-4f);
+    // A new mesh takes effect at the next step.
+    collider->sharedMesh = Square(1);
+    Step(1);
+    ASSERT_TRUE(Physics::Raycast({3, 5, 3}, Vec3::Down(), hit, 10));
+    EXPECT_NEAR(hit.point.y, 1.0f, 1e-4f);
+    // So does writing the mesh's vertices (a dent).
+    auto& verts = collider->sharedMesh->vertices;
+    for (auto& v : verts) v.y = 0.5f;
+    collider->sharedMesh->MarkChanged();
+    Step(1);
+    ASSERT_TRUE(Physics::Raycast({3, 5, 3}, Vec3::Down(), hit, 10));
+    EXPECT_NEAR(hit.point.y, 0.5f, 1e-4f);
+}
+
+TEST_F(CollisionTest, MeshColliderRemovedAndAddedAgainInOneFrame) {
+    GameObject* car = Object("Car", {0, 0, 0});
+    car->AddComponent<MeshFilter>()->mesh = Square(0);
+    auto* first = car->AddComponent<MeshCollider>();
+    Step(1);
+    car->GetComponent<MeshFilter>()->mesh->vertices[0].y = -2;  // dented
+    rt().Destroy(first);
+    car->AddComponent<MeshCollider>();
+    Step(2);
+    EXPECT_EQ(car->GetComponents<MeshCollider>().size(), 1u);
+    EXPECT_EQ(world->ColliderCount(), 1);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({-9.5f, 5, -9.5f}, Vec3::Down(), hit, 10));
+    EXPECT_LT(hit.point.y, -1.0f);
+}
+
+TEST_F(CollisionTest, ConcaveMeshOnABodyCollidesAsItsHull) {
+    Ground();
+    GameObject* crate = Object("Crate", {0, 3, 0});
+    auto m = std::make_shared<Mesh>();
+    m->vertices = {{-0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, 0.5f}, {-0.5f, -0.5f, 0.5f},
+                   {-0.5f, 0.5f, -0.5f},  {0.5f, 0.5f, -0.5f},  {0.5f, 0.5f, 0.5f},  {-0.5f, 0.5f, 0.5f}};
+    m->triangles = {0, 1, 2, 0, 2, 3, 4, 6, 5, 4, 7, 6};
+    crate->AddComponent<MeshCollider>()->sharedMesh = m;
+    Body(crate);
+    LogCapture log;
+    Step(100);
+    EXPECT_EQ(log.Count("collides as its convex hull"), 1u);
+    EXPECT_NEAR(crate->transform().position().y, 0.5f, 0.03f);
+}
+
+TEST_F(CollisionTest, BadShapesAndMassAreReportedOnce) {
+    LogCapture log;
+    GameObject* flat = Object("Flat", {0, 0, 0});
+    Box(flat, {0, 1, 1});
+    GameObject* empty = Object("Empty", {5, 0, 0});
+    empty->AddComponent<MeshCollider>();
+    GameObject* feather = Object("Feather", {10, 0, 0});
+    Box(feather, {1, 1, 1});
+    Body(feather, 0.0f);
+    Step(5);
+    EXPECT_EQ(log.Count("BoxCollider on 'Flat'"), 1u);
+    EXPECT_EQ(log.Count("MeshCollider on 'Empty': there is no mesh"), 1u);
+    EXPECT_EQ(log.Count("Rigidbody on 'Feather': mass 0"), 1u);
+    EXPECT_FALSE(Physics::Raycast({0, 5, 0}, Vec3::Down(), 10));
+}
+
+}  // namespace
+}  // namespace hh::test

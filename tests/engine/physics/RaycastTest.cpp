@@ -1,0 +1,132 @@
+// Ray casts: the nearest hit with its point, normal and object, misses past the length, rays from inside a
+// shape, triggers, layers, bodies with child colliders, and every hit along a ray.
+#include "engine/physics/Physics.h"
+#include "tests/engine/physics/PhysicsFixture.h"
+
+namespace hh::test {
+namespace {
+
+class RaycastTest : public PhysicsScene {
+protected:
+    // Two 1 m boxes on the +z axis, at z = 5 and z = 10.
+    void SetUp() override {
+        near = Object("Near", {0, 0, 5});
+        Box(near, {1, 1, 1});
+        far = Object("Far", {0, 0, 10});
+        Box(far, {1, 1, 1});
+    }
+    GameObject* near = nullptr;
+    GameObject* far = nullptr;
+};
+
+TEST_F(RaycastTest, NearestHitWithinLength) {
+    struct Case {
+        Vec3 origin;
+        Vec3 direction;
+        float length;
+        const char* expected;  // nullptr: no hit
+        float distance;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, {0, 0, 1}, 20, "Near", 4.5f},
+        {{0, 0, 0}, {0, 0, 3}, 20, "Near", 4.5f},  // the direction need not be unit
+        {{0, 0, 0}, {0, 0, 1}, 4.4f, nullptr, 0},  // stops short of the first face
+        {{0, 0, 0}, {0, 0, 1}, 4.6f, "Near", 4.5f},
+        {{0, 0, 7}, {0, 0, 1}, 8, "Far", 2.5f},
+        {{0, 0, 7}, {0, 0, -1}, 8, "Near", 1.5f},
+        {{0, 2, 0}, {0, 0, 1}, 20, nullptr, 0},  // passes over both
+        {{0, 0, 0}, {0, 0, 0}, 20, nullptr, 0},  // no direction
+        {{0, 0, 0}, {0, 0, 1}, -1, nullptr, 0},
+    };
+    Step(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "from " << c.origin << " along " << c.direction << " for " << c.length);
+        RaycastHit hit;
+        bool got = Physics::Raycast(c.origin, c.direction, hit, c.length);
+        ASSERT_EQ(got, c.expected != nullptr);
+        if (!got) continue;
+        EXPECT_EQ(hit.gameObject()->name, c.expected);
+        EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+        Vec3 d = c.direction.Normalized();
+        EXPECT_NEAR(Vec3::Distance(hit.point, c.origin + d * c.distance), 0.0f, 1e-3f);
+        EXPECT_NEAR(Vec3::Dot(hit.normal, d), -1.0f, 1e-4f);  // faces the ray
+    }
+}
+
+TEST_F(RaycastTest, RayFromInsideAShapeSeesOnlyWhatLiesBeyond) {
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 5}, Vec3::Forward(), hit, 20));  // objects made this frame count
+    EXPECT_EQ(hit.gameObject(), far);
+    // A traffic car's look-ahead starts inside its own box.
+    GameObject* car = Object("Car", {0, 0, -3});
+    Box(car, {2, 1.5f, 4});
+    Body(car)->isKinematic = true;
+    ASSERT_TRUE(Physics::Raycast({0, 0.25f, -3}, Vec3::Forward(), hit, 8));
+    EXPECT_EQ(hit.gameObject(), near);
+}
+
+TEST_F(RaycastTest, TriggersAndLayersAreFilteredAsAsked) {
+    GameObject* signal = Object("Signal", {0, 0, 2});
+    Box(signal, {2, 2, 1}, true);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({}, Vec3::Forward(), hit, 20));
+    EXPECT_EQ(hit.gameObject(), near);
+    ASSERT_TRUE(Physics::Raycast({}, Vec3::Forward(), hit, 20, Physics::kDefaultRaycastLayers,
+                                 QueryTriggerInteraction::Collide));
+    EXPECT_EQ(hit.gameObject(), signal);
+
+    near->layer = Physics::kIgnoreRaycastLayer;
+    ASSERT_TRUE(Physics::Raycast({}, Vec3::Forward(), hit, 20));
+    EXPECT_EQ(hit.gameObject(), far);
+    ASSERT_TRUE(Physics::Raycast({}, Vec3::Forward(), hit, 20, 1 << Physics::kIgnoreRaycastLayer));
+    EXPECT_EQ(hit.gameObject(), near);
+}
+
+TEST_F(RaycastTest, HitOnABodyNamesTheChildColliderAndTheBody) {
+    GameObject* truck = Object("Truck", {5, 0, 0});
+    Rigidbody* rb = Body(truck);
+    rb->isKinematic = true;
+    GameObject* cab = Object("Cab", {0, 0, 1}, truck);
+    Box(cab, {1, 1, 1});
+    GameObject* bed = Object("Bed", {0, 0, -1}, truck);
+    Box(bed, {1, 1, 1});
+    Step(1);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({5, 5, -1}, Vec3::Down(), hit, 10));
+    EXPECT_EQ(hit.gameObject(), bed);
+    EXPECT_EQ(hit.rigidbody, rb);
+    EXPECT_EQ(hit.transform(), &truck->transform());
+    ASSERT_TRUE(Physics::Raycast({5, 5, 1}, Vec3::Down(), hit, 10));
+    EXPECT_EQ(hit.gameObject(), cab);
+
+    auto all = Physics::RaycastAll({5, 0, -5}, Vec3::Forward(), 20);
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].gameObject(), bed);
+    EXPECT_EQ(all[1].gameObject(), cab);
+}
+
+TEST_F(RaycastTest, RaycastAllListsEveryHitNearestFirstWithinLength) {
+    auto all = Physics::RaycastAll({0, 0, 20}, Vec3::Back(), 30);
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].gameObject(), far);
+    EXPECT_NEAR(all[0].distance, 9.5f, 1e-3f);
+    EXPECT_EQ(all[1].gameObject(), near);
+    EXPECT_EQ(Physics::RaycastAll({0, 0, 20}, Vec3::Back(), 12).size(), 1u);
+    EXPECT_TRUE(Physics::RaycastAll({0, 0, 20}, Vec3::Back(), 5).empty());
+}
+
+TEST_F(RaycastTest, RaysFollowMovedAndRemovedObjects) {
+    Step(1);
+    near->transform().SetPosition({0, 0, 3});
+    RaycastHit hit;
+    // A static object moved by code is seen where it is after the next step (or a sync).
+    Physics::SyncTransforms();
+    ASSERT_TRUE(Physics::Raycast({}, Vec3::Forward(), hit, 20));
+    EXPECT_NEAR(hit.distance, 2.5f, 1e-3f);
+    near->SetActive(false);
+    ASSERT_TRUE(Physics::Raycast({}, Vec3::Forward(), hit, 20));
+    EXPECT_EQ(hit.gameObject(), far);
+}
+
+}  // namespace
+}  // namespace hh::test

@@ -1,0 +1,157 @@
+// Trigger volumes: enter, stay and exit order and counts, who hears them, and what deactivating or removing
+// an object does to contacts in progress.
+#include "engine/core/Log.h"
+#include "tests/engine/physics/PhysicsFixture.h"
+
+namespace hh::test {
+namespace {
+
+class TriggerTest : public PhysicsScene {
+protected:
+    // A 2 m trigger cube at the origin and a 0.5 m ball that glides along +x through it at 5 m/s (no gravity).
+    void Build(bool kinematicBall) {
+        gate = Object("Gate", {0, 0, 0});
+        Box(gate, {2, 2, 2}, true);
+        gateLog = gate->AddComponent<ContactLog>();
+        ball = Object("Ball", {-3, 0, 0});
+        ball->AddComponent<SphereCollider>()->radius = 0.25f;
+        ballLog = ball->AddComponent<ContactLog>();
+        body = Body(ball);
+        body->useGravity = false;
+        body->isKinematic = kinematicBall;
+        if (!kinematicBall) body->SetVelocity({5, 0, 0});
+    }
+    // Moves a kinematic ball the way traffic moves: by its Transform, every frame.
+    void GlideKinematic(int steps) {
+        for (int i = 0; i < steps; ++i) {
+            ball->transform().Translate({5 * kStep, 0, 0}, Space::World);
+            Step();
+        }
+    }
+
+    GameObject* gate = nullptr;
+    GameObject* ball = nullptr;
+    ContactLog* gateLog = nullptr;
+    ContactLog* ballLog = nullptr;
+    Rigidbody* body = nullptr;
+};
+
+// Overlap while the ball's centre is within 1.25 m of the gate's centre: 2.5 m at 0.1 m per step.
+TEST_F(TriggerTest, PassingBodyGetsOneEnterAStayEveryStepInsideAndOneExit) {
+    for (bool kinematic : {false, true}) {
+        SCOPED_TRACE(kinematic ? "kinematic, moved by its Transform" : "dynamic, moved by its velocity");
+        Build(kinematic);
+        if (kinematic) GlideKinematic(70);
+        else Step(70);
+        for (ContactLog* log : {gateLog, ballLog}) {
+            const std::string other = log == gateLog ? "Ball" : "Gate";
+            EXPECT_EQ(log->Count("Enter " + other), 1);
+            EXPECT_EQ(log->Count("Exit " + other), 1);
+            int stays = log->Count("Stay " + other);
+            EXPECT_GE(stays, 23);
+            EXPECT_LE(stays, 26);
+            EXPECT_LT(log->IndexOf("Enter " + other), log->IndexOf("Stay " + other));
+            EXPECT_LT(log->LastIndexOf("Stay " + other), log->IndexOf("Exit " + other));
+            EXPECT_EQ(log->lines.size(), static_cast<size_t>(stays + 2));  // no collision events for a trigger
+        }
+        rt().Destroy(gate);
+        rt().Destroy(ball);
+        Step();
+    }
+}
+
+TEST_F(TriggerTest, StaticColliderMovedIntoAStaticTriggerReportsNothing) {
+    gate = Object("Gate", {0, 0, 0});
+    Box(gate, {2, 2, 2}, true);
+    gateLog = gate->AddComponent<ContactLog>();
+    GameObject* wall = Object("Wall", {0, 0, 0});
+    Box(wall, {1, 1, 1});
+    Step(3);
+    EXPECT_TRUE(gateLog->lines.empty());
+}
+
+TEST_F(TriggerTest, ChildColliderEventsReachTheChildAndTheBodyOwner) {
+    gate = Object("Gate", {0, 0, 0});
+    Box(gate, {2, 2, 2}, true);
+    gateLog = gate->AddComponent<ContactLog>();
+    GameObject* truck = Object("Truck", {-3, 0, 0});
+    auto* truckLog = truck->AddComponent<ContactLog>();
+    body = Body(truck);
+    body->useGravity = false;
+    GameObject* cab = Object("Cab", {0, 0, 0}, truck);
+    Box(cab, {0.5f, 0.5f, 0.5f});
+    auto* cabLog = cab->AddComponent<ContactLog>();
+    body->SetVelocity({5, 0, 0});
+    Step(20);
+    EXPECT_EQ(truckLog->Count("Enter Gate"), 1);
+    EXPECT_EQ(cabLog->Count("Enter Gate"), 1);
+    ASSERT_EQ(gateLog->Count("Enter Cab"), 1);  // the collider that touched is the child
+    EXPECT_EQ(truck->GetComponentInChildren<BoxCollider>()->attachedRigidbody(), body);
+}
+
+TEST_F(TriggerTest, DeactivatingTheBodyInsideSendsExitToTheTriggerOnly) {
+    Build(false);
+    Step(35);  // well inside
+    ASSERT_EQ(gateLog->Count("Enter Ball"), 1);
+    ball->SetActive(false);
+    size_t ballLines = ballLog->lines.size();
+    Step(3);
+    EXPECT_EQ(gateLog->Count("Exit Ball"), 1);
+    EXPECT_EQ(gateLog->lines.back(), "Exit Ball");
+    EXPECT_EQ(ballLog->lines.size(), ballLines);
+    // Coming back inside is a new enter.
+    ball->SetActive(true);
+    Step(2);
+    EXPECT_EQ(gateLog->Count("Enter Ball"), 2);
+}
+
+TEST_F(TriggerTest, HandlerSwitchingTheTriggerOffEndsTheContactAtOnce) {
+    Build(false);
+    // A checkpoint that the vehicle turns off when it drives in.
+    ballLog->onTriggerEnter = [](ContactLog&, Collider& other) { other.gameObject().SetActive(false); };
+    Step(70);
+    EXPECT_EQ(ballLog->Count("Enter Gate"), 1);
+    EXPECT_EQ(ballLog->Count("Stay Gate"), 0);
+    EXPECT_EQ(ballLog->Count("Exit Gate"), 1);
+    // The gate heard its enter first (its side is told first), then went dark and heard nothing more.
+    EXPECT_EQ(gateLog->lines, std::vector<std::string>{"Enter Ball"});
+}
+
+TEST_F(TriggerTest, RemovedObjectsHearNothingMore) {
+    Build(false);
+    Step(35);
+    rt().Destroy(gate);
+    Step(1);  // the removal takes effect at the end of this frame
+    size_t before = ballLog->lines.size();
+    EXPECT_EQ(ballLog->lines.back(), "Stay Gate");
+    // The gate is gone before the next step: nothing can name it any more, so the ball hears no exit for it.
+    Step(5);
+    EXPECT_EQ(ballLog->lines.size(), before);
+    EXPECT_EQ(world->ContactPairCount(), 0);
+    // Removing the ball inside the gate: the gate hears nothing from a removed object either.
+    Build(false);
+    Step(35);
+    size_t gateBefore = gateLog->lines.size();
+    rt().Destroy(ball);
+    Step(3);
+    EXPECT_EQ(gateLog->lines.size(), gateBefore + 1);  // the stay of the frame the removal was asked in
+}
+
+class Throwing : public Component {
+    HH_COMPONENT(Throwing)
+public:
+    void OnTriggerEnter(Collider&) override { throw EmptyReference("empty reference to FreeModeGameManager"); }
+};
+
+TEST_F(TriggerTest, FailingHandlerIsLoggedAndOtherComponentsStillHear) {
+    Build(false);
+    ball->AddComponent<Throwing>();
+    auto* second = ball->AddComponent<ContactLog>();
+    LogCapture log;
+    Step(30);
+    EXPECT_EQ(second->Count("Enter Gate"), 1);
+    EXPECT_EQ(log.Count("OnTriggerEnter"), 1u);
+}
+
+}  // namespace
+}  // namespace hh::test

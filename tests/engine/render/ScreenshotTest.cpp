@@ -1,0 +1,237 @@
+// Drawing real frames into a hidden window: runs only with a display (CI runs it under Xvfb), skipped
+// otherwise. Checks look for colours where the scene puts them, not for exact pixels.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include <stb_image.h>
+
+#include "engine/core/Log.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/Window.h"
+#include "tests/engine/render/RenderTestScenes.h"
+
+// The system's D-Bus library keeps one buffer for the life of the process once SDL's video starts.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
+namespace hh {
+namespace {
+
+// Share of pixels in a box (fractions of the image) that pass a test.
+template <class Pred>
+float Share(const Image& img, float x0, float y0, float x1, float y1, Pred pred) {
+    int hit = 0, all = 0;
+    for (int y = static_cast<int>(y0 * img.height()); y < static_cast<int>(y1 * img.height()); ++y)
+        for (int x = static_cast<int>(x0 * img.width()); x < static_cast<int>(x1 * img.width()); ++x, ++all)
+            hit += pred(img.At(x, y)) ? 1 : 0;
+    return all ? static_cast<float>(hit) / static_cast<float>(all) : 0.0f;
+}
+
+// Lit or in shade, the body stays clearly red.
+bool TruckRed(Color c) { return c.r > 0.25f && c.r > 2.5f * c.g && c.r > 2.5f * c.b; }
+bool SkyBlue(Color c) { return c.b > 0.75f && c.b - c.r > 0.2f && c.b > c.g && c.g > c.r; }
+bool Green(Color c) { return c.g > 0.6f && c.r < 0.3f && c.b < 0.3f; }
+
+class DrawingTest : public ::testing::Test {
+protected:
+    static constexpr int kW = 320, kH = 180;
+
+    // One hidden window for the whole suite; every test gets a fresh renderer on it.
+    static void SetUpTestSuite() {
+        if (!std::getenv("DISPLAY")) return;
+        Log::SetEcho(false);
+        WindowSettings ws;
+        ws.hidden = true;
+        ws.width = kW;
+        ws.height = kH;
+        ws.vsync = false;
+        window = Window::Create(ws).release();
+    }
+    static void TearDownTestSuite() {
+        delete window;
+        window = nullptr;
+    }
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY: drawing tests need a display (Xvfb)";
+        ASSERT_TRUE(window) << "a display is set but no GL 3.3 window opens";
+        renderer = std::make_unique<Renderer>(*window);
+        ASSERT_TRUE(renderer->ready());
+        std::filesystem::create_directories(OutDir());
+    }
+    void TearDown() override { renderer.reset(); }
+    static std::string OutDir() { return std::string(HH_BINARY_DIR) + "/render-screens"; }
+    Image Render(Runtime& rt, int w = 640, int h = 360) {
+        rt.Frame(1.0f / 60.0f);
+        return renderer->RenderToImage(rt, w, h);
+    }
+
+    static Window* window;
+    std::unique_ptr<Renderer> renderer;
+};
+
+Window* DrawingTest::window = nullptr;
+
+TEST_F(DrawingTest, LitTruckInTheMiddleUnderTheSky) {
+    Runtime rt;
+    test::BuildYard(rt);
+    struct Mode {
+        const char* name;
+        int msaa;
+        bool fxaa;
+    };
+    for (Mode mode : {Mode{"msaa", 4, false}, Mode{"fxaa", 0, true}, Mode{"none", 0, false}}) {
+        SCOPED_TRACE(mode.name);
+        renderer->settings().msaaSamples = mode.msaa;
+        renderer->settings().fxaa = mode.fxaa;
+        Image img = Render(rt);
+        ASSERT_EQ(img.width(), 640);
+        ASSERT_EQ(img.height(), 360);
+        img.WritePng(OutDir() + "/yard-" + mode.name + ".png");
+        EXPECT_GT(Share(img, 0.45f, 0.45f, 0.55f, 0.55f, TruckRed), 0.5f) << "the truck's red in the middle";
+        EXPECT_GT(Share(img, 0.0f, 0.0f, 1.0f, 0.08f, SkyBlue), 0.95f) << "sky at the top";
+        // The sky is a gradient: deeper blue at the top than near the horizon.
+        EXPECT_LT(img.At(320, 0).r, img.At(320, 60).r);
+        EXPECT_EQ(renderer->stats().meshesDrawn, 2);
+        EXPECT_GT(renderer->stats().shadowCasters, 0);
+    }
+
+    // Switching the renderer off hides the truck, leaving the yard.
+    rt.Find("Truck")->GetComponent<MeshRenderer>()->SetEnabled(false);
+    Image hidden = Render(rt);
+    EXPECT_LT(Share(hidden, 0.45f, 0.45f, 0.55f, 0.55f, TruckRed), 0.01f);
+}
+
+TEST_F(DrawingTest, HigherCameraTakesOverWhenActivated) {
+    Runtime rt;
+    test::BuildYard(rt);
+    GameObject* overhead = rt.CreateObject("Overhead");
+    overhead->transform().localPosition = {0, 30, 0};
+    overhead->transform().SetEulerAngles({90, 0, 0});
+    auto* cam = overhead->AddComponent<Camera>();
+    cam->depth = 5;
+    cam->clearSky = false;
+    cam->backgroundColor = Color(0, 0, 0);
+    overhead->SetActive(false);
+    EXPECT_TRUE(SkyBlue(Render(rt).At(320, 2)));
+    overhead->SetActive(true);
+    Image top = Render(rt);
+    // Looking straight down: the yard everywhere, the truck in the middle, no sky.
+    EXPECT_FALSE(SkyBlue(top.At(320, 2)));
+    EXPECT_GT(Share(top, 0.48f, 0.46f, 0.52f, 0.54f, TruckRed), 0.5f);
+}
+
+TEST_F(DrawingTest, DentedMeshIsUploadedAgainAndTwinsShareBuffers) {
+    Runtime rt;
+    test::BuildYard(rt);
+    GameObject* truck = rt.Find("Truck");
+    GameObject* twin = rt.Instantiate(*truck);
+    twin->transform().localPosition = {-8, 0, 4};
+    Render(rt);
+    const size_t buffers = renderer->meshCache().bufferCount();
+    // Ground and two trucks of the same build: two copies on the GPU, not three.
+    EXPECT_EQ(buffers, 2u);
+    const uint64_t uploads = renderer->meshCache().uploads();
+
+    // Squash the truck flat into the ground: its new vertices must be what is drawn.
+    Mesh& mesh = truck->GetComponent<MeshFilter>()->GetMesh();
+    std::vector<Vec3> flat = mesh.vertices;
+    for (Vec3& v : flat) v.y = 0.01f;
+    mesh.SetVertices(flat);
+    mesh.RecalculateBounds();
+    Image img = Render(rt);
+    EXPECT_EQ(renderer->meshCache().uploads(), uploads + 1);
+    EXPECT_EQ(renderer->meshCache().bufferCount(), 3u);
+    EXPECT_LT(Share(img, 0.45f, 0.40f, 0.55f, 0.50f, TruckRed), 0.05f);
+}
+
+TEST_F(DrawingTest, SpritesFaceTheCameraAndBlend) {
+    Runtime rt;
+    Camera* cam = test::BuildYard(rt);
+    GameObject* sign = rt.CreateObject("Sign");
+    sign->transform().localPosition = cam->transform().position() + cam->transform().forward() * 4.0f;
+    auto* sr = sign->AddComponent<SpriteRenderer>();
+    sr->sprite = "circle";
+    sr->color = Color(0.1f, 0.8f, 0.1f);
+    sr->billboard = true;
+    sr->size = {1, 1};
+    Image img = Render(rt);
+    img.WritePng(OutDir() + "/sprite.png");
+    Color solid = img.At(320, 180);
+    EXPECT_TRUE(Green(solid));
+    EXPECT_FALSE(Green(img.At(320 + 150, 180)));  // round, and only a metre wide
+    EXPECT_EQ(renderer->stats().sprites, 1);
+    // Half see-through: half way between the sprite and what is behind it.
+    sr->color.a = 0.5f;
+    Color half = Render(rt).At(320, 180);
+    sr->SetEnabled(false);
+    Color behind = Render(rt).At(320, 180);
+    EXPECT_EQ(renderer->stats().sprites, 0);
+    EXPECT_NEAR(half.r, (solid.r + behind.r) * 0.5f, 0.03f);
+    EXPECT_NEAR(half.g, (solid.g + behind.g) * 0.5f, 0.03f);
+}
+
+TEST_F(DrawingTest, ScreenshotIsTheLastFrameWithOverlays) {
+    LogCapture log;
+    std::string path = OutDir() + "/frame.png";
+    std::filesystem::remove(path);
+    EXPECT_FALSE(renderer->Screenshot(path));
+    EXPECT_TRUE(log.Contains("no frame has been drawn yet"));
+
+    Runtime rt;
+    test::BuildYard(rt);
+    std::vector<int> order;
+    renderer->AddOverlay(
+        [&] {
+            order.push_back(2);
+            renderer->FillRect(0, 0, 40, 30, Color(0.9f, 0.0f, 0.0f));  // drawn over the green
+        },
+        10);
+    Renderer::OverlayId green = renderer->AddOverlay([&] {
+        order.push_back(1);
+        renderer->FillRect(0, 0, 80, 60, Color(0.0f, 0.9f, 0.0f));
+    });
+    rt.Frame(1.0f / 60.0f);
+    renderer->Draw(rt);
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+    ASSERT_TRUE(renderer->Screenshot(path));
+
+    // An offscreen render in between does not replace the last frame.
+    renderer->RenderToImage(rt, 64, 64);
+    int w = 0, h = 0, n = 0;
+    unsigned char* px = stbi_load(path.c_str(), &w, &h, &n, 4);
+    ASSERT_NE(px, nullptr);
+    EXPECT_EQ(w, kW);
+    EXPECT_EQ(h, kH);
+    auto at = [&](int x, int y) {
+        const unsigned char* p = px + (static_cast<size_t>(y) * w + x) * 4;
+        return Color::Bytes(p[0], p[1], p[2]);
+    };
+    EXPECT_GT(at(10, 10).r, 0.8f);               // top-left: the later overlay on top
+    EXPECT_TRUE(Green(at(60, 45)));              // the first overlay where the second is not
+    EXPECT_FALSE(Green(at(kW - 10, kH - 10)));   // the scene elsewhere
+    EXPECT_TRUE(SkyBlue(at(kW / 2, 2)));
+    stbi_image_free(px);
+
+    renderer->RemoveOverlay(green);
+    order.clear();
+    renderer->Draw(rt);
+    EXPECT_EQ(order, (std::vector<int>{2}));
+    EXPECT_FALSE(Green(renderer->LastFrame().At(60, 45)));
+}
+
+TEST_F(DrawingTest, LevelSizedHarbour) {
+    Runtime rt;
+    test::BuildHarbor(rt);
+    Image img = Render(rt, 1280, 720);
+    img.WritePng(OutDir() + "/harbor.png");
+    const RenderStats& st = renderer->stats();
+    EXPECT_GT(st.meshesDrawn, 50);
+    EXPECT_GT(st.meshesCulled, 0);
+    EXPECT_LT(st.batches, st.meshesDrawn + st.shadowCasters) << "instances share draw calls";
+    EXPECT_GT(Share(img, 0.0f, 0.0f, 1.0f, 0.05f, SkyBlue), 0.9f);
+}
+
+}  // namespace
+}  // namespace hh

@@ -1,0 +1,194 @@
+// Where UI rectangles land on the screen: canvas scaling, anchors, pivots, scale and rotation, and the
+// transforms kept in step with the layout.
+#include "tests/engine/ui/UiTestSupport.h"
+
+namespace hh::test {
+namespace {
+
+class UiLayoutTest : public UiTest {};
+
+void ExpectRect(const UiRect& r, float x, float y, float w, float h, const std::string& what) {
+    EXPECT_NEAR(r.x, x, 0.01f) << what;
+    EXPECT_NEAR(r.y, y, 0.01f) << what;
+    EXPECT_NEAR(r.width, w, 0.01f) << what;
+    EXPECT_NEAR(r.height, h, 0.01f) << what;
+}
+
+TEST_F(UiLayoutTest, CanvasScalesWithTheScreenBlendingWidthAndHeight) {
+    struct Case {
+        Vec2 screen;
+        float match;
+        float factor;
+    };
+    const Case cases[] = {
+        {{1280, 720}, 0.5f, 1.0f},
+        {{1920, 1080}, 0.5f, 1.5f},
+        {{2560, 1080}, 0.5f, std::sqrt(2.0f * 1.5f)},  // wider than the reference: geometric mean
+        {{2560, 1080}, 0.0f, 2.0f},                    // match width
+        {{2560, 1080}, 1.0f, 1.5f},                    // match height
+        {{640, 720}, 0.5f, std::sqrt(0.5f)},
+    };
+    Canvas canvas;
+    for (const Case& c : cases) {
+        canvas.matchWidthOrHeight = c.match;
+        EXPECT_NEAR(canvas.ScaleFactorFor(c.screen), c.factor, 1e-4f) << c.screen.x << "x" << c.screen.y;
+    }
+    LogCapture log;
+    canvas.referenceResolution = {0, 720};
+    EXPECT_FLOAT_EQ(canvas.ScaleFactorFor({1280, 720}), 1.0f);
+    EXPECT_TRUE(log.Contains("referenceResolution is not a positive size"));
+}
+
+TEST_F(UiLayoutTest, AnchorsPivotAndScalePlaceRectanglesAtTwoScreenSizes) {
+    struct Case {
+        const char* what;
+        Vec2 anchorMin, anchorMax, pivot, position, size;
+        Vec2 scale;
+        UiRect at720, at1080;  // 1280x720 (one pixel per unit) and 1920x1080 (1.5 pixels per unit)
+    };
+    const Case cases[] = {
+        {"centred",
+         {.5f, .5f},
+         {.5f, .5f},
+         {.5f, .5f},
+         {0, 0},
+         {200, 100},
+         {1, 1},
+         {540, 310, 200, 100},
+         {810, 465, 300, 150}},
+        {"bottom-left corner, y up",
+         {0, 0},
+         {0, 0},
+         {0, 0},
+         {20, 30},
+         {100, 50},
+         {1, 1},
+         {20, 640, 100, 50},
+         {30, 960, 150, 75}},
+        {"stretched with margins",
+         {0, 0},
+         {1, 1},
+         {.5f, .5f},
+         {0, 0},
+         {-40, -40},
+         {1, 1},
+         {20, 20, 1240, 680},
+         {30, 30, 1860, 1020}},
+        {"top-right corner",
+         {1, 1},
+         {1, 1},
+         {1, 1},
+         {-10, -10},
+         {64, 64},
+         {1, 1},
+         {1206, 10, 64, 64},
+         {1809, 15, 96, 96}},
+        {"bar across the top",
+         {0, 1},
+         {1, 1},
+         {.5f, 1},
+         {0, 0},
+         {0, 80},
+         {1, 1},
+         {0, 0, 1280, 80},
+         {0, 0, 1920, 120}},
+        {"scaled about a corner pivot",
+         {.5f, .5f},
+         {.5f, .5f},
+         {0, 0},
+         {0, 0},
+         {100, 50},
+         {2, 2},
+         {640, 260, 200, 100},
+         {960, 390, 300, 150}},
+        {"shrunk about its centre",
+         {.5f, .5f},
+         {.5f, .5f},
+         {.5f, .5f},
+         {0, 0},
+         {200, 100},
+         {.5f, .5f},
+         {590, 335, 100, 50},
+         {885, 502.5f, 150, 75}},
+    };
+    GameObject* canvas = MakeCanvas();
+    for (const Case& c : cases) {
+        GameObject* o = MakeRect(canvas, c.what, c.position, c.size);
+        RectTransform* r = o->GetComponent<RectTransform>();
+        r->anchorMin = c.anchorMin;
+        r->anchorMax = c.anchorMax;
+        r->pivot = c.pivot;
+        o->transform().localScale = {c.scale.x, c.scale.y, 1};
+        Screen::SetSize(1280, 720);
+        const UiRect a = c.at720;
+        ExpectRect(RectOf(o), a.x, a.y, a.width, a.height, std::string(c.what) + " at 1280x720");
+        Screen::SetSize(1920, 1080);
+        const UiRect b = c.at1080;
+        ExpectRect(RectOf(o), b.x, b.y, b.width, b.height, std::string(c.what) + " at 1920x1080");
+    }
+}
+
+TEST_F(UiLayoutTest, ChildrenFollowTheirParentsScaleRotationAndMirror) {
+    GameObject* canvas = MakeCanvas();
+    GameObject* parent = MakeRect(canvas, "Parent", {0, 0}, {100, 100});
+    GameObject* child = MakeRect(parent, "Child", {50, 0}, {10, 10});
+    auto centre = [&] { return RectOf(child).center(); };
+
+    EXPECT_NEAR(centre().x, 690.0f, 0.01f);
+    parent->transform().localScale = {2, 2, 1};
+    EXPECT_NEAR(centre().x, 740.0f, 0.01f);
+    EXPECT_NEAR(RectOf(child).width, 20.0f, 0.01f);
+    // A quarter turn about z takes the child from the parent's right to above it (counterclockwise on
+    // screen).
+    parent->transform().localScale = {1, 1, 1};
+    parent->transform().localRotation = Quat::Euler(0, 0, 90);
+    EXPECT_NEAR(centre().x, 640.0f, 0.01f);
+    EXPECT_NEAR(centre().y, 310.0f, 0.01f);
+    // A half turn about y shows the parent from behind: the child moves to the left.
+    parent->transform().localRotation = Quat::Euler(0, 180, 0);
+    EXPECT_NEAR(centre().x, 590.0f, 0.01f);
+    EXPECT_NEAR(centre().y, 360.0f, 0.01f);
+}
+
+TEST_F(UiLayoutTest, TransformsFollowTheLayoutAndMovesOfTheTransformAreKept) {
+    GameObject* canvas = MakeCanvas();
+    GameObject* panel = MakeRect(canvas, "Panel", {100, 0}, {400, 300});
+    GameObject* item = MakeRect(panel, "Item", {-50, 20}, {40, 40});
+    Frame();
+    // Local positions are the pivots in the parent's units; the canvas scale turns them into small world
+    // units.
+    EXPECT_EQ(item->transform().localPosition, (Vec3{-50, 20, 0}));
+    EXPECT_NEAR(item->transform().position().x, 0.5f, 1e-5f);  // (100 - 50) x 0.01
+    EXPECT_NEAR(canvas->transform().localScale.x, 0.01f, 1e-7f);
+
+    // Game code (or an animation) moving the transform moves the rectangle, and the move sticks.
+    item->transform().localPosition.x += 30;
+    const float before = RectOf(item).x;
+    Frame();
+    EXPECT_EQ(item->GetComponent<RectTransform>()->anchoredPosition, (Vec2{-20, 20}));
+    EXPECT_NEAR(RectOf(item).x, before, 0.01f);
+    EXPECT_NEAR(RectOf(item).x, 640 + 100 - 20 - 20, 0.01f);
+    Frame();
+    EXPECT_EQ(item->GetComponent<RectTransform>()->anchoredPosition, (Vec2{-20, 20}));
+}
+
+TEST_F(UiLayoutTest, OnlyActiveObjectsOfEnabledCanvasesAreLaidOutAndCanvasesDrawInSortingOrder) {
+    GameObject* top = MakeCanvas("Top", 5);
+    GameObject* bottom = MakeCanvas("Bottom", -1);
+    MakeRect(top, "A", {0, 0}, {10, 10});
+    GameObject* hidden = MakeRect(bottom, "Hidden", {0, 0}, {10, 10});
+    hidden->SetActive(false);
+    auto names = [&] {
+        std::vector<std::string> out;
+        for (const UiNode& n : ui->Layout(runtime)) out.push_back(n.object->name);
+        return out;
+    };
+    EXPECT_EQ(names(), (std::vector<std::string>{"Bottom", "Top", "A"}));
+    // An inactive object still has a place for those who ask.
+    ExpectRect(RectOf(hidden), 635, 355, 10, 10, "inactive");
+    top->GetComponent<Canvas>()->SetEnabled(false);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Bottom"}));
+}
+
+}  // namespace
+}  // namespace hh::test
