@@ -9,7 +9,26 @@
 
 #include "app/ScenarioRunner.h"
 #include "engine/core/Log.h"
+#include "engine/audio/AudioComponents.h"
+#include "engine/audio/AudioService.h"
 #include "engine/core/Runtime.h"
+#include "engine/device/Application.h"
+#include "engine/device/DeviceService.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputService.h"
+#include "engine/input/Key.h"
+#include "engine/anim/AnimComponents.h"
+#include "engine/physics/PhysicsComponents.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Window.h"
+#include "engine/ui/TweenService.h"
+#include "engine/ui/UiAutomation.h"
+#include "engine/ui/UiComponents.h"
+#include "engine/ui/UiService.h"
+#include "engine/vehicle/VehicleComponents.h"
+#include "sdk/ads/AdsService.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/data/ContentSceneSource.h"
 #include "engine/prefs/DataDirectory.h"
@@ -30,7 +49,13 @@ void RegisterAllComponents() {
     static bool done = false;
     if (done) return;
     done = true;
-    [[maybe_unused]] ComponentRegistry& r = ComponentRegistry::Global();
+    ComponentRegistry& r = ComponentRegistry::Global();
+    RegisterRenderComponents(r);
+    RegisterUiComponents(r);
+    RegisterAudioComponents(r);
+    RegisterAnimComponents(r);
+    RegisterPhysicsComponents(r);
+    RegisterVehicleComponents(r);
 }
 
 GameHost::GameHost(Options options) : options_(std::move(options)) {}
@@ -61,9 +86,43 @@ bool GameHost::Setup() {
 
 void GameHost::InstallServices() {
     Runtime& rt = *runtime_;
+    // Services run in the order added within each frame step. Input first: it polls the window's events.
+    input_ = rt.AddService(std::make_unique<InputService>());
+    rt.AddService(std::make_unique<ads::AdsService>(ads::AdsServiceOptions::For(options_.ads, options_.headless)));
+    rt.AddService(std::make_unique<DeviceService>());
+    rt.AddService(options_.headless ? std::make_unique<AudioService>() : AudioService::CreateWithDevice());
+    rt.AddService(std::make_unique<PhysicsWorld>());
+    rt.AddService(std::make_unique<TweenService>());
+    // A headless run asked for a screenshot draws into a hidden window so the picture is of the real frame.
+    if (!options_.headless || !options_.screenshot.empty()) {
+        WindowSettings ws;
+        ws.hidden = options_.headless;
+        window_ = Window::Create(ws);
+        if (window_) {
+            window_->AttachTo(*input_);
+        } else if (!options_.headless) {
+            Log::Warning("No window could be opened; running without drawing");
+        }
+    }
+    // The UI lays itself out before the renderer draws its overlay.
+    rt.AddService(std::make_unique<UiService>());
+    if (window_) renderer_ = rt.AddService(std::make_unique<Renderer>(*window_));
     // The store commits at the end of each frame; it is the last service so that the frame's last writes
     // (removal hooks included) go with it.
     prefs_ = rt.AddService(std::make_unique<PrefsService>(PrefsStore::OpenIn(dataDir_)));
+}
+
+bool GameHost::QuitRequested() const {
+    return Input::QuitRequested() || Application::QuitRequested() || (window_ && window_->closeRequested());
+}
+
+void GameHost::TakeScreenshot() {
+    if (options_.screenshot.empty()) return;
+    if (!renderer_) {
+        Log::Error("--screenshot: nothing was drawn (no window could be opened)");
+        return;
+    }
+    if (renderer_->Screenshot(options_.screenshot)) Log::Info("Screenshot written to " + options_.screenshot);
 }
 
 bool GameHost::StartFirstScene() {
@@ -114,6 +173,14 @@ bool GameHost::LoadScenario() {
         else PlayerPrefs::SetString(key, value);
         return true;
     };
+    hooks.click = [](GameObject& o, std::string& why) { return ClickObject(o, &why); };
+    hooks.text = [](GameObject& o) { return TextOf(o); };
+    hooks.key = [this](const std::string& name, bool down) {
+        auto key = KeyFromName(name);
+        if (!key) return false;
+        input_->InjectKey(*key, down);
+        return true;
+    };
     scenario_ = std::make_unique<ScenarioRunner>(options_.scenario, std::move(*steps), std::move(hooks));
     return true;
 }
@@ -136,6 +203,7 @@ int GameHost::Run() {
         if (scenario_) {
             auto status = scenario_->Tick(rt);
             if (status == ScenarioRunner::Status::Passed) {
+                TakeScreenshot();
                 Log::Info("scenario " + options_.scenario + " passed (" + std::to_string(scenario_->stepCount()) +
                           " steps, " + std::to_string(frames) + " frames)");
                 return 0;
@@ -145,7 +213,7 @@ int GameHost::Run() {
                 return 1;
             }
         }
-        if (ShouldStop(frames)) break;
+        if (ShouldStop(frames) || QuitRequested()) break;
         float step = options_.frameStep;
         if (!options_.headless) {
             auto now = Clock::now();
@@ -155,6 +223,7 @@ int GameHost::Run() {
         rt.Frame(step);
         ++frames;
     }
+    TakeScreenshot();
     if (scenario_) {
         Log::Error("scenario " + options_.scenario + ": the run stopped before the scenario finished");
         return 1;

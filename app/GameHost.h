@@ -13,6 +13,9 @@ class Runtime;
 class ContentSceneSource;
 class ScenarioRunner;
 class PrefsService;
+class InputService;
+class Window;
+class Renderer;
 
 class GameHost {
 public:
@@ -31,6 +34,8 @@ private:
     bool LoadScenario();
     void InstallServices();
     bool ShouldStop(long frames) const;
+    bool QuitRequested() const;
+    void TakeScreenshot();
 
     Options options_;
     std::string dataDir_;
@@ -38,6 +43,9 @@ private:
     std::unique_ptr<ContentSceneSource> content_;
     std::unique_ptr<ScenarioRunner> scenario_;
     PrefsService* prefs_ = nullptr;
+    InputService* input_ = nullptr;
+    std::unique_ptr<Window> window_;  // windowed runs, and headless runs asked for a screenshot
+    Renderer* renderer_ = nullptr;
 };
 
 // The content directory: the flag, then $HARBORHAUL_CONTENT, then the checkout's content/.
