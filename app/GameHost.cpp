@@ -28,6 +28,9 @@
 #include "engine/ui/UiComponents.h"
 #include "engine/ui/UiService.h"
 #include "engine/vehicle/VehicleComponents.h"
+#include "game/ads/AdsComponents.h"
+#include "game/flow/FlowComponents.h"
+#include "game/flow/LaunchOptions.h"
 #include "sdk/ads/AdsService.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/data/ContentSceneSource.h"
@@ -56,6 +59,8 @@ void RegisterAllComponents() {
     RegisterAnimComponents(r);
     RegisterPhysicsComponents(r);
     RegisterVehicleComponents(r);
+    RegisterFlowComponents(r);
+    RegisterAdsComponents(r);
 }
 
 GameHost::GameHost(Options options) : options_(std::move(options)) {}
@@ -79,6 +84,11 @@ bool GameHost::Setup() {
     InstallServices();
     RegisterAllComponents();
     std::string contentDir = ContentDirectory(options_.contentDir);
+    // What the boot scene's ads manager needs to know before it wakes.
+    LaunchOptions::startScene = options_.scene;
+    LaunchOptions::adsMode = options_.ads;
+    LaunchOptions::autopilot = options_.autopilot;
+    LaunchOptions::contentDir = contentDir;
     content_ = std::make_unique<ContentSceneSource>(contentDir, ComponentRegistry::Global());
     content_->Install(*runtime_);
     return true;

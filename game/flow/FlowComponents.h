@@ -1,0 +1,9 @@
+#pragma once
+// Registers the game-flow components for scene files: SplashController, LevelLoader, CarInfo.
+namespace hh {
+
+class ComponentRegistry;
+
+void RegisterFlowComponents(ComponentRegistry& registry);
+
+}  // namespace hh
