@@ -1,11 +1,10 @@
 #include "engine/render/Camera.h"
 
-#include "engine/data/Describer.h"
-
 #include <cmath>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
+#include "engine/data/Describer.h"
 #include "engine/device/Screen.h"
 
 namespace hh {

@@ -1,8 +1,7 @@
 #include "engine/render/MeshFilter.h"
 
-#include "engine/data/Describer.h"
-
 #include "engine/core/GameObject.h"
+#include "engine/data/Describer.h"
 #include "engine/render/Primitives.h"
 
 namespace hh {

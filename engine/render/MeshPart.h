@@ -20,7 +20,7 @@ const char* PrimitiveName(PrimitiveType type);
 struct MeshPart {
     PrimitiveType primitive = PrimitiveType::Box;
     Vec3 size = Vec3::One();
-    int segments = 12;  // around the axis of round primitives; grid cells per side of a plane or hill
+    int segments = 12;  // around the axis of round primitives and hills; grid cells per side of a plane
     Color color = Color::White();
     Vec3 position;      // offset of the part's centre in the model
     Quat rotation;      // turn of the part in the model

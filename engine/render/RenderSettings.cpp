@@ -1,8 +1,7 @@
 #include "engine/render/RenderSettings.h"
 
-#include "engine/data/Describer.h"
-
 #include "engine/core/Runtime.h"
+#include "engine/data/Describer.h"
 
 namespace hh {
 

@@ -48,8 +48,9 @@ bool RenderTarget::Ensure(int width, int height, int samples) {
     GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (status != GL_FRAMEBUFFER_COMPLETE) {
-        Log::Error("render target " + std::to_string(width) + "x" + std::to_string(height) + " with " +
-                   std::to_string(samples) + " samples is not supported by the driver");
+        std::string what = "render target " + std::to_string(width) + "x" + std::to_string(height) + " with " +
+                           std::to_string(samples) + " samples";
+        Log::ErrorOnce(what, what + " is not supported by the driver");
         Release();
         return false;
     }

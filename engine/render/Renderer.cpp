@@ -4,16 +4,21 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <unordered_map>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Frustum.h"
+#include "engine/render/GlProgram.h"
+#include "engine/render/GpuMeshCache.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/render/ShadowMap.h"
 #include "engine/render/Shaders.h"
 #include "engine/render/SpriteLibrary.h"
 #include "engine/render/SpriteRenderer.h"
@@ -22,6 +27,34 @@
 namespace hh {
 
 // ------------------------------------------------------------------------------------------ draw lists
+
+struct Renderer::Gpu {
+    struct MeshUniforms {
+        GLint viewProjection, shadowMatrix, shadowNormalOffset, toLight, lightColor, ambientSky, ambientGround,
+            cameraPosition, fogColor, fogStart, fogDensity, shadowsOn, shadowStrength, shadowTexel, shadowMap;
+    };
+    struct SpriteUniforms {
+        GLint modelViewProjection, model, uvRect, texture, color, cameraPosition, fogColor, fogStart, fogDensity;
+    };
+    struct SkyUniforms {
+        GLint inverseViewProjection, cameraPosition, topColor, horizonColor, groundColor, fogColor, toLight,
+            lightColor, sunSize;
+    };
+    GlProgram meshProgram, shadowProgram, skyProgram, spriteProgram, fxaaProgram;
+    MeshUniforms mu{};
+    SpriteUniforms su{};
+    SkyUniforms ku{};
+    GLint fxaaScene = -1, fxaaTexel = -1;
+    GLint shadowViewProjection = -1;
+    GLuint instanceVbo = 0;
+    GLuint emptyVao = 0;
+    GLuint quadVao = 0, quadVbo = 0;
+    GpuMeshCache meshes;
+    ShadowMap shadowMap;
+    RenderTarget sceneTarget;  // the raw scene when antialiasing works on it afterwards
+    RenderTarget frameTarget;  // the finished frame with overlays, kept for screenshots
+    std::unordered_map<std::string, GLuint> spriteTextures;
+};
 
 struct Renderer::Instance {
     float model[16];
@@ -52,6 +85,7 @@ namespace {
 // A scene without a light still gets a sun, so nothing is drawn flat by accident.
 constexpr Vec3 kDefaultToLight{-0.35f, 0.80f, -0.48f};
 constexpr int kCollectEveryFrames = 120;
+constexpr float kBackdropSize = 40.0f;  // half-diagonal in metres from which a mesh counts as scenery
 
 void Set3(GLint loc, Vec3 v) { glUniform3f(loc, v.x, v.y, v.z); }
 void Set3(GLint loc, Color c, float k = 1.0f) { glUniform3f(loc, c.r * k, c.g * k, c.b * k); }
@@ -91,43 +125,44 @@ Light* FindSun(Runtime& runtime) {
 
 Renderer::Renderer(Window& window, RendererSettings settings) : window_(&window), settings_(settings) {
     window_->MakeCurrent();
-    ready_ = meshProgram_.Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment,
+    gpu_ = std::make_unique<Gpu>();
+    ready_ = gpu_->meshProgram.Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment,
                                 settings_.softShadows ? "#define SOFT_SHADOWS 1\n" : "#define SOFT_SHADOWS 0\n") &&
-             shadowProgram_.Build("shadow", shaders::kShadowVertex, shaders::kShadowFragment) &&
-             skyProgram_.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment) &&
-             spriteProgram_.Build("sprite", shaders::kSpriteVertex, shaders::kSpriteFragment) &&
-             fxaaProgram_.Build("fxaa", shaders::kSkyVertex, shaders::kFxaaFragment);
+             gpu_->shadowProgram.Build("shadow", shaders::kShadowVertex, shaders::kShadowFragment) &&
+             gpu_->skyProgram.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment) &&
+             gpu_->spriteProgram.Build("sprite", shaders::kSpriteVertex, shaders::kSpriteFragment) &&
+             gpu_->fxaaProgram.Build("fxaa", shaders::kScreenVertex, shaders::kFxaaFragment);
     if (!ready_) return;
-    GlProgram& m = meshProgram_;
-    mu_ = {m.Uniform("uViewProjection"), m.Uniform("uShadowMatrix"),   m.Uniform("uShadowNormalOffset"),
+    GlProgram& m = gpu_->meshProgram;
+    gpu_->mu = {m.Uniform("uViewProjection"), m.Uniform("uShadowMatrix"),   m.Uniform("uShadowNormalOffset"),
            m.Uniform("uToLight"),        m.Uniform("uLightColor"),     m.Uniform("uAmbientSky"),
            m.Uniform("uAmbientGround"),  m.Uniform("uCameraPosition"), m.Uniform("uFogColor"),
            m.Uniform("uFogStart"),       m.Uniform("uFogDensity"),     m.Uniform("uShadowsOn"),
            m.Uniform("uShadowStrength"), m.Uniform("uShadowTexel"),    m.Uniform("uShadowMap")};
-    GlProgram& s = spriteProgram_;
-    su_ = {s.Uniform("uModelViewProjection"), s.Uniform("uModel"),    s.Uniform("uUvRect"),
+    GlProgram& s = gpu_->spriteProgram;
+    gpu_->su = {s.Uniform("uModelViewProjection"), s.Uniform("uModel"),    s.Uniform("uUvRect"),
            s.Uniform("uTexture"),             s.Uniform("uColor"),    s.Uniform("uCameraPosition"),
            s.Uniform("uFogColor"),            s.Uniform("uFogStart"), s.Uniform("uFogDensity")};
-    GlProgram& k = skyProgram_;
-    ku_ = {k.Uniform("uInverseViewProjection"), k.Uniform("uCameraPosition"), k.Uniform("uTopColor"),
+    GlProgram& k = gpu_->skyProgram;
+    gpu_->ku = {k.Uniform("uInverseViewProjection"), k.Uniform("uCameraPosition"), k.Uniform("uTopColor"),
            k.Uniform("uHorizonColor"),          k.Uniform("uGroundColor"),    k.Uniform("uFogColor"),
            k.Uniform("uToLight"),               k.Uniform("uLightColor"),     k.Uniform("uSunSize")};
-    shadowViewProjection_ = shadowProgram_.Uniform("uLightViewProjection");
-    fxaaScene_ = fxaaProgram_.Uniform("uScene");
-    fxaaTexel_ = fxaaProgram_.Uniform("uTexel");
-    glGenBuffers(1, &instanceVbo_);
+    gpu_->shadowViewProjection = gpu_->shadowProgram.Uniform("uLightViewProjection");
+    gpu_->fxaaScene = gpu_->fxaaProgram.Uniform("uScene");
+    gpu_->fxaaTexel = gpu_->fxaaProgram.Uniform("uTexel");
+    glGenBuffers(1, &gpu_->instanceVbo);
 
-    glGenVertexArrays(1, &emptyVao_);
+    glGenVertexArrays(1, &gpu_->emptyVao);
     const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f};
-    glGenVertexArrays(1, &quadVao_);
-    glGenBuffers(1, &quadVbo_);
-    glBindVertexArray(quadVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+    glGenVertexArrays(1, &gpu_->quadVao);
+    glGenBuffers(1, &gpu_->quadVbo);
+    glBindVertexArray(gpu_->quadVao);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu_->quadVbo);
     glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
     glBindVertexArray(0);
-    if (!shadowMap_.Ensure(settings_.shadowMapSize)) {
+    if (!gpu_->shadowMap.Ensure(settings_.shadowMapSize)) {
         Log::Warning("renderer: the driver refuses a shadow map; drawing without sun shadows");
         settings_.shadows = false;
     }
@@ -135,11 +170,11 @@ Renderer::Renderer(Window& window, RendererSettings settings) : window_(&window)
 
 Renderer::~Renderer() {
     window_->MakeCurrent();
-    for (auto& [name, tex] : spriteTextures_) glDeleteTextures(1, &tex);
-    if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
-    if (quadVao_) glDeleteVertexArrays(1, &quadVao_);
-    if (quadVbo_) glDeleteBuffers(1, &quadVbo_);
-    if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
+    for (auto& [name, tex] : gpu_->spriteTextures) glDeleteTextures(1, &tex);
+    if (gpu_->emptyVao) glDeleteVertexArrays(1, &gpu_->emptyVao);
+    if (gpu_->quadVao) glDeleteVertexArrays(1, &gpu_->quadVao);
+    if (gpu_->quadVbo) glDeleteBuffers(1, &gpu_->quadVbo);
+    if (gpu_->instanceVbo) glDeleteBuffers(1, &gpu_->instanceVbo);
 }
 
 bool Renderer::EnsureTargets(RenderTarget& work, RenderTarget& out, int width, int height) {
@@ -162,12 +197,12 @@ void Renderer::RenderFrame(Runtime& runtime, RenderTarget& work, RenderTarget& o
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
         glDisable(GL_BLEND);
-        fxaaProgram_.Use();
+        gpu_->fxaaProgram.Use();
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, work.colorTexture());
-        glUniform1i(fxaaScene_, 0);
-        glUniform2f(fxaaTexel_, 1.0f / static_cast<float>(work.width()), 1.0f / static_cast<float>(work.height()));
-        glBindVertexArray(emptyVao_);
+        glUniform1i(gpu_->fxaaScene, 0);
+        glUniform2f(gpu_->fxaaTexel, 1.0f / static_cast<float>(work.width()), 1.0f / static_cast<float>(work.height()));
+        glBindVertexArray(gpu_->emptyVao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         glBindVertexArray(0);
         glEnable(GL_DEPTH_TEST);
@@ -182,12 +217,14 @@ void Renderer::Draw(Runtime& runtime) {
     window_->MakeCurrent();
     int w = window_->width(), h = window_->height();
     if (w <= 0 || h <= 0) return;  // minimised
-    if (!EnsureTargets(sceneTarget_, frameTarget_, w, h)) return;
-    RenderFrame(runtime, sceneTarget_, frameTarget_);
-    RunOverlays(frameTarget_);
+    if (!EnsureTargets(gpu_->sceneTarget, gpu_->frameTarget, w, h)) return;
+    frameWidth_ = w;
+    frameHeight_ = h;
+    RenderFrame(runtime, gpu_->sceneTarget, gpu_->frameTarget);
+    RunOverlays(gpu_->frameTarget);
     haveFrame_ = true;
-    Present(frameTarget_);
-    if (++frames_ % kCollectEveryFrames == 0) meshes_.Collect();
+    Present(gpu_->frameTarget);
+    if (++frames_ % kCollectEveryFrames == 0) gpu_->meshes.Collect();
 }
 
 void Renderer::Present(RenderTarget& target) {
@@ -204,14 +241,24 @@ Image Renderer::RenderToImage(Runtime& runtime, int width, int height, bool with
     RenderTarget work, out;
     if (!EnsureTargets(work, out, width, height)) return {};
     RenderFrame(runtime, work, out);
-    if (withOverlays) RunOverlays(out);
+    if (withOverlays) {
+        // Overlays lay themselves out by width() and height(): the image's, for this once.
+        int w = frameWidth_, h = frameHeight_;
+        frameWidth_ = out.width();
+        frameHeight_ = out.height();
+        RunOverlays(out);
+        frameWidth_ = w;
+        frameHeight_ = h;
+    }
     return out.Read();
 }
+
+const GpuMeshCache& Renderer::meshCache() const { return gpu_->meshes; }
 
 Image Renderer::LastFrame() const {
     if (!haveFrame_) return {};
     window_->MakeCurrent();
-    return frameTarget_.Read();
+    return gpu_->frameTarget.Read();
 }
 
 bool Renderer::Screenshot(const std::string& path) {
@@ -225,8 +272,6 @@ bool Renderer::Screenshot(const std::string& path) {
 
 void Renderer::RenderScene(Runtime& runtime, RenderTarget& target) {
     stats_ = {};
-    frameWidth_ = target.width();
-    frameHeight_ = target.height();
     const RenderSettings& env = RenderSettings::Current(runtime);
     Camera* camera = Camera::Drawing(runtime);
 
@@ -245,7 +290,7 @@ void Renderer::RenderScene(Runtime& runtime, RenderTarget& target) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!ready_ || !camera) return;
 
-    const float aspect = static_cast<float>(frameWidth_) / static_cast<float>(frameHeight_);
+    const float aspect = static_cast<float>(target.width()) / static_cast<float>(target.height());
     const Vec3 camPos = camera->transform().position();
     const Quat camRot = camera->transform().rotation().Normalized();
     const Vec3 camFwd = camRot * Vec3::Forward();
@@ -264,7 +309,7 @@ void Renderer::RenderScene(Runtime& runtime, RenderTarget& target) {
         auto* filter = mr->GetComponent<MeshFilter>();
         if (!filter) continue;
         filter->GetMesh();
-        const GpuMesh* gpu = meshes_.Get(filter->mesh);
+        const GpuMesh* gpu = gpu_->meshes.Get(filter->mesh);
         if (!gpu) continue;
         DrawItem item{gpu, mr, mr->transform().localToWorldMatrix(), {}, {}, false, 0.0f};
         Frustum::TransformBox(item.model, filter->mesh->bounds.center, filter->mesh->bounds.extents, item.center,
@@ -292,9 +337,20 @@ void Renderer::RenderScene(Runtime& runtime, RenderTarget& target) {
     bool shadows = settings_.shadows && (!sun || sun->shadows) && toLight.y > 0.02f;
     float shadowStrength = sun ? Mathf::Clamp01(sun->shadowStrength) : 0.8f;
     if (shadows) {
-        shadowMap_.Fit(toLight, camPos, camRot, camera->SafeFieldOfView(), aspect,
+        gpu_->shadowMap.Fit(toLight, camPos, camRot, camera->SafeFieldOfView(), aspect,
                        std::min(settings_.shadowDistance, camera->SafeFar()));
-        std::erase_if(casters_, [&](const DrawItem& it) { return !shadowMap_.Covers(it.center, it.extents); });
+        // A caster matters only if its shadow can land in view: stretch its box along the light over the
+        // length of its shadow and test that against the view, cut off at the shadow distance.
+        const float reach = std::min(settings_.shadowDistance, camera->SafeFar());
+        std::erase_if(casters_, [&](const DrawItem& it) {
+            if (!gpu_->shadowMap.Covers(it.center, it.extents)) return true;
+            if (it.distance - it.extents.Magnitude() > reach) return true;
+            float length = 2.0f * it.extents.y / std::max(toLight.y, 0.2f) + 1.0f;
+            Vec3 half = -toLight * (length * 0.5f);
+            Vec3 c = it.center + half;
+            Vec3 e = it.extents + Vec3{std::fabs(half.x), std::fabs(half.y), std::fabs(half.z)};
+            return !Frustum::BoxVisible(planeN, planeD, c, e);
+        });
     } else {
         casters_.clear();
     }
@@ -313,18 +369,20 @@ void Renderer::RenderScene(Runtime& runtime, RenderTarget& target) {
         MakeBatches(one, b, false);
         transparentBatches_.insert(transparentBatches_.end(), b.begin(), b.end());
     }
-    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu_->instanceVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)), instances_.data(),
                  GL_STREAM_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 
-    if (!casterBatches_.empty()) {
-        shadowMap_.BeginPass();
+    // Without casters the map would hold an old frame's shadows: switch shadows off instead of clearing.
+    if (casterBatches_.empty()) shadows = false;
+    if (shadows) {
+        gpu_->shadowMap.BeginPass();
         glDisable(GL_CULL_FACE);  // open shapes (hills) cast from either side
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.5f, 3.0f);
-        shadowProgram_.Use();
-        SetMat4(shadowViewProjection_, shadowMap_.lightViewProjection());
+        gpu_->shadowProgram.Use();
+        SetMat4(gpu_->shadowViewProjection, gpu_->shadowMap.lightViewProjection());
         DrawBatches(casterBatches_, true);
         stats_.shadowCasters = static_cast<int>(casters_.size());
         glDisable(GL_POLYGON_OFFSET_FILL);
@@ -333,44 +391,44 @@ void Renderer::RenderScene(Runtime& runtime, RenderTarget& target) {
     }
 
     // ---- solid meshes
-    meshProgram_.Use();
-    SetMat4(mu_.viewProjection, viewProj);
-    SetMat4(mu_.shadowMatrix, shadowMap_.lightViewProjection());
-    glUniform1f(mu_.shadowNormalOffset, shadows ? shadowMap_.texelWorld() * 1.5f : 0.0f);
-    Set3(mu_.toLight, toLight);
-    Set3(mu_.lightColor, lightColor, intensity);
+    gpu_->meshProgram.Use();
+    SetMat4(gpu_->mu.viewProjection, viewProj);
+    SetMat4(gpu_->mu.shadowMatrix, gpu_->shadowMap.lightViewProjection());
+    glUniform1f(gpu_->mu.shadowNormalOffset, shadows ? gpu_->shadowMap.texelWorld() * 1.5f : 0.0f);
+    Set3(gpu_->mu.toLight, toLight);
+    Set3(gpu_->mu.lightColor, lightColor, intensity);
     float amb = std::max(0.0f, env.ambientIntensity);
-    Set3(mu_.ambientSky, env.ambientSkyColor, amb);
-    Set3(mu_.ambientGround, env.ambientGroundColor, amb);
-    Set3(mu_.cameraPosition, camPos);
-    Set3(mu_.fogColor, env.fogColor);
-    glUniform1f(mu_.fogStart, std::max(0.0f, env.fogStart));
-    glUniform1f(mu_.fogDensity, env.fog ? std::max(0.0f, env.fogDensity) : 0.0f);
-    glUniform1i(mu_.shadowsOn, shadows ? 1 : 0);
-    glUniform1f(mu_.shadowStrength, shadowStrength);
-    glUniform1f(mu_.shadowTexel, shadowMap_.texelUv());
-    glUniform1i(mu_.shadowMap, 1);
+    Set3(gpu_->mu.ambientSky, env.ambientSkyColor, amb);
+    Set3(gpu_->mu.ambientGround, env.ambientGroundColor, amb);
+    Set3(gpu_->mu.cameraPosition, camPos);
+    Set3(gpu_->mu.fogColor, env.fogColor);
+    glUniform1f(gpu_->mu.fogStart, std::max(0.0f, env.fogStart));
+    glUniform1f(gpu_->mu.fogDensity, env.fog ? std::max(0.0f, env.fogDensity) : 0.0f);
+    glUniform1i(gpu_->mu.shadowsOn, shadows ? 1 : 0);
+    glUniform1f(gpu_->mu.shadowStrength, shadowStrength);
+    glUniform1f(gpu_->mu.shadowTexel, gpu_->shadowMap.texelUv());
+    glUniform1i(gpu_->mu.shadowMap, 1);
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, shadowMap_.texture());
+    glBindTexture(GL_TEXTURE_2D, gpu_->shadowMap.texture());
     glActiveTexture(GL_TEXTURE0);
     DrawBatches(opaqueBatches_, false);
     stats_.meshesDrawn = static_cast<int>(opaque_.size() + transparent_.size());
 
     // ---- sky, only where nothing solid was drawn
     if (camera->clearSky) {
-        skyProgram_.Use();
-        SetMat4(ku_.inverseViewProjection, viewProj.Inverse());
-        Set3(ku_.cameraPosition, camPos);
-        Set3(ku_.topColor, env.skyTopColor);
-        Set3(ku_.horizonColor, env.skyHorizonColor);
-        Set3(ku_.groundColor, env.groundColor);
-        Set3(ku_.fogColor, env.fogColor);
-        Set3(ku_.toLight, toLight);
-        Set3(ku_.lightColor, lightColor, std::min(intensity, 1.5f));
-        glUniform1f(ku_.sunSize, sun ? std::max(0.0f, env.sunSize) : 0.0f);
+        gpu_->skyProgram.Use();
+        SetMat4(gpu_->ku.inverseViewProjection, viewProj.Inverse());
+        Set3(gpu_->ku.cameraPosition, camPos);
+        Set3(gpu_->ku.topColor, env.skyTopColor);
+        Set3(gpu_->ku.horizonColor, env.skyHorizonColor);
+        Set3(gpu_->ku.groundColor, env.groundColor);
+        Set3(gpu_->ku.fogColor, env.fogColor);
+        Set3(gpu_->ku.toLight, toLight);
+        Set3(gpu_->ku.lightColor, lightColor, std::min(intensity, 1.5f));
+        glUniform1f(gpu_->ku.sunSize, sun ? std::max(0.0f, env.sunSize) : 0.0f);
         glDepthMask(GL_FALSE);
         glDisable(GL_CULL_FACE);  // the screen triangle winds the other way
-        glBindVertexArray(emptyVao_);
+        glBindVertexArray(gpu_->emptyVao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         ++stats_.drawCalls;
         glEnable(GL_CULL_FACE);
@@ -379,7 +437,7 @@ void Renderer::RenderScene(Runtime& runtime, RenderTarget& target) {
 
     // ---- see-through meshes, far to near
     if (!transparentBatches_.empty()) {
-        meshProgram_.Use();
+        gpu_->meshProgram.Use();
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
@@ -410,27 +468,27 @@ void Renderer::RenderScene(Runtime& runtime, RenderTarget& target) {
             if (a.sprite->sortingOrder != b.sprite->sortingOrder) return a.sprite->sortingOrder < b.sprite->sortingOrder;
             return a.distance > b.distance;
         });
-        spriteProgram_.Use();
-        Set3(su_.cameraPosition, camPos);
-        Set3(su_.fogColor, env.fogColor);
-        glUniform1f(su_.fogStart, std::max(0.0f, env.fogStart));
-        glUniform1f(su_.fogDensity, env.fog ? std::max(0.0f, env.fogDensity) : 0.0f);
-        glUniform1i(su_.texture, 0);
+        gpu_->spriteProgram.Use();
+        Set3(gpu_->su.cameraPosition, camPos);
+        Set3(gpu_->su.fogColor, env.fogColor);
+        glUniform1f(gpu_->su.fogStart, std::max(0.0f, env.fogStart));
+        glUniform1f(gpu_->su.fogDensity, env.fog ? std::max(0.0f, env.fogDensity) : 0.0f);
+        glUniform1i(gpu_->su.texture, 0);
         glDisable(GL_CULL_FACE);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        glBindVertexArray(quadVao_);
+        glBindVertexArray(gpu_->quadVao);
         for (const SpriteItem& s : sprites_) {
             const SpriteRenderer& sr = *s.sprite;
             glBindTexture(GL_TEXTURE_2D, SpriteTexture(sr.sprite));
-            SetMat4(su_.modelViewProjection, viewProj * s.model);
-            SetMat4(su_.model, s.model);
+            SetMat4(gpu_->su.modelViewProjection, viewProj * s.model);
+            SetMat4(gpu_->su.model, s.model);
             // Image rows run from the top, texture rows from the bottom: flip v by default.
             float u0 = sr.flipX ? 1.0f : 0.0f, du = sr.flipX ? -1.0f : 1.0f;
             float v0 = sr.flipY ? 0.0f : 1.0f, dv = sr.flipY ? 1.0f : -1.0f;
-            glUniform4f(su_.uvRect, u0, v0, du, dv);
-            glUniform4f(su_.color, sr.color.r, sr.color.g, sr.color.b, sr.color.a);
+            glUniform4f(gpu_->su.uvRect, u0, v0, du, dv);
+            glUniform4f(gpu_->su.color, sr.color.r, sr.color.g, sr.color.b, sr.color.a);
             glDrawArrays(GL_TRIANGLES, 0, 6);
             ++stats_.drawCalls;
             ++stats_.sprites;
@@ -457,7 +515,10 @@ void Renderer::MakeBatches(std::vector<DrawItem>& items, std::vector<Batch>& out
     for (size_t i = 0; i < items.size();) {
         size_t j = i;
         while (j < items.size() && items[j].gpu == items[i].gpu && items[j].mirrored == items[i].mirrored) ++j;
-        runs.push_back({i, j - i, items[i].distance});
+        // Ground, sea and hills cover most of the screen behind everything else: drawn after the rest they
+        // are shaded only where nothing stands in front of them.
+        float key = items[i].extents.Magnitude() > kBackdropSize ? 1e9f : items[i].distance;
+        runs.push_back({i, j - i, key});
         i = j;
     }
     // Nearest batches first, so hidden fragments further back fail the depth test early.
@@ -488,7 +549,7 @@ void Renderer::DrawBatches(const std::vector<Batch>& batches, bool shadowPass) {
     const GLsizei stride = sizeof(Instance);
     for (const Batch& b : batches) {
         glBindVertexArray(b.gpu->vao);
-        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        glBindBuffer(GL_ARRAY_BUFFER, gpu_->instanceVbo);
         const size_t base = b.first * sizeof(Instance);
         auto attrib = [&](GLuint loc, GLint size, size_t offset) {
             glEnableVertexAttribArray(loc);
@@ -541,21 +602,19 @@ void Renderer::RunOverlays(RenderTarget& target) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_TRUE);
-        inOverlay_ = true;
         try {
             o.draw();
         } catch (const std::exception& e) {
             Log::Error(std::string("overlay failed: ") + e.what());
         }
-        inOverlay_ = false;
     }
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
 }
 
-GLuint Renderer::SpriteTexture(std::string_view name) {
+unsigned Renderer::SpriteTexture(std::string_view name) {
     std::string key(name.empty() ? "square" : name);
-    if (auto it = spriteTextures_.find(key); it != spriteTextures_.end()) return it->second;
+    if (auto it = gpu_->spriteTextures.find(key); it != gpu_->spriteTextures.end()) return it->second;
     const Image& img = SpriteLibrary::Get(key);
     GLuint tex = 0;
     glGenTextures(1, &tex);
@@ -567,31 +626,31 @@ GLuint Renderer::SpriteTexture(std::string_view name) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    spriteTextures_.emplace(key, tex);
+    gpu_->spriteTextures.emplace(key, tex);
     return tex;
 }
 
-void Renderer::DrawQuad2D(GLuint texture, float x, float y, float w, float h, Color color) {
+void Renderer::DrawQuad2D(unsigned texture, float x, float y, float w, float h, Color color) {
     if (!ready_ || frameWidth_ <= 0 || frameHeight_ <= 0) return;
     Mat4 proj = Mat4::Orthographic(0.0f, static_cast<float>(frameWidth_), static_cast<float>(frameHeight_), 0.0f,
                                    -1.0f, 1.0f);
     Mat4 model = Mat4::Translate({x + w * 0.5f, y + h * 0.5f, 0.0f}) * Mat4::Scale({w, h, 1.0f});
     GLint program = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-    spriteProgram_.Use();
-    SetMat4(su_.modelViewProjection, proj * model);
-    SetMat4(su_.model, model);
-    glUniform4f(su_.uvRect, 0.0f, 0.0f, 1.0f, 1.0f);  // y grows downward here, like image rows
-    glUniform4f(su_.color, color.r, color.g, color.b, color.a);
-    glUniform1f(su_.fogDensity, 0.0f);
-    glUniform1i(su_.texture, 0);
+    gpu_->spriteProgram.Use();
+    SetMat4(gpu_->su.modelViewProjection, proj * model);
+    SetMat4(gpu_->su.model, model);
+    glUniform4f(gpu_->su.uvRect, 0.0f, 0.0f, 1.0f, 1.0f);  // y grows downward here, like image rows
+    glUniform4f(gpu_->su.color, color.r, color.g, color.b, color.a);
+    glUniform1f(gpu_->su.fogDensity, 0.0f);
+    glUniform1i(gpu_->su.texture, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glBindVertexArray(quadVao_);
+    glBindVertexArray(gpu_->quadVao);
     glDrawArrays(GL_TRIANGLES, 0, 6);
     glBindVertexArray(0);
     glUseProgram(static_cast<GLuint>(program));

@@ -12,25 +12,21 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
-
-#include <epoxy/gl.h>
 
 #include "engine/core/Service.h"
 #include "engine/math/Color.h"
 #include "engine/math/Mat4.h"
-#include "engine/render/GlProgram.h"
-#include "engine/render/GpuMeshCache.h"
 #include "engine/render/Image.h"
-#include "engine/render/RenderTarget.h"
-#include "engine/render/ShadowMap.h"
 
 namespace hh {
 
 class Window;
 class Camera;
 class Runtime;
+class GpuMesh;
+class GpuMeshCache;
+class RenderTarget;
 
 struct RendererSettings {
     // Antialiasing: edge smoothing after the scene is the default, several times cheaper than multisampling
@@ -71,7 +67,7 @@ public:
     // 2D drawing for overlays, in pixels from the top-left corner of the frame.
     void FillRect(float x, float y, float w, float h, Color color);
     void DrawSprite(std::string_view sprite, float x, float y, float w, float h, Color color);
-    // Size of the frame being drawn (or last drawn).
+    // Size of the window frame being drawn (or last drawn); inside RenderToImage's overlays, the image's.
     int width() const { return frameWidth_; }
     int height() const { return frameHeight_; }
 
@@ -84,7 +80,7 @@ public:
 
     const RenderStats& stats() const { return stats_; }
     RendererSettings& settings() { return settings_; }
-    const GpuMeshCache& meshCache() const { return meshes_; }
+    const GpuMeshCache& meshCache() const;
 
 private:
     struct DrawItem;
@@ -102,18 +98,7 @@ private:
         size_t first;  // index into instances_
         size_t count;
     };
-    struct MeshUniforms {
-        GLint viewProjection, shadowMatrix, shadowNormalOffset, toLight, lightColor, ambientSky, ambientGround,
-            cameraPosition, fogColor, fogStart, fogDensity, shadowsOn, shadowStrength, shadowTexel, shadowMap;
-    };
-    struct SpriteUniforms {
-        GLint modelViewProjection, model, uvRect, texture, color, cameraPosition, fogColor, fogStart, fogDensity;
-    };
-    struct SkyUniforms {
-        GLint inverseViewProjection, cameraPosition, topColor, horizonColor, groundColor, fogColor, toLight,
-            lightColor, sunSize;
-    };
-
+    struct Gpu;  // the GL objects: programs, buffers, targets, the shadow map
     // The scene, antialiased, into `out` (using `work` for the raw scene when antialiasing needs it).
     void RenderFrame(Runtime& runtime, RenderTarget& work, RenderTarget& out);
     void RenderScene(Runtime& runtime, RenderTarget& target);
@@ -123,30 +108,16 @@ private:
     void RunOverlays(RenderTarget& target);
     void Present(RenderTarget& target);
     bool EnsureTargets(RenderTarget& work, RenderTarget& out, int width, int height);
-    GLuint SpriteTexture(std::string_view name);
-    void DrawQuad2D(GLuint texture, float x, float y, float w, float h, Color color);
+    unsigned SpriteTexture(std::string_view name);
+    void DrawQuad2D(unsigned texture, float x, float y, float w, float h, Color color);
 
     Window* window_;
     RendererSettings settings_;
     bool ready_ = false;
-    GlProgram meshProgram_, shadowProgram_, skyProgram_, spriteProgram_, fxaaProgram_;
-    GLint fxaaScene_ = -1, fxaaTexel_ = -1;
-    MeshUniforms mu_{};
-    SpriteUniforms su_{};
-    SkyUniforms ku_{};
-    GLint shadowViewProjection_ = -1;
-    GLuint instanceVbo_ = 0;
-    GLuint emptyVao_ = 0;
-    GLuint quadVao_ = 0, quadVbo_ = 0;
-    GpuMeshCache meshes_;
-    ShadowMap shadowMap_;
-    RenderTarget sceneTarget_;  // the raw scene when antialiasing works on it afterwards
-    RenderTarget frameTarget_;  // the finished frame with overlays, kept for screenshots
-    std::unordered_map<std::string, GLuint> spriteTextures_;
+    std::unique_ptr<Gpu> gpu_;
     std::vector<Overlay> overlays_;
     OverlayId nextOverlayId_ = 1;
     int frameWidth_ = 0, frameHeight_ = 0;
-    bool inOverlay_ = false;
     bool haveFrame_ = false;
     uint64_t frames_ = 0;
     RenderStats stats_;

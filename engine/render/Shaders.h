@@ -124,18 +124,18 @@ void main() {}
 
 // The sky: one triangle over the screen at the far plane, coloured by view direction.
 inline constexpr const char* kSkyVertex = R"(#version 330 core
-out vec2 vNdc;
+uniform mat4 uInverseViewProjection;
+out vec4 vFar;  // the far-plane point, homogeneous: interpolates correctly across the screen
 void main() {
     vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
-    vNdc = p;
+    vFar = uInverseViewProjection * vec4(p, 1.0, 1.0);
     // Just inside the far plane: exactly on it, some rasterisers clip the triangle away.
     gl_Position = vec4(p, 0.999999, 1.0);
 }
 )";
 
 inline constexpr const char* kSkyFragment = R"(#version 330 core
-in vec2 vNdc;
-uniform mat4 uInverseViewProjection;
+in vec4 vFar;
 uniform vec3 uCameraPosition;
 uniform vec3 uTopColor;
 uniform vec3 uHorizonColor;
@@ -146,12 +146,9 @@ uniform vec3 uLightColor;
 uniform float uSunSize;
 out vec4 fragColor;
 void main() {
-    vec4 far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(far.xyz / far.w - uCameraPosition);
+    vec3 dir = normalize(vFar.xyz / vFar.w - uCameraPosition);
     float up = dir.y;
-    vec3 color;
-    if (up >= 0.0) color = mix(uHorizonColor, uTopColor, pow(clamp(up, 0.0, 1.0), 0.55));
-    else color = mix(uHorizonColor, uGroundColor, clamp(-up * 6.0, 0.0, 1.0));
+    vec3 color = up >= 0.0 ? mix(uHorizonColor, uTopColor, sqrt(up)) : mix(uHorizonColor, uGroundColor, min(-up * 6.0, 1.0));
     // A haze band where the world fades into the sky.
     color = mix(color, uFogColor, exp(-abs(up) * 14.0) * 0.6);
     if (uSunSize > 0.0) {
@@ -198,10 +195,17 @@ void main() {
 }
 )";
 
+// One triangle over the whole target, for passes over the finished picture.
+inline constexpr const char* kScreenVertex = R"(#version 330 core
+void main() {
+    vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
 // Edge smoothing on the finished scene (fast approximate antialiasing): blends across edges found from
 // luminance, a cheap stand-in for multisampling on software rasterisers.
 inline constexpr const char* kFxaaFragment = R"(#version 330 core
-in vec2 vNdc;
 uniform sampler2D uScene;
 uniform vec2 uTexel;
 out vec4 fragColor;

@@ -3,11 +3,14 @@
 // under Xvfb (`Xvfb :99 -screen 0 1280x720x24 & DISPLAY=:99 bench_engine_render_DrawBench`).
 //
 // Variants: the default settings (edge smoothing, soft sun shadows), 4× multisampling instead, no
-// antialiasing, no shadows, and an empty scene (sky, copy to the window and swap only).
+// antialiasing, one-tap shadows, no shadows, and an empty scene (sky, copy to the window and swap only).
+// Other programs on the machine disturb a software rasteriser a lot: compare runs made at quiet moments.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdlib>
+
+#include <epoxy/gl.h>
 
 #include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
@@ -21,8 +24,6 @@ struct Variant {
     bool fxaa = true;
     bool shadows = true;
     bool emptyScene = false;
-    int shadowMapSize = 2048;
-    float shadowDistance = 70.0f;
     bool softShadows = true;
 };
 
@@ -46,8 +47,6 @@ void DrawHarbor(benchmark::State& state, Variant v) {
     rs.msaaSamples = v.msaa;
     rs.fxaa = v.fxaa;
     rs.shadows = v.shadows;
-    rs.shadowMapSize = v.shadowMapSize;
-    rs.shadowDistance = v.shadowDistance;
     rs.softShadows = v.softShadows;
     hh::Runtime rt;
     hh::Camera* cam = nullptr;
@@ -76,21 +75,15 @@ void DrawHarbor(benchmark::State& state, Variant v) {
 void BM_HarborDefault(benchmark::State& s) { DrawHarbor(s, {}); }
 void BM_HarborMsaa4(benchmark::State& s) { DrawHarbor(s, {.msaa = 4, .fxaa = false}); }
 void BM_HarborNoAntialiasing(benchmark::State& s) { DrawHarbor(s, {.fxaa = false}); }
+void BM_HarborHardShadows(benchmark::State& s) { DrawHarbor(s, {.softShadows = false}); }
 void BM_HarborNoShadows(benchmark::State& s) { DrawHarbor(s, {.shadows = false}); }
 void BM_EmptyScene(benchmark::State& s) { DrawHarbor(s, {.emptyScene = true}); }
 
-void BM_X1024(benchmark::State& s) { DrawHarbor(s, {.shadowMapSize = 1024}); }
-void BM_X1536(benchmark::State& s) { DrawHarbor(s, {.shadowMapSize = 1536}); }
-void BM_X2048d50(benchmark::State& s) { DrawHarbor(s, {.shadowDistance = 50}); }
-void BM_X1024hard(benchmark::State& s) { DrawHarbor(s, {.shadowMapSize = 1024, .softShadows = false}); }
-BENCHMARK(BM_X1024)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK(BM_X1536)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK(BM_X2048d50)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK(BM_X1024hard)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK(BM_HarborDefault)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK(BM_HarborMsaa4)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK(BM_HarborNoAntialiasing)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK(BM_HarborNoShadows)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK(BM_EmptyScene)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_HarborDefault)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_HarborMsaa4)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_HarborNoAntialiasing)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_HarborHardShadows)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_HarborNoShadows)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_EmptyScene)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
 }  // namespace

@@ -122,6 +122,7 @@ TEST_F(RenderSceneFile, LoadsEveryDrawingComponent) {
     source.Install(runtime);
     LogCapture log;
     ASSERT_TRUE(runtime.LoadSceneNow("Yard"));
+    for (int i = 0; i < 3; ++i) runtime.Frame(1.0f / 60.0f);  // headless frames: nothing here needs GL
     EXPECT_EQ(log.Warnings(), 0u) << (log.Lines().empty() ? "" : log.Lines().front());
 
     GameObject* truck = runtime.FindPath("Truck");

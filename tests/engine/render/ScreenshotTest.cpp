@@ -8,6 +8,7 @@
 #include <stb_image.h>
 
 #include "engine/core/Log.h"
+#include "engine/render/GpuMeshCache.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Window.h"
@@ -97,10 +98,18 @@ TEST_F(DrawingTest, LitTruckInTheMiddleUnderTheSky) {
         EXPECT_GT(renderer->stats().shadowCasters, 0);
     }
 
-    // Switching the renderer off hides the truck, leaving the yard.
+    // Switching the renderer off hides the truck, leaving the yard, and takes its shadow along.
     rt.Find("Truck")->GetComponent<MeshRenderer>()->SetEnabled(false);
     Image hidden = Render(rt);
     EXPECT_LT(Share(hidden, 0.45f, 0.45f, 0.55f, 0.55f, TruckRed), 0.01f);
+    float lo = 1.0f, hi = 0.0f;
+    for (int y = 130; y < 360; y += 4)
+        for (int x = 0; x < 640; x += 4) {
+            float l = hidden.At(x, y).g;
+            lo = std::min(lo, l);
+            hi = std::max(hi, l);
+        }
+    EXPECT_LT(hi - lo, 0.1f) << "the bare yard is evenly lit";
 }
 
 TEST_F(DrawingTest, HigherCameraTakesOverWhenActivated) {
