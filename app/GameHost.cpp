@@ -31,6 +31,10 @@
 #include "game/ads/AdsComponents.h"
 #include "game/flow/FlowComponents.h"
 #include "game/flow/LaunchOptions.h"
+#include "game/level/ResultsComponents.h"
+#include "game/menus/CraneComponents.h"
+#include "game/menus/MenuComponents.h"
+#include "game/vehicle/CameraComponents.h"
 #include "sdk/ads/AdsService.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/data/ContentSceneSource.h"
@@ -61,6 +65,10 @@ void RegisterAllComponents() {
     RegisterVehicleComponents(r);
     RegisterFlowComponents(r);
     RegisterAdsComponents(r);
+    RegisterCameraComponents(r);
+    RegisterCraneComponents(r);
+    RegisterResultsComponents(r);
+    RegisterMenuComponents(r);
 }
 
 GameHost::GameHost(Options options) : options_(std::move(options)) {}
@@ -80,6 +88,12 @@ bool GameHost::Setup() {
     if (std::filesystem::exists(logPath, ec)) std::filesystem::rename(logPath, logPath.string() + ".1", ec);
     if (!Log::OpenFile(logPath.string())) Log::Warning("Cannot write the log file " + logPath.string());
 
+    // A headless run never starts a browser: the address it would open is logged instead.
+    if (options_.headless)
+        Application::SetUrlOpener([](const std::string& address) {
+            Log::Info("Headless run: not opening " + address);
+            return true;
+        });
     runtime_ = std::make_unique<Runtime>();
     InstallServices();
     RegisterAllComponents();

@@ -1,0 +1,23 @@
+#pragma once
+// The outside camera of a level: chases the player's vehicle from behind, every frame. The level managers
+// switch views by changing `distance` and `height`, which take effect from the next frame.
+#include "game/vehicle/ChaseCamera.h"
+
+namespace hh {
+
+class SmoothFollowCSharp : public ChaseCamera {
+    HH_COMPONENT(SmoothFollowCSharp)
+public:
+    // The outside camera of the scene, set when it is created.
+    static inline Ref<SmoothFollowCSharp> insatnce;
+
+    // Drops the camera onto the target, then lifts it 3 m straight up (after the vehicle is reset).
+    void ResetCar1();
+
+    void Awake() override;
+    void Update() override;
+
+    static void describe(Describer<SmoothFollowCSharp>& d);
+};
+
+}  // namespace hh
