@@ -5,6 +5,7 @@
 // their picture tests draw into.
 #include <cstdlib>
 #include <filesystem>
+#include <unistd.h>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -47,7 +48,8 @@ struct ContentFiles {
 inline std::filesystem::path MakeContentDir(const std::string& name, const ContentFiles& files) {
     namespace fs = std::filesystem;
     const fs::path src = fs::path(HH_SOURCE_DIR) / "content";
-    const fs::path dir = fs::path(HH_BINARY_DIR) / "test-data" / name;
+    // One directory per test process: ctest runs the tests of a program side by side.
+    const fs::path dir = fs::path(HH_BINARY_DIR) / "test-data" / (name + "." + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "scenes");
     fs::create_directories(dir / "templates");
