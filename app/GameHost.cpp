@@ -31,10 +31,14 @@
 #include "game/ads/AdsComponents.h"
 #include "game/flow/FlowComponents.h"
 #include "game/flow/LaunchOptions.h"
+#include "game/level/Autopilot.h"
+#include "game/level/LevelComponents.h"
 #include "game/level/ResultsComponents.h"
 #include "game/menus/CraneComponents.h"
 #include "game/menus/MenuComponents.h"
 #include "game/vehicle/CameraComponents.h"
+#include "game/vehicle/RouteComponents.h"
+#include "game/world/WorldComponents.h"
 #include "sdk/ads/AdsService.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/data/ContentSceneSource.h"
@@ -69,6 +73,9 @@ void RegisterAllComponents() {
     RegisterCraneComponents(r);
     RegisterResultsComponents(r);
     RegisterMenuComponents(r);
+    RegisterLevelComponents(r);
+    RegisterRouteComponents(r);
+    RegisterWorldComponents(r);
 }
 
 GameHost::GameHost(Options options) : options_(std::move(options)) {}
@@ -199,6 +206,10 @@ bool GameHost::LoadScenario() {
     };
     hooks.click = [](GameObject& o, std::string& why) { return ClickObject(o, &why); };
     hooks.text = [](GameObject& o) { return TextOf(o); };
+    hooks.drive = [](bool on, std::string& why) {
+        why = Autopilot::Engage(on);
+        return why.empty();
+    };
     hooks.key = [this](const std::string& name, bool down) {
         auto key = KeyFromName(name);
         if (!key) return false;

@@ -2,10 +2,20 @@
 
 #include "engine/core/Time.h"
 #include "engine/data/Describer.h"
+#include "game/level/FreeModeGameManager.h"
 
 namespace hh {
 
 void SmoothFollowCSharp::Awake() { insatnce = this; }
+
+void SmoothFollowCSharp::Start() {
+    FreeModeGameManager* manager = FreeModeGameManager::instance.get();
+    if (!manager) return;  // outside a level the scene's target stays
+    // The manager settles its vehicle index in Awake (falling back to vehicle 0), so start order doesn't matter.
+    const int index = manager->activeCarNo;
+    if (index < 0 || index >= static_cast<int>(manager->CarsList.size())) return;
+    if (GameObject* car = manager->CarsList[static_cast<size_t>(index)].get()) target = car;
+}
 
 void SmoothFollowCSharp::Update() { Follow(Time::DeltaTime()); }
 

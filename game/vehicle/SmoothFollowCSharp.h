@@ -15,6 +15,8 @@ public:
     void ResetCar1();
 
     void Awake() override;
+    // In a level, follows the truck the car selection chose instead of the one the scene names.
+    void Start() override;
     void Update() override;
 
     static void describe(Describer<SmoothFollowCSharp>& d);

@@ -1,0 +1,255 @@
+#include "game/level/FreeModeGameManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
+#include "engine/data/Describer.h"
+#include "engine/device/Screen.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiImage.h"
+#include "game/ads/AdsPluginScript.h"
+#include "game/flow/LoadingPatterns.h"
+#include "game/level/FinalGameOver.h"
+#include "game/menus/CarSelectionScript.h"
+#include "game/vehicle/CameraViewScript.h"
+#include "game/vehicle/SmoothFollowCSharp.h"
+
+namespace hh {
+
+void FreeModeGameManager::describe(Describer<FreeModeGameManager>& d) {
+    d.field("pauseMenu", &FreeModeGameManager::pauseMenu)
+        .field("GameOverPanel", &FreeModeGameManager::GameOverPanel)
+        .field("OutSideCamera", &FreeModeGameManager::OutSideCamera)
+        .field("parkingimage", &FreeModeGameManager::parkingimage)
+        .field("mytime", &FreeModeGameManager::mytime)
+        .field("totalTime", &FreeModeGameManager::totalTime)
+        .field("cameraPosition", &FreeModeGameManager::cameraPosition)
+        .field("timeRemaning", &FreeModeGameManager::timeRemaning)
+        .field("click", &FreeModeGameManager::click)
+        .field("Loading", &FreeModeGameManager::Loading)
+        .field("Loader", &FreeModeGameManager::Loader)
+        .field("loadingbar", &FreeModeGameManager::loadingbar)
+        .field("CarsList", &FreeModeGameManager::CarsList)
+        .field("scoreshow", &FreeModeGameManager::scoreshow)
+        .field("totalpoints", &FreeModeGameManager::totalpoints)
+        .field("scoress", &FreeModeGameManager::scoress)
+        .field("controls", &FreeModeGameManager::controls)
+        .field("objectivedialoge", &FreeModeGameManager::objectivedialoge)
+        .field("warningdialoge", &FreeModeGameManager::warningdialoge)
+        .field("pointget", &FreeModeGameManager::pointget)
+        .field("modcheck", &FreeModeGameManager::modcheck)
+        .field("timebar", &FreeModeGameManager::timebar)
+        .field("checkpoints", &FreeModeGameManager::checkpoints)
+        .field("finishoint", &FreeModeGameManager::finishoint)
+        .field("activeCarNo", &FreeModeGameManager::activeCarNo);
+    d.operation("objectiveok", &FreeModeGameManager::objectiveok)
+        .operation("warningok", &FreeModeGameManager::warningok)
+        .operation("switchCameraFunction", &FreeModeGameManager::switchCameraFunction)
+        .operation("pauseFunction", &FreeModeGameManager::pauseFunction)
+        .operation("resumeFunction", &FreeModeGameManager::resumeFunction)
+        .operation("restart", &FreeModeGameManager::restart)
+        .operation("Menu", &FreeModeGameManager::Menu)
+        .operation("LevelComplete", &FreeModeGameManager::LevelComplete)
+        .operation("TimeOver", &FreeModeGameManager::TimeOver)
+        .operation("SetBGSoundOff", &FreeModeGameManager::SetBGSoundOff)
+        .operation("playClickSound", &FreeModeGameManager::playClickSound);
+}
+
+std::string FreeModeGameManager::TimeText(float seconds) {
+    // Cut toward zero, as the player reads it; a clock that ran a hair below 0 still shows 0.
+    const long whole = std::isfinite(seconds) ? static_cast<long>(std::trunc(seconds)) : 0L;
+    return " " + std::to_string(whole) + " Sec";
+}
+
+int FreeModeGameManager::ResolveCarIndex(int selected) const {
+    if (selected >= 0 && selected < static_cast<int>(CarsList.size())) return selected;
+    Log::Warning("FreeModeGameManager: selected vehicle " + std::to_string(selected) +
+                 " is not in CarsList (" + std::to_string(CarsList.size()) + " vehicles); using vehicle 0");
+    return 0;
+}
+
+void FreeModeGameManager::Show(const Ref<GameObject>& object, bool on, const char* field) {
+    if (GameObject* o = object.get()) {
+        o->SetActive(on);
+        return;
+    }
+    if (std::find(reported_.begin(), reported_.end(), field) != reported_.end()) return;
+    reported_.push_back(field);
+    Log::Warning(std::string("FreeModeGameManager on '") + gameObject().Path() + "': no " + field +
+                 " set in the scene; skipped");
+}
+
+void FreeModeGameManager::Awake() {
+    if (AdsPluginScript* ads = AdsPluginScript::Instance()) ads->RequestBannerTop();
+    instance = this;
+    // Settled now, before any component's first frame, so the follow camera finds the chosen truck whether
+    // it starts before this manager or after.
+    activeCarNo = CarsList.empty() ? 0 : ResolveCarIndex(CarSelectionScript::vehicleIndex);
+}
+
+void FreeModeGameManager::Start() {
+    bgMusic = GetComponent<AudioSource>();
+    modcheck = true;
+    Show(timebar, true, "timebar");
+    // The level waits behind the objective dialog until its button is pressed.
+    Time::SetTimeScale(0.0f);
+    Screen::SetSleepTimeout(SleepTimeout::NeverSleep);
+
+    // activeCarNo: the selected vehicle index, checked against CarsList when the manager was created.
+    if (CarsList.empty()) {
+        Log::Warning("FreeModeGameManager on '" + gameObject().Path() +
+                     "': CarsList is empty; no vehicle to drive");
+        Loader = nullptr;
+    } else {
+        Loader = CarsList[static_cast<size_t>(activeCarNo)];
+        Show(Loader, true, "vehicle in CarsList");
+    }
+
+    if (Text* t = timeRemaning.get()) t->text = TimeText(mytime);  // the value before the clock is set
+    mytime = totalTime;
+    if (GameObject* cam = OutSideCamera.get()) smoothFollowScript = cam->GetComponent<SmoothFollowCSharp>();
+    cameraPosition = 1;  // the follow camera keeps its scene values until the first press
+    if (Text* t = totalpoints.get()) t->text = "/" + std::to_string(scoress);
+}
+
+void FreeModeGameManager::Update() {
+    if (Text* t = scoreshow.get()) t->text = std::to_string(pointget);
+    if (modcheck) {
+        if (!(mytime >= 0.0f)) {
+            TimeOver();
+        } else {
+            // Nothing while the time scale is 0, also in the frame that set it (the level's first frame,
+            // whose step was already taken at full speed).
+            mytime -= Time::TimeScale() > 0.0f ? Time::DeltaTime() : 0.0f;
+        }
+    }
+    if (Text* t = timeRemaning.get()) t->text = TimeText(mytime);
+}
+
+// ============================================================================================ buttons
+
+void FreeModeGameManager::objectiveok() {
+    Time::SetTimeScale(1.0f);
+    Show(objectivedialoge, false, "objectivedialoge");
+    Show(controls, true, "controls");
+}
+
+void FreeModeGameManager::warningok() {
+    Time::SetTimeScale(1.0f);
+    Show(warningdialoge, false, "warningdialoge");
+}
+
+void FreeModeGameManager::switchCameraFunction() {
+    playClickSound();
+    if (cameraPosition < 1 || cameraPosition > 3) return;
+    const CameraView& view = kViews[cameraPosition - 1];
+    if (SmoothFollowCSharp* follow = smoothFollowScript.get()) {
+        follow->distance = view.distance;
+        follow->height = view.height;
+    }
+    cameraPosition = cameraPosition == 3 ? 1 : cameraPosition + 1;
+}
+
+void FreeModeGameManager::pauseFunction() {
+    SetOwnAudioMuted(true);
+    playClickSound();  // on the muted source: not heard
+    Show(controls, false, "controls");
+    Time::SetTimeScale(0.0f);
+    Show(pauseMenu, true, "pauseMenu");
+}
+
+void FreeModeGameManager::resumeFunction() {
+    Show(controls, true, "controls");
+    Show(pauseMenu, false, "pauseMenu");
+    Time::SetTimeScale(1.0f);
+    SetOwnAudioMuted(false);
+}
+
+void FreeModeGameManager::restart() {
+    if (AdsPluginScript* ads = AdsPluginScript::Instance()) ads->ShowInterstitial();
+    playClickSound();
+    Time::SetTimeScale(1.0f);
+    Leave(SceneManager::ActiveSceneName());
+    SetOwnAudioMuted(false);
+}
+
+void FreeModeGameManager::Menu() {
+    if (AdsPluginScript* ads = AdsPluginScript::Instance()) ads->ShowInterstitial();
+    playClickSound();
+    Time::SetTimeScale(1.0f);
+    Leave("Main Menu");
+}
+
+void FreeModeGameManager::Leave(const std::string& sceneName) {
+    LoadingPatterns::StartProgressLoad(*this, Loading, loadingbar, sceneName);
+}
+
+// ============================================================================================ outcomes
+
+bool FreeModeGameManager::DecideOutcome(const std::string& outcome) {
+    if (!outcome_.empty() && outcome_ != outcome) return false;
+    if (outcome_.empty()) outcome_ = outcome;
+    return true;
+}
+
+void FreeModeGameManager::ShowResults(const char* panel) {
+    CameraViewScript* route = CameraViewScript::instance.get();
+    if (route && route->FinalScript) {
+        route->FinalScript->SetActive(true);
+    } else {
+        Log::Warning("FreeModeGameManager: no results screen to show (the truck's FinalScript is not set)");
+    }
+    Show(GameOverPanel, true, "GameOverPanel");
+    FinalGameOver* results = FinalGameOver::instance.get();
+    if (!results) {
+        Log::Warning(std::string("FreeModeGameManager: the results screen is not up; cannot show its ") +
+                     panel + " panel");
+        return;
+    }
+    Ref<GameObject>& p = std::string_view(panel) == "timeUp" ? results->timeUp : results->levelComplete;
+    if (GameObject* o = p.get()) o->SetActive(true);
+}
+
+void FreeModeGameManager::LevelComplete() {
+    if (!DecideOutcome("LevelComplete")) return;
+    PlayerPrefs::SetInt("Earning", 150);
+    PlayerPrefs::SetInt("Time", static_cast<int>(std::trunc(mytime)));
+    PlayerPrefs::SetString("GameOver", "LevelComplete");
+    ShowResults("levelComplete");
+    SetOwnAudioEnabled(false);
+}
+
+void FreeModeGameManager::TimeOver() {
+    // The clock stays below 0 once it has run out, so this comes every frame after: the first time stores and
+    // shows everything; doing it again would only write the same keys to the store every frame.
+    if (outcome_ == "TimeUp" || !DecideOutcome("TimeUp")) return;
+    PlayerPrefs::SetInt("Earning", 0);
+    PlayerPrefs::SetInt("Time", 0);
+    PlayerPrefs::SetString("GameOver", "TimeUp");
+    ShowResults("timeUp");
+    SetOwnAudioEnabled(false);
+}
+
+void FreeModeGameManager::SetBGSoundOff() {
+    if (AudioSource* music = bgMusic.get()) music->SetEnabled(false);
+}
+
+void FreeModeGameManager::playClickSound() {
+    if (AudioSource* source = GetComponent<AudioSource>()) source->PlayOneShot(click);
+}
+
+void FreeModeGameManager::SetOwnAudioEnabled(bool on) {
+    if (AudioSource* source = GetComponent<AudioSource>()) source->SetEnabled(on);
+}
+
+void FreeModeGameManager::SetOwnAudioMuted(bool on) {
+    if (AudioSource* source = GetComponent<AudioSource>()) source->SetMute(on);
+}
+
+}  // namespace hh

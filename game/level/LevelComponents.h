@@ -1,0 +1,9 @@
+#pragma once
+// Registers the level-scene components for scene files: FreeModeGameManager, Autopilot.
+namespace hh {
+
+class ComponentRegistry;
+
+void RegisterLevelComponents(ComponentRegistry& registry);
+
+}  // namespace hh

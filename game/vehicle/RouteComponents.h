@@ -1,0 +1,9 @@
+#pragma once
+// Registers the player truck's route events for scene files: CameraViewScript.
+namespace hh {
+
+class ComponentRegistry;
+
+void RegisterRouteComponents(ComponentRegistry& registry);
+
+}  // namespace hh

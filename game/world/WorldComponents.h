@@ -1,0 +1,9 @@
+#pragma once
+// Registers the traffic components for scene files: WayPointsCSharp, TrafficTyreRotate.
+namespace hh {
+
+class ComponentRegistry;
+
+void RegisterWorldComponents(ComponentRegistry& registry);
+
+}  // namespace hh

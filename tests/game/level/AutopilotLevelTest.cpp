@@ -1,0 +1,79 @@
+// The autopilot plays a generated level as --autopilot does, from the objective dialog to the parking bay,
+// and says why it cannot drive where there is no level. HH_AUTOPILOT_LEVEL=N plays level N instead of level 1
+// (HH_AUTOPILOT_TRACE=1 prints where it is every two seconds).
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/ui/Text.h"
+#include "engine/vehicle/VehicleController.h"
+#include "tests/game/level/AutopilotFixture.h"
+
+namespace hh::test {
+namespace {
+
+class AutopilotLevel : public LevelScene {};
+
+TEST_F(AutopilotLevel, PlaysALevelIntoTheBayWithTheWholeSecondsLeft) {
+    const char* which = std::getenv("HH_AUTOPILOT_LEVEL");
+    const std::string scene = std::string("Level") + (which ? which : "1");
+    const bool trace = std::getenv("HH_AUTOPILOT_TRACE") != nullptr;
+    LaunchOptions::autopilot = true;  // as the command line's --autopilot: engaged from the first frame
+    LogCapture log;
+    Load(scene);
+    Autopilot* pilot = rt->FindObjectOfType<Autopilot>(true);
+    ASSERT_NE(pilot, nullptr);
+    int givingWay = 0;
+    double lastReport = -10;
+    const bool done = RunUntil(
+        [&] {
+            if (pilot->phase() == Autopilot::Phase::GivingWay) ++givingWay;
+            if (trace && rt->time().unscaledTime - lastReport >= 2.0) {
+                lastReport = rt->time().unscaledTime;
+                GameObject* truck = Manager().Loader.get();
+                const Vec3 p = truck->transform().position();
+                std::printf(
+                    "t=%5.1f phase=%d s=%6.1f/%6.1f pos=(%6.1f %6.1f) v=%5.1f plan=%5.1f clock=%5.1f\n",
+                    rt->time().unscaledTime, static_cast<int>(pilot->phase()), pilot->progress(),
+                    pilot->length(), p.x, p.z, truck->GetComponent<VehicleController>()->speed() / 3.6f,
+                    pilot->PlannedSpeed(pilot->progress()), Manager().mytime);
+            }
+            return Manager().outcomeDecided();
+        },
+        300);
+    ASSERT_TRUE(done) << scene << ": no outcome";
+    EXPECT_EQ(PlayerPrefs::GetString("GameOver"), "LevelComplete");
+    EXPECT_EQ(PlayerPrefs::GetInt("Earning"), 150);
+    const int left = PlayerPrefs::GetInt("Time");
+    EXPECT_EQ(left, static_cast<int>(std::trunc(Manager().mytime)));
+    EXPECT_GT(left, 0);
+    Frame();
+    EXPECT_EQ(Manager().timeRemaning->text, " " + std::to_string(left) + " Sec");
+    EXPECT_EQ(pilot->phase(), Autopilot::Phase::Done);
+    EXPECT_EQ(log.Count("Checkpoint" + std::to_string(Manager().checkpoints.size())), 1u);
+    std::printf("%s: %d of %g s left after %.1f s of play, %.1f s of it giving way to traffic\n",
+                scene.c_str(), left, Manager().totalTime, rt->time().time, givingWay * kStep);
+}
+
+TEST_F(AutopilotLevel, SaysWhyItCannotDriveAndLetsGoWhenTurnedOff) {
+    rt->CreateObject("Not a level");
+    EXPECT_NE(Autopilot::Engage(true).find("is not a level"), std::string::npos);
+    EXPECT_FALSE(Autopilot::Engaged());
+
+    Load("Level1");
+    EXPECT_EQ(Autopilot::Engage(true), "");
+    EXPECT_TRUE(Autopilot::Engaged());
+    Seconds(3);  // through the objective dialog and off the line
+    EXPECT_EQ(Autopilot::Engage(false), "");
+    Frames(2);
+    EXPECT_FLOAT_EQ(input->GamepadAxisValue(GamepadAxis::RightTrigger), 0.0f);
+    EXPECT_FLOAT_EQ(input->GamepadAxisValue(GamepadAxis::LeftX), 0.0f);
+    auto* controller = Manager().Loader->GetComponent<VehicleController>();
+    const float released = controller->speed();
+    EXPECT_GT(released, 5.0f);
+    Seconds(2);
+    EXPECT_EQ(rt->FindObjectOfType<Autopilot>(true)->phase(), Autopilot::Phase::Idle);
+    EXPECT_LT(controller->speed(), released);  // coasting, nobody on the throttle
+}
+
+}  // namespace
+}  // namespace hh::test

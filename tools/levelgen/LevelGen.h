@@ -1,0 +1,61 @@
+#pragma once
+// The level generator: turns one row of tools/levelgen/levels.json into a level scene file. A row names the
+// route as a list of legs, how many checkpoints, stars, hills and traffic loops the level gets, its clock and
+// a seed for the scenery; everything else (where the gates, stars, crane yard, bay, props, coast, hills and
+// traffic loops stand) is worked out here, the same way on every run.
+//
+// Route legs, separated by spaces:
+//   S80        straight, 80 m
+//   R45r40     bend right by 45 degrees on a 40 m radius (L for left)
+//   Y60        the crane yard: a 60 m straight; the truck stops under the crane 20 m before its end
+//   P40        the last leg: a 40 m straight ending in the middle of the parking bay
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace levelgen {
+
+struct LoopRow {
+    double width = 60;   // metres across x
+    double depth = 100;  // metres along z
+    int cars = 1;
+};
+
+// A traffic loop that the route runs straight through: centred on straight leg `leg` (counted from 0),
+// `width` metres along the route and `depth` across it, so the route crosses two of its sides.
+struct CrossingRow {
+    int leg = 0;
+    double width = 40;
+    double depth = 60;
+    int cars = 2;
+};
+
+struct LevelRow {
+    int level = 0;
+    int clock = 0;      // seconds on the level clock
+    std::string route;  // legs, see above
+    int checkpoints = 3;
+    int stars = 4;
+    int hills = 3;
+    double coastGap = 18;  // metres from the route's most seaward point to the quay edge
+    uint32_t seed = 1;
+    std::vector<LoopRow> traffic;
+    std::vector<CrossingRow> crossings;
+};
+
+struct Figures {
+    double routeLength = 0;  // metres from the start to the middle of the bay
+    double midpoint = 0;     // metres to the crane stop
+    int objects = 0;
+    int trafficCars = 0;
+    int crossings = 0;  // places where the route crosses a traffic road
+};
+
+// Reads the table; false with `error` naming the row and field on a bad row.
+bool ReadLevels(const std::string& text, std::vector<LevelRow>& out, std::string& error);
+
+// The scene file for one level; false with `error` when the row cannot be built (a bad leg, a crane yard
+// that is not straight, scenery that finds no room).
+bool Generate(const LevelRow& row, std::string& fileText, Figures& figures, std::string& error);
+
+}  // namespace levelgen
