@@ -1,5 +1,6 @@
 #include "app/GameHost.h"
 
+#include <charconv>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -199,9 +200,19 @@ bool GameHost::LoadScenario() {
     };
     hooks.setPref = [](const std::string& key, const std::string& type, const std::string& value) {
         if (!PlayerPrefs::Current()) return false;
-        if (type == "int") PlayerPrefs::SetInt(key, std::stoi(value));
-        else if (type == "float") PlayerPrefs::SetFloat(key, std::stof(value));
-        else PlayerPrefs::SetString(key, value);
+        if (type == "int") {
+            int v = 0;
+            auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), v);
+            if (ec != std::errc() || end != value.data() + value.size()) return false;  // e.g. beyond 32 bits
+            PlayerPrefs::SetInt(key, v);
+        } else if (type == "float") {
+            float v = 0;
+            auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), v);
+            if (ec != std::errc() || end != value.data() + value.size()) return false;
+            PlayerPrefs::SetFloat(key, v);
+        } else {
+            PlayerPrefs::SetString(key, value);
+        }
         return true;
     };
     hooks.click = [](GameObject& o, std::string& why) { return ClickObject(o, &why); };
