@@ -134,6 +134,8 @@ std::optional<std::vector<ScenarioStep>> ScenarioRunner::Parse(const std::string
             s.kind = Kind::ExpectText;
             auto [path, text] = Head(rest);
             if (path.empty()) return bad("expect-text needs PATH TEXT");
+            // "..." keeps the text exactly, leading and trailing spaces included (" 85 Sec").
+            if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
             s.a = path;
             s.b = text;
         } else if (verb == "expect-log") {

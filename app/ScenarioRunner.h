@@ -3,7 +3,7 @@
 //
 //   wait 1.5 | frames 10 | click PATH | key NAME tap|down|up | hold NAME 2.0 | drive autopilot|off
 //   set-pref KEY int|float|string VALUE | expect-pref KEY VALUE | expect-scene NAME
-//   expect-active PATH | expect-inactive PATH | expect-text PATH TEXT | expect-log TEXT
+//   expect-active PATH | expect-inactive PATH | expect-text PATH TEXT (or "TEXT" to keep spaces) | expect-log TEXT
 //   until-scene NAME SECONDS | until-pref KEY VALUE SECONDS | until-active PATH SECONDS
 //
 // Paths are object names joined by '/' from a root of the active scene (then the surviving objects).

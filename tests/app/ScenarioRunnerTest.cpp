@@ -40,10 +40,12 @@ TEST(ScenarioParse, KeepsSpacesInNamesAndTexts) {
     std::string error;
     auto steps = ScenarioRunner::Parse(
         "expect-scene Main Menu   # comment\nuntil-scene Game Over 30\nexpect-pref 1 1 0\n"
-        "expect-text Canvas/Time 59Sec\nuntil-pref GameOver LevelComplete 400\nset-pref Name string a b#c\n",
+        "expect-text Canvas/Time 59Sec\nuntil-pref GameOver LevelComplete 400\nset-pref Name string a b#c\n"
+        "expect-text Hud/Time \" 85 Sec\"\n",
         "s", error);
     ASSERT_TRUE(steps) << error;
-    ASSERT_EQ(steps->size(), 6u);
+    ASSERT_EQ(steps->size(), 7u);
+    EXPECT_EQ((*steps)[6].b, " 85 Sec");
     EXPECT_EQ((*steps)[0].a, "Main Menu");
     EXPECT_EQ((*steps)[1].a, "Game Over");
     EXPECT_DOUBLE_EQ((*steps)[1].number, 30.0);
