@@ -7,12 +7,12 @@
 namespace hh::ads {
 
 BannerView::BannerView(std::string adUnit, AdSize size, AdPosition position)
-    : AdObject(AdFormat::Banner, std::move(adUnit), BannerPlacement{size, position, 0, 0}),
+    : StandardAdObject(AdFormat::Banner, std::move(adUnit), BannerPlacement{size, position, 0, 0}),
       size_(size),
       position_(position) {}
 
 BannerView::BannerView(std::string adUnit, AdSize size, int x, int y)
-    : AdObject(AdFormat::Banner, std::move(adUnit), BannerPlacement{size, AdPosition::Custom, x, y}),
+    : StandardAdObject(AdFormat::Banner, std::move(adUnit), BannerPlacement{size, AdPosition::Custom, x, y}),
       size_(size),
       position_(AdPosition::Custom) {}
 
@@ -28,15 +28,5 @@ bool BannerView::IsVisible() const {
     return std::any_of(banners.begin(), banners.end(), [this](const BannerOnScreen& b) { return b.adId == id(); });
 }
 
-void BannerView::Raise(const AdNotice& notice, const std::function<bool()>& alive) {
-    switch (notice.kind) {
-        case AdNotice::Kind::Loaded: onAdLoaded.Raise("loaded", alive); break;
-        case AdNotice::Kind::FailedToLoad: onAdFailedToLoad.Raise("failed to load", alive, notice.message); break;
-        case AdNotice::Kind::Opening: onAdOpening.Raise("opening", alive); break;
-        case AdNotice::Kind::Closed: onAdClosed.Raise("closed", alive); break;
-        case AdNotice::Kind::LeftApplication: onAdLeavingApplication.Raise("leaving application", alive); break;
-        default: break;
-    }
-}
 
 }  // namespace hh::ads

@@ -8,23 +8,17 @@
 //   banner.reset();                                      // or Destroy(): released, nothing more arrives
 #include <string>
 
-#include "sdk/ads/AdEvent.h"
-#include "sdk/ads/AdObject.h"
+#include "sdk/ads/StandardAdObject.h"
 
 namespace hh::ads {
 
-class BannerView : public AdObject {
+class BannerView : public StandardAdObject {
 public:
     BannerView(std::string adUnit, AdSize size, AdPosition position);
     // AdPosition::Custom at (x, y) dp from the top-left corner of the screen.
     BannerView(std::string adUnit, AdSize size, int x, int y);
     ~BannerView() override;
 
-    AdEvent<> onAdLoaded;
-    AdEvent<const std::string&> onAdFailedToLoad;  // the network's message
-    AdEvent<> onAdOpening;
-    AdEvent<> onAdClosed;
-    AdEvent<> onAdLeavingApplication;
 
     void LoadAd(const AdRequest& request);
     void Show();
@@ -38,8 +32,6 @@ public:
     // Loaded, not hidden and not released: on screen now.
     bool IsVisible() const;
 
-protected:
-    void Raise(const AdNotice& notice, const std::function<bool()>& alive) override;
 
 private:
     AdSize size_;

@@ -4,22 +4,12 @@
 
 namespace hh::ads {
 
-InterstitialAd::InterstitialAd(std::string adUnit) : AdObject(AdFormat::Interstitial, std::move(adUnit)) {}
+InterstitialAd::InterstitialAd(std::string adUnit) : StandardAdObject(AdFormat::Interstitial, std::move(adUnit)) {}
 InterstitialAd::~InterstitialAd() { Release(); }
 
 void InterstitialAd::Load(const AdRequest& request) { StartLoad(request); }
 void InterstitialAd::Show() { AdsNetwork::Instance().ShowFullScreen(slot_); }
 void InterstitialAd::Destroy() { Release(); }
 
-void InterstitialAd::Raise(const AdNotice& notice, const std::function<bool()>& alive) {
-    switch (notice.kind) {
-        case AdNotice::Kind::Loaded: onAdLoaded.Raise("loaded", alive); break;
-        case AdNotice::Kind::FailedToLoad: onAdFailedToLoad.Raise("failed to load", alive, notice.message); break;
-        case AdNotice::Kind::Opening: onAdOpening.Raise("opening", alive); break;
-        case AdNotice::Kind::Closed: onAdClosed.Raise("closed", alive); break;
-        case AdNotice::Kind::LeftApplication: onAdLeavingApplication.Raise("leaving application", alive); break;
-        default: break;
-    }
-}
 
 }  // namespace hh::ads

@@ -10,21 +10,15 @@
 //   if (interstitial->IsLoaded()) interstitial->Show();
 #include <string>
 
-#include "sdk/ads/AdEvent.h"
-#include "sdk/ads/AdObject.h"
+#include "sdk/ads/StandardAdObject.h"
 
 namespace hh::ads {
 
-class InterstitialAd : public AdObject {
+class InterstitialAd : public StandardAdObject {
 public:
     explicit InterstitialAd(std::string adUnit);
     ~InterstitialAd() override;
 
-    AdEvent<> onAdLoaded;
-    AdEvent<const std::string&> onAdFailedToLoad;
-    AdEvent<> onAdOpening;
-    AdEvent<> onAdClosed;
-    AdEvent<> onAdLeavingApplication;
 
     void Load(const AdRequest& request);
     bool IsLoaded() const { return LoadedNow(); }
@@ -33,8 +27,6 @@ public:
     // Released; if it is on screen it disappears without a closed event.
     void Destroy();
 
-protected:
-    void Raise(const AdNotice& notice, const std::function<bool()>& alive) override;
 };
 
 }  // namespace hh::ads
