@@ -11,7 +11,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "game/ads/AdsPluginScript.h"
+#include "game/ads/AdsManager.h"
 #include "game/flow/LoadingPatterns.h"
 #include "game/menus/MainMenu.h"
 
@@ -81,7 +81,7 @@ void FinalGameOver::Start() {
 }
 
 void FinalGameOver::AskForInterstitial() {
-    if (AdsPluginScript* ads = AdsPluginScript::Instance()) ads->ShowInterstitial();
+    if (AdsManager* ads = AdsManager::Instance()) ads->ShowInterstitial();
 }
 
 void FinalGameOver::LoadWithBar(const std::string& sceneName) {

@@ -13,7 +13,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
-#include "game/ads/AdsPluginScript.h"
+#include "game/ads/AdsManager.h"
 #include "game/flow/LoadingPatterns.h"
 #include "game/level/FinalGameOver.h"
 #include "game/menus/CarSelectionScript.h"
@@ -86,7 +86,7 @@ void FreeModeGameManager::Show(const Ref<GameObject>& object, bool on, const cha
 }
 
 void FreeModeGameManager::Awake() {
-    if (AdsPluginScript* ads = AdsPluginScript::Instance()) ads->RequestBannerTop();
+    if (AdsManager* ads = AdsManager::Instance()) ads->RequestBannerTop();
     instance = this;
     // Settled now, before any component's first frame, so the follow camera finds the chosen truck whether
     // it starts before this manager or after.
@@ -172,7 +172,7 @@ void FreeModeGameManager::resumeFunction() {
 }
 
 void FreeModeGameManager::restart() {
-    if (AdsPluginScript* ads = AdsPluginScript::Instance()) ads->ShowInterstitial();
+    if (AdsManager* ads = AdsManager::Instance()) ads->ShowInterstitial();
     playClickSound();
     Time::SetTimeScale(1.0f);
     Leave(SceneManager::ActiveSceneName());
@@ -180,7 +180,7 @@ void FreeModeGameManager::restart() {
 }
 
 void FreeModeGameManager::Menu() {
-    if (AdsPluginScript* ads = AdsPluginScript::Instance()) ads->ShowInterstitial();
+    if (AdsManager* ads = AdsManager::Instance()) ads->ShowInterstitial();
     playClickSound();
     Time::SetTimeScale(1.0f);
     Leave("Main Menu");

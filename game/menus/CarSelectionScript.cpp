@@ -9,7 +9,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TweenService.h"
-#include "game/ads/AdsPluginScript.h"
+#include "game/ads/AdsManager.h"
 #include "game/flow/CarInfo.h"
 #include "game/flow/LoadingPatterns.h"
 #include "game/menus/AudioScript.h"
@@ -107,7 +107,7 @@ void CarSelectionScript::OnEnable() {
     ShowCar(0);
     PlayerPrefs::SetInt(CarKey(0), 1);
     CheckLocks();
-    if (AdsPluginScript* ads = AdsPluginScript::Instance()) {
+    if (AdsManager* ads = AdsManager::Instance()) {
         Ref<CarSelectionScript> self(this);
         rewardSource_ = ads;
         rewardListener_ = ads->onRewardedAdComplete.AddListener([self] {
@@ -118,7 +118,7 @@ void CarSelectionScript::OnEnable() {
 
 void CarSelectionScript::OnDisable() {
     if (rewardListener_ != 0)
-        if (auto* ads = dynamic_cast<AdsPluginScript*>(rewardSource_.get()))
+        if (auto* ads = dynamic_cast<AdsManager*>(rewardSource_.get()))
             ads->onRewardedAdComplete.RemoveListener(rewardListener_);
     rewardListener_ = 0;
     rewardSource_ = nullptr;
@@ -281,7 +281,7 @@ void CarSelectionScript::WaitForLoading(const Ref<GameObject>& objectToActivate,
 void CarSelectionScript::ShowAdsDialogueButton() { menus::SetActive(*this, showAdsDialogue, "showAdsDialogue", true); }
 
 void CarSelectionScript::ShowRewardedAd() {
-    if (AdsPluginScript* ads = AdsPluginScript::Instance()) ads->ShowRewardedAd();
+    if (AdsManager* ads = AdsManager::Instance()) ads->ShowRewardedAd();
 }
 
 void CarSelectionScript::UnlockCaronRewardedAdComplete() {

@@ -6,7 +6,7 @@
 #include "engine/input/Input.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/Slider.h"
-#include "game/ads/AdsPluginScript.h"
+#include "game/ads/AdsManager.h"
 #include "game/flow/LoadingPatterns.h"
 #include "game/menus/AudioScript.h"
 #include "game/menus/MenuComponents.h"
@@ -46,7 +46,7 @@ void MainMenuScript::OnDisable() {
 }
 
 void MainMenuScript::Start() {
-    if (AdsPluginScript* ads = AdsPluginScript::Instance()) ads->RequestBannerTopRight();
+    if (AdsManager* ads = AdsManager::Instance()) ads->RequestBannerTopRight();
     Time::SetTimeScale(1.0f);
 }
 
@@ -70,12 +70,12 @@ void MainMenuScript::NoButton() {
 }
 
 void MainMenuScript::OpenPrivacyPolicy() {
-    if (AdsPluginScript* ads = AdsPluginScript::Instance()) ads->ShowPrivacyDialog();
+    if (AdsManager* ads = AdsManager::Instance()) ads->ShowPrivacyDialog();
 }
 
 void MainMenuScript::PlayButton() {
     // Shown only when one is loaded; the switch goes on either way.
-    if (AdsPluginScript* ads = AdsPluginScript::Instance()) ads->ShowInterstitial();
+    if (AdsManager* ads = AdsManager::Instance()) ads->ShowInterstitial();
     AudioScript::Click("MainMenuScript.PlayButton");
     DoLoadingAnimation(nextPanel.get());
 }

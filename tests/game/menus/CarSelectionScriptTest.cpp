@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "game/ads/AdsPluginScript.h"
+#include "game/ads/AdsManager.h"
 #include "game/flow/CarInfo.h"
 #include "game/menus/CarSelectionScript.h"
 
@@ -77,13 +77,13 @@ protected:
         return out;
     }
     // An ads manager that is never started: it only carries the reward event, as the boot scene's does.
-    AdsPluginScript* MakeAdsManager() {
+    AdsManager* MakeAdsManager() {
         GameObject* o = Make("AdsManager");
-        auto* ads = o->AddComponent<AdsPluginScript>();
+        auto* ads = o->AddComponent<AdsManager>();
         ads->SetEnabled(false);
         return ads;
     }
-    static void RaiseReward(AdsPluginScript& ads) {
+    static void RaiseReward(AdsManager& ads) {
         for (auto& listener : ads.onRewardedAdComplete.Snapshot()) listener();
     }
 
@@ -199,7 +199,7 @@ TEST_F(CarSelectionTest, NextOnALockedCarAsksAndYesBuysOrExplains) {
 }
 
 TEST_F(CarSelectionTest, ThreeVideosUnlockTheCarWhileTheScreenListens) {
-    AdsPluginScript* ads = MakeAdsManager();
+    AdsManager* ads = MakeAdsManager();
     h.Frame();
     RaiseReward(*ads);  // the screen is not up: the video counts for nothing
     EXPECT_FALSE(store.HasKey("car0adsShown"));

@@ -3,7 +3,7 @@
 // service, initialises the ads network, loads the splash scene and then stays alive through every scene load.
 // Everything else reaches it through Instance():
 //
-//   if (AdsPluginScript* ads = AdsPluginScript::Instance()) ads->ShowInterstitial();
+//   if (AdsManager* ads = AdsManager::Instance()) ads->ShowInterstitial();
 //
 // Instance() is empty when no manager exists (a scene started on its own, without the boot scene); callers
 // check it and go on without ads.
@@ -38,8 +38,8 @@ namespace hh {
 template <class T>
 class Describer;
 
-class AdsPluginScript : public Component {
-    HH_COMPONENT(AdsPluginScript)
+class AdsManager : public Component {
+    HH_COMPONENT_AS(AdsManager, "AdsPluginScript")
 public:
     // Id of the personalisation section of the consent dialog, and the key its answer is read back under.
     static constexpr const char* ADS_PERSONALIZATION_CONSENT = "Ads";
@@ -50,7 +50,7 @@ public:
     std::string termAndServicesLink;
 
     // The registered manager; empty until the first Instance() call finds one, and again once it is gone.
-    static Ref<AdsPluginScript> instance;
+    static Ref<AdsManager> instance;
     // The player's consent to personalised ads, read by every request ("npa" = "0" when true, "1" when false).
     static bool userConsent;
 
@@ -65,12 +65,12 @@ public:
     // The game's time scale when the interstitial opened; given back when it closes.
     float currentTimeScale = 1.0f;
 
-    AdsPluginScript();
-    ~AdsPluginScript() override;
+    AdsManager();
+    ~AdsManager() override;
 
     // The registered manager, else the first live one found (then registered), else nullptr with the line
     // "Cannot Find Gameobject with script Attached".
-    static AdsPluginScript* Instance();
+    static AdsManager* Instance();
 
     void Awake() override;
     void Start() override;
@@ -109,7 +109,7 @@ public:
     void ShowPrivacyDialog();
     Routine ShowGDPRConsentDialogAndWait();
 
-    static void describe(Describer<AdsPluginScript>& d);
+    static void describe(Describer<AdsManager>& d);
 
 private:
     void RequestBanner(ads::AdPosition position);

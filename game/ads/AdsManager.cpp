@@ -1,4 +1,4 @@
-#include "game/ads/AdsPluginScript.h"
+#include "game/ads/AdsManager.h"
 
 #include <exception>
 #include <functional>
@@ -10,7 +10,7 @@
 #include "engine/core/Time.h"
 #include "engine/data/Describer.h"
 #include "engine/prefs/PlayerPrefs.h"
-#include "game/ads/MedaitionSetting.h"
+#include "game/ads/AdNetworkSettings.h"
 #include "game/flow/LaunchOptions.h"
 #include "sdk/ads/BannerView.h"
 #include "sdk/ads/InterstitialAd.h"
@@ -25,8 +25,8 @@
 
 namespace hh {
 
-Ref<AdsPluginScript> AdsPluginScript::instance;
-bool AdsPluginScript::userConsent = false;
+Ref<AdsManager> AdsManager::instance;
+bool AdsManager::userConsent = false;
 
 namespace {
 
@@ -36,24 +36,24 @@ constexpr const char* kPersonalizationText =
     "When enabled, you'll see ads that are more relevant to you. Otherwise, you will still receive ads, but they "
     "will no longer be tailored toward you.";
 
-using Self = Ref<AdsPluginScript>;
+using Self = Ref<AdsManager>;
 
 // Hands work from the network's thread to the main thread (the next frame). Only the handle is copied here;
 // it is looked at on the main thread, where a manager that has gone meanwhile reads as empty.
-void Forward(const Self& self, std::function<void(AdsPluginScript&)> work) {
+void Forward(const Self& self, std::function<void(AdsManager&)> work) {
     ads::MainThreadDispatcher::Enqueue([self, work = std::move(work)] {
-        if (AdsPluginScript* manager = self.get()) work(*manager);
+        if (AdsManager* manager = self.get()) work(*manager);
     });
 }
 
 // Forwards a handler that only logs its line.
 void ForwardLog(const Self& self, std::string line) {
-    Forward(self, [line = std::move(line)](AdsPluginScript&) { Log::Info(line); });
+    Forward(self, [line = std::move(line)](AdsManager&) { Log::Info(line); });
 }
 
 // The player's stored answer to the personalisation question, or `noAnswer` when there is none yet.
 bool StoredConsentOr(bool noAnswer) {
-    switch (consent::ConsentStore::Answer(AdsPluginScript::ADS_PERSONALIZATION_CONSENT)) {
+    switch (consent::ConsentStore::Answer(AdsManager::ADS_PERSONALIZATION_CONSENT)) {
         case consent::ConsentAnswer::Yes: return true;
         case consent::ConsentAnswer::No: return false;
         case consent::ConsentAnswer::NotAnswered: break;
@@ -79,14 +79,14 @@ void AttachBannerHandlers(ads::BannerView& banner, const Self& self, bool forwar
 
 }  // namespace
 
-AdsPluginScript::AdsPluginScript() = default;
-AdsPluginScript::~AdsPluginScript() = default;
+AdsManager::AdsManager() = default;
+AdsManager::~AdsManager() = default;
 
-AdsPluginScript* AdsPluginScript::Instance() {
-    if (AdsPluginScript* registered = instance.get()) return registered;
+AdsManager* AdsManager::Instance() {
+    if (AdsManager* registered = instance.get()) return registered;
     Runtime* runtime = Runtime::Current();
     if (runtime) {
-        for (AdsPluginScript* candidate : runtime->FindObjectsOfType<AdsPluginScript>()) {
+        for (AdsManager* candidate : runtime->FindObjectsOfType<AdsManager>()) {
             if (candidate->duplicate_) continue;
             instance = candidate;
             return candidate;
@@ -98,13 +98,13 @@ AdsPluginScript* AdsPluginScript::Instance() {
 
 // ============================================================================================ start-up
 
-void AdsPluginScript::Awake() {
-    MedaitionSetting::EnsureLoaded();
-    AdsPluginScript* registered = instance.get();
+void AdsManager::Awake() {
+    AdNetworkSettings::EnsureLoaded();
+    AdsManager* registered = instance.get();
     // A manager kept from an earlier boot scene counts as registered even before anyone asked for it: two
     // managers would show two terms dialogs and load every ad twice.
     if (!registered) {
-        for (AdsPluginScript* other : runtime().FindObjectsOfType<AdsPluginScript>(true)) {
+        for (AdsManager* other : runtime().FindObjectsOfType<AdsManager>(true)) {
             if (other != this && !other->duplicate_ && &other->gameObject().scene() == &runtime().survivingScene()) {
                 registered = other;
                 break;
@@ -120,7 +120,7 @@ void AdsPluginScript::Awake() {
     }
 }
 
-void AdsPluginScript::Start() {
+void AdsManager::Start() {
     if (duplicate_) return;  // its removal takes effect at the end of a frame that may come after this call
     const auto& order = runtime().buildOrder();
     if (LaunchOptions::SkipsStartUpFlow(order.empty() ? std::string() : order.front())) {
@@ -131,7 +131,7 @@ void AdsPluginScript::Start() {
     else ShowStartUpGDPRComplince();
 }
 
-void AdsPluginScript::StartInScene() {
+void AdsManager::StartInScene() {
     // No dialog stands in front of the named scene. A player who never accepted the terms on this device gets
     // non-personalised ads; one who answered the consent question keeps that answer.
     userConsent = StoredConsentOr(PlayerPrefs::GetInt(kTermsShownKey) != 0);
@@ -139,18 +139,18 @@ void AdsPluginScript::StartInScene() {
     InitializeMobileAds();
 }
 
-void AdsPluginScript::ShowStartUpGDPRComplince() {
+void AdsManager::ShowStartUpGDPRComplince() {
     Self self(this);
     const bool shown = consent::TermsOfServiceDialog(termAndServicesLink, privacyPolicyLink).Show([self] {
         // Recorded only once the player has closed the dialog: quitting while it is up asks again next time.
         PlayerPrefs::SetInt(kTermsShownKey, 1);
-        if (AdsPluginScript* manager = self.get()) manager->TermsOfServiceDialogClosed();
+        if (AdsManager* manager = self.get()) manager->TermsOfServiceDialogClosed();
     });
     // Not shown only while another terms dialog is up (the dialog logged it): that one's answer carries on.
     if (!shown) Log::Error("The Terms of Service dialog could not be shown; waiting for the one on screen");
 }
 
-void AdsPluginScript::TermsOfServiceDialogClosed() {
+void AdsManager::TermsOfServiceDialogClosed() {
     Log::Info("Accepted Terms of Service");
     // A stored answer to the consent dialog counts from the first request on; accepting the terms only stands
     // in for an answer the player has not given yet.
@@ -159,7 +159,7 @@ void AdsPluginScript::TermsOfServiceDialogClosed() {
     runtime().LoadScene(1);
 }
 
-void AdsPluginScript::InitializeMobileAds() {
+void AdsManager::InitializeMobileAds() {
     ads::MobileAds::SetAppPauseOnFullScreenAd(true);
     // Runs on the network's thread and only logs.
     ads::MobileAds::Initialize([](const ads::InitializationStatus& status) {
@@ -171,17 +171,17 @@ void AdsPluginScript::InitializeMobileAds() {
     CreateAndLoadRewardedAd();
 }
 
-ads::AdRequest AdsPluginScript::CreateAdRequest() {
+ads::AdRequest AdsManager::CreateAdRequest() {
     ads::RequestConfiguration configuration;
     configuration.tagForChildDirectedTreatment = ads::TagForChildDirectedTreatment::True;
     ads::MobileAds::SetRequestConfiguration(configuration);
     ads::AdRequest request;
     request.AddExtra("npa", userConsent ? "0" : "1");
-    if (!MedaitionSetting::testAdDeviceId.empty()) request.AddTestDevice(MedaitionSetting::testAdDeviceId);
+    if (!AdNetworkSettings::testAdDeviceId.empty()) request.AddTestDevice(AdNetworkSettings::testAdDeviceId);
     return request;
 }
 
-void AdsPluginScript::OnDestroy() {
+void AdsManager::OnDestroy() {
     // Released here rather than with the object, so nothing the network raises afterwards can reach us.
     bannerView.reset();
     rectangleAdBannerView.reset();
@@ -191,61 +191,61 @@ void AdsPluginScript::OnDestroy() {
 
 // ============================================================================================ banners
 
-void AdsPluginScript::RequestBanner(ads::AdPosition position) {
+void AdsManager::RequestBanner(ads::AdPosition position) {
     bannerView.reset();  // released: off the screen before the new one loads
-    bannerView = std::make_unique<ads::BannerView>(MedaitionSetting::admobBannerAdId, ads::AdSize::Banner(), position);
+    bannerView = std::make_unique<ads::BannerView>(AdNetworkSettings::admobBannerAdId, ads::AdSize::Banner(), position);
     AttachBannerHandlers(*bannerView, Self(this), /*forward=*/true);
     Log::Info("**************Baner Loaded*************");
     bannerView->LoadAd(CreateAdRequest());
 }
 
-void AdsPluginScript::RequestBannerTop() { RequestBanner(ads::AdPosition::Top); }
-void AdsPluginScript::RequestBannerTopLeft() { RequestBanner(ads::AdPosition::TopLeft); }
-void AdsPluginScript::RequestBannerTopRight() { RequestBanner(ads::AdPosition::TopRight); }
-void AdsPluginScript::RequestBannerBottomLeft() { RequestBanner(ads::AdPosition::BottomLeft); }
-void AdsPluginScript::RequestBannerBottomRight() { RequestBanner(ads::AdPosition::BottomRight); }
-void AdsPluginScript::RequestBannerBottom() { RequestBanner(ads::AdPosition::Bottom); }
+void AdsManager::RequestBannerTop() { RequestBanner(ads::AdPosition::Top); }
+void AdsManager::RequestBannerTopLeft() { RequestBanner(ads::AdPosition::TopLeft); }
+void AdsManager::RequestBannerTopRight() { RequestBanner(ads::AdPosition::TopRight); }
+void AdsManager::RequestBannerBottomLeft() { RequestBanner(ads::AdPosition::BottomLeft); }
+void AdsManager::RequestBannerBottomRight() { RequestBanner(ads::AdPosition::BottomRight); }
+void AdsManager::RequestBannerBottom() { RequestBanner(ads::AdPosition::Bottom); }
 
-void AdsPluginScript::RequestRectangle(ads::AdPosition position) {
+void AdsManager::RequestRectangle(ads::AdPosition position) {
     rectangleAdBannerView.reset();
-    rectangleAdBannerView = std::make_unique<ads::BannerView>(MedaitionSetting::admobBannerAdId,
+    rectangleAdBannerView = std::make_unique<ads::BannerView>(AdNetworkSettings::admobBannerAdId,
                                                               ads::AdSize::MediumRectangle(), position);
     AttachBannerHandlers(*rectangleAdBannerView, Self(this), /*forward=*/false);
     rectangleAdBannerView->LoadAd(CreateAdRequest());
 }
 
-void AdsPluginScript::ShowBanner() {
+void AdsManager::ShowBanner() {
     if (bannerView) bannerView->Show();
 }
 
-void AdsPluginScript::HideBanner() {
+void AdsManager::HideBanner() {
     if (bannerView) bannerView->Hide();
 }
 
-void AdsPluginScript::ShowRectangleAd() {
+void AdsManager::ShowRectangleAd() {
     if (rectangleAdBannerView) rectangleAdBannerView->Show();
 }
 
-void AdsPluginScript::HideRectangleAd() { rectangleAdBannerView.reset(); }
+void AdsManager::HideRectangleAd() { rectangleAdBannerView.reset(); }
 
 // ============================================================================================ interstitial
 
-void AdsPluginScript::RequestInterstitial() {
+void AdsManager::RequestInterstitial() {
     interstitial.reset();
-    interstitial = std::make_unique<ads::InterstitialAd>(MedaitionSetting::admobIntertetitalAdId);
+    interstitial = std::make_unique<ads::InterstitialAd>(AdNetworkSettings::admobIntertetitalAdId);
     const Self self(this);
     interstitial->onAdLoaded += [self] { ForwardLog(self, "HandleInterstitialLoaded event received"); };
     interstitial->onAdFailedToLoad += [self](const std::string& message) {
         ForwardLog(self, "HandleInterstitialFailedToLoad event received with message: " + message);
     };
     interstitial->onAdOpening += [self] {
-        Forward(self, [](AdsPluginScript& manager) {
+        Forward(self, [](AdsManager& manager) {
             Log::Info("HandleInterstitialOpened event received");
             manager.currentTimeScale = Time::TimeScale();
         });
     };
     interstitial->onAdClosed += [self] {
-        Forward(self, [](AdsPluginScript& manager) {
+        Forward(self, [](AdsManager& manager) {
             Time::SetTimeScale(manager.currentTimeScale);
             manager.RequestInterstitial();
             Log::Info("HandleInterstitialClosed event received");
@@ -255,21 +255,21 @@ void AdsPluginScript::RequestInterstitial() {
     interstitial->Load(CreateAdRequest());
 }
 
-void AdsPluginScript::ShowInterstitial() {
+void AdsManager::ShowInterstitial() {
     if (isinterstitailaAvailable()) interstitial->Show();
     else Log::Info("Interstitial is not ready yet");
 }
 
-bool AdsPluginScript::isinterstitailaAvailable() const { return interstitial && interstitial->IsLoaded(); }
+bool AdsManager::isinterstitailaAvailable() const { return interstitial && interstitial->IsLoaded(); }
 
-void AdsPluginScript::DestroyInterstitial() { interstitial.reset(); }
+void AdsManager::DestroyInterstitial() { interstitial.reset(); }
 
 // ============================================================================================ rewarded video
 
-void AdsPluginScript::CreateAndLoadRewardedAd() {
+void AdsManager::CreateAndLoadRewardedAd() {
     // The previous video is released, not just dropped: a load it still has in flight reports to nobody.
     rewardedAd.reset();
-    rewardedAd = std::make_unique<ads::RewardedAd>(MedaitionSetting::admobRewardedAdId);
+    rewardedAd = std::make_unique<ads::RewardedAd>(AdNetworkSettings::admobRewardedAdId);
     const Self self(this);
     rewardedAd->onAdLoaded += [self] { ForwardLog(self, "HandleRewardedAdLoaded event received"); };
     rewardedAd->onAdFailedToLoad += [self](const std::string& message) {
@@ -277,20 +277,20 @@ void AdsPluginScript::CreateAndLoadRewardedAd() {
     };
     rewardedAd->onAdOpening += [] { Log::Info("HandleRewardedAdOpening event received"); };
     rewardedAd->onAdFailedToShow += [self](const std::string& message) {
-        Forward(self, [message](AdsPluginScript& manager) {
+        Forward(self, [message](AdsManager& manager) {
             manager.CreateAndLoadRewardedAd();
             Log::Info("HandleRewardedAdFailedToShow event received with message: " + message);
         });
     };
     rewardedAd->onUserEarnedReward += [self](const ads::Reward& reward) {
-        Forward(self, [reward](AdsPluginScript& manager) {
+        Forward(self, [reward](AdsManager& manager) {
             Log::Info("HandleRewardedAdRewarded event received for " + std::to_string(reward.amount) + " " +
                       reward.type);
             manager.RaiseRewardedAdComplete();
         });
     };
     rewardedAd->onAdClosed += [self] {
-        Forward(self, [](AdsPluginScript& manager) {
+        Forward(self, [](AdsManager& manager) {
             manager.CreateAndLoadRewardedAd();
             Log::Info("HandleRewardedAdClosed event received");
         });
@@ -298,7 +298,7 @@ void AdsPluginScript::CreateAndLoadRewardedAd() {
     rewardedAd->Load(CreateAdRequest());
 }
 
-void AdsPluginScript::ShowRewardedAd() {
+void AdsManager::ShowRewardedAd() {
     if (rewardedAd && rewardedAd->IsLoaded()) {
         rewardedAd->Show();
         return;
@@ -308,7 +308,7 @@ void AdsPluginScript::ShowRewardedAd() {
     Log::Info("Rewarded ad is not ready yet");
 }
 
-void AdsPluginScript::RaiseRewardedAdComplete() {
+void AdsManager::RaiseRewardedAdComplete() {
     // A listener that fails costs its own line; the others still get the reward.
     for (auto& listener : onRewardedAdComplete.Snapshot()) {
         try {
@@ -321,7 +321,7 @@ void AdsPluginScript::RaiseRewardedAdComplete() {
 
 // ============================================================================================ consent dialog
 
-void AdsPluginScript::ShowPrivacyDialog() {
+void AdsManager::ShowPrivacyDialog() {
     if (consent::ConsentDialog::IsShowing()) {
         // A second tap would read the answer before the player gave it.
         Log::Info("The consent dialog is already on screen");
@@ -330,12 +330,12 @@ void AdsPluginScript::ShowPrivacyDialog() {
     StartRoutine(ShowGDPRConsentDialogAndWait());
 }
 
-Routine AdsPluginScript::ShowGDPRConsentDialogAndWait() {
+Routine AdsManager::ShowGDPRConsentDialogAndWait() {
     consent::ConsentDialog dialog;
     dialog.AddSection({ADS_PERSONALIZATION_CONSENT, kPersonalizationTitle, kPersonalizationText, true});
-    for (const std::string* link : {&MedaitionSetting::adNetworkPolicyLink, &MedaitionSetting::videoNetworkPolicyLink,
-                                    &privacyPolicyLink, &MedaitionSetting::furtherNetworkPolicyLink,
-                                    &MedaitionSetting::analyticsPolicyLink}) {
+    for (const std::string* link : {&AdNetworkSettings::adNetworkPolicyLink, &AdNetworkSettings::videoNetworkPolicyLink,
+                                    &privacyPolicyLink, &AdNetworkSettings::furtherNetworkPolicyLink,
+                                    &AdNetworkSettings::analyticsPolicyLink}) {
         if (!link->empty()) dialog.AddPrivacyPolicyLink(*link);  // a missing setting was reported when read
     }
     consent::ConsentDialogHandle shown = dialog.Show();
@@ -345,25 +345,25 @@ Routine AdsPluginScript::ShowGDPRConsentDialogAndWait() {
     ads::ReelPlayAdapter::SetConsent(userConsent);
 }
 
-void AdsPluginScript::describe(Describer<AdsPluginScript>& d) {
-    d.field("privacyPolicyLink", &AdsPluginScript::privacyPolicyLink)
-        .field("termAndServicesLink", &AdsPluginScript::termAndServicesLink);
-    d.operation("RequestBannerTop", &AdsPluginScript::RequestBannerTop)
-        .operation("RequestBannerTopLeft", &AdsPluginScript::RequestBannerTopLeft)
-        .operation("RequestBannerTopRight", &AdsPluginScript::RequestBannerTopRight)
-        .operation("RequestBannerBottomLeft", &AdsPluginScript::RequestBannerBottomLeft)
-        .operation("RequestBannerBottomRight", &AdsPluginScript::RequestBannerBottomRight)
-        .operation("RequestBannerBottom", &AdsPluginScript::RequestBannerBottom)
-        .operation("ShowBanner", &AdsPluginScript::ShowBanner)
-        .operation("HideBanner", &AdsPluginScript::HideBanner)
-        .operation("ShowRectangleAd", &AdsPluginScript::ShowRectangleAd)
-        .operation("HideRectangleAd", &AdsPluginScript::HideRectangleAd)
-        .operation("RequestInterstitial", &AdsPluginScript::RequestInterstitial)
-        .operation("ShowInterstitial", &AdsPluginScript::ShowInterstitial)
-        .operation("DestroyInterstitial", &AdsPluginScript::DestroyInterstitial)
-        .operation("CreateAndLoadRewardedAd", &AdsPluginScript::CreateAndLoadRewardedAd)
-        .operation("ShowRewardedAd", &AdsPluginScript::ShowRewardedAd)
-        .operation("ShowPrivacyDialog", &AdsPluginScript::ShowPrivacyDialog);
+void AdsManager::describe(Describer<AdsManager>& d) {
+    d.field("privacyPolicyLink", &AdsManager::privacyPolicyLink)
+        .field("termAndServicesLink", &AdsManager::termAndServicesLink);
+    d.operation("RequestBannerTop", &AdsManager::RequestBannerTop)
+        .operation("RequestBannerTopLeft", &AdsManager::RequestBannerTopLeft)
+        .operation("RequestBannerTopRight", &AdsManager::RequestBannerTopRight)
+        .operation("RequestBannerBottomLeft", &AdsManager::RequestBannerBottomLeft)
+        .operation("RequestBannerBottomRight", &AdsManager::RequestBannerBottomRight)
+        .operation("RequestBannerBottom", &AdsManager::RequestBannerBottom)
+        .operation("ShowBanner", &AdsManager::ShowBanner)
+        .operation("HideBanner", &AdsManager::HideBanner)
+        .operation("ShowRectangleAd", &AdsManager::ShowRectangleAd)
+        .operation("HideRectangleAd", &AdsManager::HideRectangleAd)
+        .operation("RequestInterstitial", &AdsManager::RequestInterstitial)
+        .operation("ShowInterstitial", &AdsManager::ShowInterstitial)
+        .operation("DestroyInterstitial", &AdsManager::DestroyInterstitial)
+        .operation("CreateAndLoadRewardedAd", &AdsManager::CreateAndLoadRewardedAd)
+        .operation("ShowRewardedAd", &AdsManager::ShowRewardedAd)
+        .operation("ShowPrivacyDialog", &AdsManager::ShowPrivacyDialog);
 }
 
 }  // namespace hh

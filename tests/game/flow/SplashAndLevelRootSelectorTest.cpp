@@ -6,8 +6,8 @@
 #include "engine/device/Screen.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PrefsStore.h"
-#include "game/ads/AdsPluginScript.h"
-#include "game/flow/LevelLoader.h"
+#include "game/ads/AdsManager.h"
+#include "game/flow/LevelRootSelector.h"
 #include "game/flow/SplashController.h"
 #include "tests/support/HeadlessRuntime.h"
 
@@ -19,7 +19,7 @@ protected:
     void SetUp() override {
         PlayerPrefs::Use(&store);
         Screen::Reset();
-        AdsPluginScript::instance = nullptr;
+        AdsManager::instance = nullptr;
     }
     void TearDown() override {
         h.reset();
@@ -74,7 +74,7 @@ Levels BuildLevels(HeadlessRuntime& h, const std::string& sceneName) {
     h.AddScene(sceneName, [into](Runtime& rt, Scene&) {
         into->holder = rt.CreateObject("Levels");
         into->holder->transform().localPosition = {10.0f, 0.0f, 0.0f};
-        auto* loader = rt.CreateObject("LevelLoader")->AddComponent<LevelLoader>();
+        auto* loader = rt.CreateObject("LevelLoader")->AddComponent<LevelRootSelector>();
         for (int i = 0; i < 3; ++i) {
             GameObject* level = rt.CreateObject("Level" + std::to_string(i), into->holder);
             level->transform().localPosition = {0.0f, 0.0f, 5.0f * static_cast<float>(i)};

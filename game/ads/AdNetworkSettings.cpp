@@ -1,4 +1,4 @@
-#include "game/ads/MedaitionSetting.h"
+#include "game/ads/AdNetworkSettings.h"
 
 #include <utility>
 #include <vector>
@@ -11,17 +11,17 @@
 
 namespace hh {
 
-std::string MedaitionSetting::admobApId;
-std::string MedaitionSetting::admobBannerAdId;
-std::string MedaitionSetting::admobIntertetitalAdId;
-std::string MedaitionSetting::admobRewardedAdId;
-std::string MedaitionSetting::admobNativeAdId;
-std::string MedaitionSetting::testAdDeviceId;
-std::string MedaitionSetting::adNetworkPolicyLink;
-std::string MedaitionSetting::videoNetworkPolicyLink;
-std::string MedaitionSetting::furtherNetworkPolicyLink;
-std::string MedaitionSetting::analyticsPolicyLink;
-bool MedaitionSetting::loaded_ = false;
+std::string AdNetworkSettings::admobApId;
+std::string AdNetworkSettings::admobBannerAdId;
+std::string AdNetworkSettings::admobIntertetitalAdId;
+std::string AdNetworkSettings::admobRewardedAdId;
+std::string AdNetworkSettings::admobNativeAdId;
+std::string AdNetworkSettings::testAdDeviceId;
+std::string AdNetworkSettings::adNetworkPolicyLink;
+std::string AdNetworkSettings::videoNetworkPolicyLink;
+std::string AdNetworkSettings::furtherNetworkPolicyLink;
+std::string AdNetworkSettings::analyticsPolicyLink;
+bool AdNetworkSettings::loaded_ = false;
 
 namespace {
 
@@ -31,19 +31,19 @@ struct Setting {
 };
 
 std::vector<Setting> Identifiers() {
-    return {{"admobApId", &MedaitionSetting::admobApId},
-            {"admobBannerAdId", &MedaitionSetting::admobBannerAdId},
-            {"admobIntertetitalAdId", &MedaitionSetting::admobIntertetitalAdId},
-            {"admobRewardedAdId", &MedaitionSetting::admobRewardedAdId},
-            {"admobNativeAdId", &MedaitionSetting::admobNativeAdId},
-            {"testAdDeviceId", &MedaitionSetting::testAdDeviceId}};
+    return {{"admobApId", &AdNetworkSettings::admobApId},
+            {"admobBannerAdId", &AdNetworkSettings::admobBannerAdId},
+            {"admobIntertetitalAdId", &AdNetworkSettings::admobIntertetitalAdId},
+            {"admobRewardedAdId", &AdNetworkSettings::admobRewardedAdId},
+            {"admobNativeAdId", &AdNetworkSettings::admobNativeAdId},
+            {"testAdDeviceId", &AdNetworkSettings::testAdDeviceId}};
 }
 
 std::vector<Setting> PolicyLinks() {
-    return {{"adNetwork", &MedaitionSetting::adNetworkPolicyLink},
-            {"videoNetwork", &MedaitionSetting::videoNetworkPolicyLink},
-            {"furtherNetwork", &MedaitionSetting::furtherNetworkPolicyLink},
-            {"analytics", &MedaitionSetting::analyticsPolicyLink}};
+    return {{"adNetwork", &AdNetworkSettings::adNetworkPolicyLink},
+            {"videoNetwork", &AdNetworkSettings::videoNetworkPolicyLink},
+            {"furtherNetwork", &AdNetworkSettings::furtherNetworkPolicyLink},
+            {"analytics", &AdNetworkSettings::analyticsPolicyLink}};
 }
 
 // Reads each key of `settings` from `object`; names the keys that are missing or not strings in `bad`.
@@ -62,13 +62,13 @@ void ReadStrings(const nlohmann::json* object, const std::vector<Setting>& setti
 
 }  // namespace
 
-void MedaitionSetting::Clear() {
+void AdNetworkSettings::Clear() {
     for (const auto& s : Identifiers()) s.value->clear();
     for (const auto& s : PolicyLinks()) s.value->clear();
     loaded_ = false;
 }
 
-bool MedaitionSetting::Load(const std::filesystem::path& file) {
+bool AdNetworkSettings::Load(const std::filesystem::path& file) {
     Clear();
     loaded_ = true;
     const std::string display = file.string();
@@ -92,7 +92,7 @@ bool MedaitionSetting::Load(const std::filesystem::path& file) {
     return true;
 }
 
-void MedaitionSetting::EnsureLoaded() {
+void AdNetworkSettings::EnsureLoaded() {
     if (loaded_) return;
     std::filesystem::path dir = LaunchOptions::contentDir;
     if (dir.empty()) {

@@ -1,4 +1,4 @@
-#include "game/flow/LevelLoader.h"
+#include "game/flow/LevelRootSelector.h"
 
 #include <string>
 
@@ -9,11 +9,11 @@
 
 namespace hh {
 
-void LevelLoader::Start() {
+void LevelRootSelector::Start() {
     const std::string scene = SceneManager::ActiveSceneName();
     if (scene.find("Garage") != std::string::npos || scene.find("Menu") != std::string::npos) return;
     const int levelId = PlayerPrefs::GetInt("LevelID");
-    const std::string where = "LevelLoader on '" + gameObject().Path() + "'";
+    const std::string where = std::string(kTypeName) + " on '" + gameObject().Path() + "'";
     if (levelId < 0 || levelId >= static_cast<int>(Levels.size())) {
         Log::Error(where + ": \"LevelID\" " + std::to_string(levelId) + " is outside its " +
                    std::to_string(Levels.size()) + " levels; no level activated");
@@ -28,6 +28,6 @@ void LevelLoader::Start() {
     level->transform().SetParent(nullptr);
 }
 
-void LevelLoader::describe(Describer<LevelLoader>& d) { d.field("Levels", &LevelLoader::Levels); }
+void LevelRootSelector::describe(Describer<LevelRootSelector>& d) { d.field("Levels", &LevelRootSelector::Levels); }
 
 }  // namespace hh

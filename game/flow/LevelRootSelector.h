@@ -13,14 +13,14 @@ namespace hh {
 template <class T>
 class Describer;
 
-class LevelLoader : public Component {
-    HH_COMPONENT(LevelLoader)
+class LevelRootSelector : public Component {
+    HH_COMPONENT_AS(LevelRootSelector, "LevelLoader")
 public:
     std::vector<Ref<GameObject>> Levels;  // set in the scene: the level roots
 
     void Start() override;
 
-    static void describe(Describer<LevelLoader>& d);
+    static void describe(Describer<LevelRootSelector>& d);
 };
 
 }  // namespace hh

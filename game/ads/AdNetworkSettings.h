@@ -18,7 +18,7 @@
 
 namespace hh {
 
-class MedaitionSetting {
+class AdNetworkSettings {
 public:
     static constexpr const char* kSettingsFile = "settings/ads.json";
 

@@ -8,7 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
-#include "game/ads/MedaitionSetting.h"
+#include "game/ads/AdNetworkSettings.h"
 #include "game/flow/LaunchOptions.h"
 #include "tests/support/HeadlessRuntime.h"
 
@@ -17,42 +17,42 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class MedaitionSettingTest : public ::testing::Test {
+class AdNetworkSettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        MedaitionSetting::Clear();
+        AdNetworkSettings::Clear();
         LaunchOptions::Reset();
         dir = fs::path(HH_BINARY_DIR) / ("ad-settings-" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir / "settings");
     }
     void TearDown() override {
-        MedaitionSetting::Clear();
+        AdNetworkSettings::Clear();
         LaunchOptions::Reset();
         fs::remove_all(dir);
     }
     fs::path Write(const std::string& text) {
-        fs::path file = dir / MedaitionSetting::kSettingsFile;
+        fs::path file = dir / AdNetworkSettings::kSettingsFile;
         std::ofstream(file) << text;
         return file;
     }
     fs::path dir;
 };
 
-TEST_F(MedaitionSettingTest, TheBuildsSettingsFileGivesEveryIdAndPolicyLink) {
+TEST_F(AdNetworkSettingsTest, TheBuildsSettingsFileGivesEveryIdAndPolicyLink) {
     LogCapture log;
-    ASSERT_TRUE(MedaitionSetting::Load(fs::path(HH_SOURCE_DIR) / "content" / MedaitionSetting::kSettingsFile));
+    ASSERT_TRUE(AdNetworkSettings::Load(fs::path(HH_SOURCE_DIR) / "content" / AdNetworkSettings::kSettingsFile));
     EXPECT_EQ(log.Warnings(), 0u);
     for (const std::string* id :
-         {&MedaitionSetting::admobApId, &MedaitionSetting::admobBannerAdId, &MedaitionSetting::admobIntertetitalAdId,
-          &MedaitionSetting::admobRewardedAdId, &MedaitionSetting::admobNativeAdId, &MedaitionSetting::testAdDeviceId})
+         {&AdNetworkSettings::admobApId, &AdNetworkSettings::admobBannerAdId, &AdNetworkSettings::admobIntertetitalAdId,
+          &AdNetworkSettings::admobRewardedAdId, &AdNetworkSettings::admobNativeAdId, &AdNetworkSettings::testAdDeviceId})
         EXPECT_FALSE(id->empty());
-    for (const std::string* link : {&MedaitionSetting::adNetworkPolicyLink, &MedaitionSetting::videoNetworkPolicyLink,
-                                    &MedaitionSetting::furtherNetworkPolicyLink, &MedaitionSetting::analyticsPolicyLink})
+    for (const std::string* link : {&AdNetworkSettings::adNetworkPolicyLink, &AdNetworkSettings::videoNetworkPolicyLink,
+                                    &AdNetworkSettings::furtherNetworkPolicyLink, &AdNetworkSettings::analyticsPolicyLink})
         EXPECT_EQ(link->rfind("https://", 0), 0u) << *link;
 }
 
-TEST_F(MedaitionSettingTest, AMissingOrBrokenFileCostsOneLineAndLeavesEverythingEmpty) {
+TEST_F(AdNetworkSettingsTest, AMissingOrBrokenFileCostsOneLineAndLeavesEverythingEmpty) {
     struct Case {
         const char* name;
         const char* text;  // nullptr: no file
@@ -65,54 +65,54 @@ TEST_F(MedaitionSettingTest, AMissingOrBrokenFileCostsOneLineAndLeavesEverything
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        MedaitionSetting::admobRewardedAdId = "left over";
-        fs::path file = dir / MedaitionSetting::kSettingsFile;
+        AdNetworkSettings::admobRewardedAdId = "left over";
+        fs::path file = dir / AdNetworkSettings::kSettingsFile;
         fs::remove(file);
         if (c.text) Write(c.text);
         LogCapture log;
-        EXPECT_FALSE(MedaitionSetting::Load(file));
+        EXPECT_FALSE(AdNetworkSettings::Load(file));
         EXPECT_EQ(log.Warnings(), 1u);
         EXPECT_TRUE(log.Contains(c.inLine));
         EXPECT_TRUE(log.Contains(file.string()));
-        EXPECT_TRUE(MedaitionSetting::admobRewardedAdId.empty());
-        EXPECT_TRUE(MedaitionSetting::loaded());
+        EXPECT_TRUE(AdNetworkSettings::admobRewardedAdId.empty());
+        EXPECT_TRUE(AdNetworkSettings::loaded());
     }
 }
 
-TEST_F(MedaitionSettingTest, KeysThatAreMissingOrNotStringsAreNamedInOneLineAndTheRestIsKept) {
+TEST_F(AdNetworkSettingsTest, KeysThatAreMissingOrNotStringsAreNamedInOneLineAndTheRestIsKept) {
     fs::path file = Write(R"({"admobApId": "app", "admobBannerAdId": 12, "admobIntertetitalAdId": "inter",
                               "admobRewardedAdId": "reward", "admobNativeAdId": "native", "testAdDeviceId": "dev",
                               "policyLinks": {"adNetwork": "https://a.example", "videoNetwork": "https://v.example",
                                               "furtherNetwork": "https://f.example"}})");
     LogCapture log;
-    EXPECT_TRUE(MedaitionSetting::Load(file));
+    EXPECT_TRUE(AdNetworkSettings::Load(file));
     EXPECT_EQ(log.Warnings(), 1u);
     EXPECT_TRUE(log.Contains("admobBannerAdId, policyLinks.analytics are missing or not a string"));
-    EXPECT_TRUE(MedaitionSetting::admobBannerAdId.empty());
-    EXPECT_TRUE(MedaitionSetting::analyticsPolicyLink.empty());
-    EXPECT_EQ(MedaitionSetting::admobRewardedAdId, "reward");
-    EXPECT_EQ(MedaitionSetting::videoNetworkPolicyLink, "https://v.example");
+    EXPECT_TRUE(AdNetworkSettings::admobBannerAdId.empty());
+    EXPECT_TRUE(AdNetworkSettings::analyticsPolicyLink.empty());
+    EXPECT_EQ(AdNetworkSettings::admobRewardedAdId, "reward");
+    EXPECT_EQ(AdNetworkSettings::videoNetworkPolicyLink, "https://v.example");
 }
 
-TEST_F(MedaitionSettingTest, EnsureLoadedReadsOnceFromTheContentDirectoryOrSaysItHasNone) {
+TEST_F(AdNetworkSettingsTest, EnsureLoadedReadsOnceFromTheContentDirectoryOrSaysItHasNone) {
     Write(R"({"admobApId": "a", "admobBannerAdId": "b", "admobIntertetitalAdId": "i", "admobRewardedAdId": "r",
               "admobNativeAdId": "n", "testAdDeviceId": "t",
               "policyLinks": {"adNetwork": "x", "videoNetwork": "x", "furtherNetwork": "x", "analytics": "x"}})");
     LaunchOptions::contentDir = dir.string();
-    MedaitionSetting::EnsureLoaded();
-    EXPECT_EQ(MedaitionSetting::admobRewardedAdId, "r");
+    AdNetworkSettings::EnsureLoaded();
+    EXPECT_EQ(AdNetworkSettings::admobRewardedAdId, "r");
     Write("{}");
-    MedaitionSetting::EnsureLoaded();  // once per run
-    EXPECT_EQ(MedaitionSetting::admobRewardedAdId, "r");
+    AdNetworkSettings::EnsureLoaded();  // once per run
+    EXPECT_EQ(AdNetworkSettings::admobRewardedAdId, "r");
 
-    MedaitionSetting::Clear();
+    AdNetworkSettings::Clear();
     LaunchOptions::Reset();
     test::HeadlessRuntime h;  // scenes made in code: no content directory to look in
     LogCapture log;
-    MedaitionSetting::EnsureLoaded();
-    MedaitionSetting::EnsureLoaded();
+    AdNetworkSettings::EnsureLoaded();
+    AdNetworkSettings::EnsureLoaded();
     EXPECT_EQ(log.Warnings(), 1u);
-    EXPECT_TRUE(MedaitionSetting::admobBannerAdId.empty());
+    EXPECT_TRUE(AdNetworkSettings::admobBannerAdId.empty());
 }
 
 }  // namespace
