@@ -13,7 +13,7 @@
 #include "engine/ui/Text.h"
 #include "game/ads/AdsManager.h"
 #include "game/flow/LoadingPatterns.h"
-#include "game/menus/MainMenu.h"
+#include "game/menus/MainMenuButtons.h"
 
 namespace hh {
 
@@ -125,7 +125,7 @@ void FinalGameOver::Next() {
 }
 
 void FinalGameOver::rateusnow() {
-    Application::OpenURL(MainMenu::storePageAddress);
+    Application::OpenURL(MainMenuButtons::storePageAddress);
     PlayerPrefs::SetInt("RateUs", 1);
     Show(dialog, false);
 }

@@ -16,7 +16,7 @@
 #include "game/ads/AdsManager.h"
 #include "game/flow/LoadingPatterns.h"
 #include "game/level/FinalGameOver.h"
-#include "game/menus/CarSelectionScript.h"
+#include "game/menus/CarSelectScreen.h"
 #include "game/vehicle/CameraViewScript.h"
 #include "game/vehicle/SmoothFollowCSharp.h"
 
@@ -90,7 +90,7 @@ void FreeModeGameManager::Awake() {
     instance = this;
     // Settled now, before any component's first frame, so the follow camera finds the chosen truck whether
     // it starts before this manager or after.
-    activeCarNo = CarsList.empty() ? 0 : ResolveCarIndex(CarSelectionScript::vehicleIndex);
+    activeCarNo = CarsList.empty() ? 0 : ResolveCarIndex(CarSelectScreen::vehicleIndex);
 }
 
 void FreeModeGameManager::Start() {

@@ -15,7 +15,7 @@
 #include "engine/vehicle/VehicleController.h"
 #include "game/level/FinalGameOver.h"
 #include "game/level/FreeModeGameManager.h"
-#include "game/menus/CraneAnima.h"
+#include "game/menus/CraneRig.h"
 #include "game/menus/CraneParts.h"
 
 namespace hh {
@@ -181,7 +181,7 @@ Routine CameraViewScript::off() {
 Routine CameraViewScript::FadeOnoff() {
     co_await wait(kFadeWait);
     FreeModeGameManager* m = FreeModeGameManager::instance.get();
-    CraneAnima* crane = CraneAnima::instance.get();
+    CraneRig* crane = CraneRig::instance.get();
     if (m) SetActive(m->controls, false);
     if (crane) SetActive(crane->Fade1, true);
     SetActive(myposition, false);
@@ -193,39 +193,39 @@ Routine CameraViewScript::FadeOnoff() {
 }
 
 Routine CameraViewScript::CraneAnimation() {
-    CraneAnima* crane = CraneAnima::instance.get();
+    CraneRig* crane = CraneRig::instance.get();
     if (!crane) Log::Warning("CameraViewScript: the scene has no crane rig; loading without it");
     // Each step looks the rig up again: a rig removed meanwhile is simply skipped.
-    auto rig = [] { return CraneAnima::instance.get(); };
+    auto rig = [] { return CraneRig::instance.get(); };
 
     co_await wait(kCraneStepWait);
-    if (CraneAnima* c = rig()) {  // a
+    if (CraneRig* c = rig()) {  // a
         SetActive(c->Fade1, false);
         SetPartAnimator(c->CraneChain, true, *this, "CraneChain");
         SetPartAnimator(c->CraneMove, true, *this, "CraneMove");
     }
     co_await wait(kCraneStepWait);
-    if (CraneAnima* c = rig()) {  // b
+    if (CraneRig* c = rig()) {  // b
         SetActive(c->LuggageOff, false);
         SetActive(c->LuggageOn, true);
         SetPartAnimator(c->CraneChain, false, *this, "CraneChain");
         SetPartAnimator(c->CraneMainLoader, true, *this, "CraneMainLoader");
     }
     co_await wait(kCraneStepWait);
-    if (CraneAnima* c = rig()) {  // c
+    if (CraneRig* c = rig()) {  // c
         SetPartAnimator(c->CraneRotate, true, *this, "CraneRotate");
         SetPartAnimator(c->CraneMainLoader, true, *this, "CraneMainLoader");
         SetPartAnimator(c->CraneHuk, true, *this, "CraneHuk");
     }
     co_await wait(kCraneStepWait);
-    if (CraneAnima* c = rig()) SetPartAnimator(c->CraneLowerLoader, true, *this, "CraneLowerLoader");  // d
+    if (CraneRig* c = rig()) SetPartAnimator(c->CraneLowerLoader, true, *this, "CraneLowerLoader");  // d
     co_await wait(kCraneStepWait);
-    if (CraneAnima* c = rig()) {  // e
+    if (CraneRig* c = rig()) {  // e
         SetPartAnimator(c->RoopBox1, true, *this, "RoopBox1");
         SetPartAnimator(c->RoopBox2, true, *this, "RoopBox2");
     }
     co_await wait(kCraneStepWait);
-    if (CraneAnima* c = rig()) {  // f
+    if (CraneRig* c = rig()) {  // f
         SetActive(c->Fade2, true);
         SetPartAnimator(c->Fade2, true, *this, "Fade2");
     }
@@ -233,12 +233,12 @@ Routine CameraViewScript::CraneAnimation() {
     FreeModeGameManager* m = FreeModeGameManager::instance.get();
     SetActive(SideCamre, false);  // g
     if (m) SetActive(m->OutSideCamera, true);
-    if (CraneAnima* c = rig()) {
+    if (CraneRig* c = rig()) {
         SetActive(c->itemOfOn, false);
         SetActive(c->Fade2, false);
     }
     SetActive(vehicleLuggage, true);
-    if (CraneAnima* c = rig()) SetPartAnimator(c->CraneRotationReverse, true, *this, "CraneRotationReverse");
+    if (CraneRig* c = rig()) SetPartAnimator(c->CraneRotationReverse, true, *this, "CraneRotationReverse");
     co_await wait(kCraneStepWait);
     m = FreeModeGameManager::instance.get();  // h: control goes back to the player
     if (m) {

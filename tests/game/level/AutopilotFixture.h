@@ -34,7 +34,7 @@
 #include "game/level/FreeModeGameManager.h"
 #include "game/level/LevelComponents.h"
 #include "game/level/ResultsComponents.h"
-#include "game/menus/CarSelectionScript.h"
+#include "game/menus/CarSelectScreen.h"
 #include "game/menus/CraneComponents.h"
 #include "game/vehicle/CameraComponents.h"
 #include "game/vehicle/CameraViewScript.h"
@@ -71,7 +71,7 @@ class LevelScene : public ::testing::Test {
     LevelScene() {
         Log::SetEcho(false);
         LaunchOptions::Reset();
-        CarSelectionScript::vehicleIndex = 0;
+        CarSelectScreen::vehicleIndex = 0;
         TouchControls::ReleaseAll();
         dataDir = std::filesystem::temp_directory_path() /
                   ("hh_level_" + std::to_string(::getpid()) + "_" +

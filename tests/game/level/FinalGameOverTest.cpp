@@ -23,7 +23,7 @@
 #include "engine/ui/UiAutomation.h"
 #include "engine/ui/UiService.h"
 #include "game/level/FinalGameOver.h"
-#include "game/menus/MainMenu.h"
+#include "game/menus/MainMenuButtons.h"
 #include "tests/game/menus/CraneContentFixture.h"
 #include "tests/support/HeadlessRuntime.h"
 
@@ -298,7 +298,7 @@ TEST_F(FinalGameOverTest, ThePromptStaysOfferedUntilThePlayerRates) {
     Click("Results/RateDialog/Box/RateNow");
     EXPECT_FALSE(Shown(kPrompt));
     EXPECT_EQ(PlayerPrefs::GetInt("RateUs"), 1);
-    EXPECT_EQ(opened, std::vector<std::string>{MainMenu::storePageAddress});
+    EXPECT_EQ(opened, std::vector<std::string>{MainMenuButtons::storePageAddress});
 }
 
 TEST_F(FinalGameOverTest, InsideALevelTheScreenWaitsUntilTheLevelEndsAndShowsItsCrashPanel) {

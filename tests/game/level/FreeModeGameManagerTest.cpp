@@ -157,14 +157,14 @@ TEST_F(FreeModeLevel, SelectedVehicleOutsideTheListDrivesTheFirstWithOneLine) {
     for (const Case& c :
          {Case{1, "Hauler", 0}, Case{2, "Pickup", 0}, Case{3, "Truck", 1}, Case{-1, "Truck", 1}}) {
         SCOPED_TRACE(c.selected);
-        CarSelectionScript::vehicleIndex = c.selected;
+        CarSelectScreen::vehicleIndex = c.selected;
         LogCapture log;
         Load("Level1");
         EXPECT_EQ(Manager().Loader.get(), Find(c.truck));
         EXPECT_TRUE(Find(c.truck)->activeSelf());
         EXPECT_EQ(log.Count("is not in CarsList"), c.lines);
     }
-    CarSelectionScript::vehicleIndex = 0;
+    CarSelectScreen::vehicleIndex = 0;
 }
 
 // The follow camera takes the manager's chosen truck as its target before its first frame, whichever of the
@@ -172,12 +172,12 @@ TEST_F(FreeModeLevel, SelectedVehicleOutsideTheListDrivesTheFirstWithOneLine) {
 TEST_F(FreeModeLevel, TheFollowCameraChasesTheChosenTruck) {
     for (int selected : {0, 2}) {
         SCOPED_TRACE(selected);
-        CarSelectionScript::vehicleIndex = selected;
+        CarSelectScreen::vehicleIndex = selected;
         Load("Level1");
         EXPECT_EQ(Manager().smoothFollowScript->target.get(),
                   Manager().CarsList[static_cast<size_t>(selected)].get());
     }
-    CarSelectionScript::vehicleIndex = 0;
+    CarSelectScreen::vehicleIndex = 0;
 }
 
 TEST_F(FreeModeLevel, RestartReloadsTheSameLevelBehindTheLoadingBar) {

@@ -18,7 +18,7 @@
 #include "engine/render/Window.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiService.h"
-#include "game/menus/CraneAnima.h"
+#include "game/menus/CraneRig.h"
 #include "game/menus/CraneParts.h"
 #include "tests/game/menus/CraneContentFixture.h"
 #include "tests/support/HeadlessRuntime.h"
@@ -43,14 +43,14 @@ public:
 private:
     Routine FadeOnoff() {
         co_await wait(1.0f);
-        CraneAnima* c = CraneAnima::instance.get();
+        CraneRig* c = CraneRig::instance.get();
         SetPartActive(c->Fade1, true, *this, "Fade1");
         SetPartActive(sideCamera, true, *this, "SideCamre");
         SetPartAnimator(c->Fade1, true, *this, "Fade1");
         StartRoutine(CraneAnimation());
     }
     Routine CraneAnimation() {
-        CraneAnima* c = CraneAnima::instance.get();
+        CraneRig* c = CraneRig::instance.get();
         co_await wait(3.0f);
         SetPartActive(c->Fade1, false, *this, "Fade1");
         SetPartAnimator(c->CraneChain, true, *this, "CraneChain");
@@ -146,7 +146,7 @@ TEST_F(CraneRigTest, RigLoadsCleanAndRestsWithItsControllersOffAndTheCrateWaitin
     ASSERT_TRUE(h.rt().LoadSceneNow("Quay"));
     h.Frame();
     EXPECT_EQ(log.Warnings(), 0u) << (log.Lines().empty() ? "" : log.Lines().front());
-    ASSERT_NE(CraneAnima::instance.get(), nullptr);
+    ASSERT_NE(CraneRig::instance.get(), nullptr);
     for (const char* part : {"Crane/Slewing", "Crane/Slewing/Jib", "Crane/Slewing/Jib/Trolley",
                              "Crane/Slewing/Jib/Trolley/Chain", "Crane/Slewing/Jib/Trolley/Chain/MainLoader",
                              "Crane/Slewing/Jib/Trolley/Chain/MainLoader/LowerLoader", kHook,
