@@ -25,7 +25,7 @@
 #include "engine/ui/UiService.h"
 #include "engine/vehicle/VehicleComponents.h"
 #include "game/level/Autopilot.h"
-#include "game/level/FreeModeGameManager.h"
+#include "game/level/LevelManager.h"
 #include "game/level/LevelComponents.h"
 #include "game/level/ResultsComponents.h"
 #include "game/menus/CraneComponents.h"

@@ -9,7 +9,7 @@
 //
 // ---- 1. Progress load: change scene behind a bar that follows the background load.
 //
-//      void FinalGameOver::mainMenu() {
+//      void ResultsScreen::mainMenu() {
 //          LoadingPatterns::StartProgressLoad(*this, loadingPanel, loadingSlider, "Main Menu");
 //      }
 //      // the level selection screens show progress x 112, cut to a whole number:

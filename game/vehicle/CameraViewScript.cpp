@@ -13,8 +13,8 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/UiImage.h"
 #include "engine/vehicle/VehicleController.h"
-#include "game/level/FinalGameOver.h"
-#include "game/level/FreeModeGameManager.h"
+#include "game/level/ResultsScreen.h"
+#include "game/level/LevelManager.h"
 #include "game/menus/CraneRig.h"
 #include "game/menus/CraneParts.h"
 
@@ -54,8 +54,8 @@ void CameraViewScript::Awake() {
     instance = this;
 }
 
-FreeModeGameManager* CameraViewScript::Manager(const char* what) {
-    FreeModeGameManager* m = FreeModeGameManager::instance.get();
+LevelManager* CameraViewScript::Manager(const char* what) {
+    LevelManager* m = LevelManager::instance.get();
     if (!m)
         Log::WarningOnce("CameraViewScript.manager",
                          std::string("CameraViewScript: no level manager for ") + what);
@@ -83,7 +83,7 @@ void CameraViewScript::OnTriggerStay(Collider& other) {
     const double step = runtime().time().fixedTime;
     if (step == lastParkingStep_) return;
     lastParkingStep_ = step;
-    FreeModeGameManager* m = Manager("parking");
+    LevelManager* m = Manager("parking");
     if (!m) return;
     UiImage* gauge = m->parkingimage.get();
     if (!gauge) return;
@@ -108,7 +108,7 @@ void CameraViewScript::OnCollisionEnter(const Collision& collision) {
 }
 
 void CameraViewScript::ResetParking() {
-    FreeModeGameManager* m = FreeModeGameManager::instance.get();
+    LevelManager* m = LevelManager::instance.get();
     UiImage* gauge = m ? m->parkingimage.get() : nullptr;
     if (!gauge) return;
     gauge->gameObject().SetActive(false);
@@ -119,7 +119,7 @@ void CameraViewScript::ResetParking() {
 
 void CameraViewScript::CheckPoint(GameObject& gate) {
     gate.SetActive(false);
-    FreeModeGameManager* m = Manager("checkpoints");
+    LevelManager* m = Manager("checkpoints");
     GameObject* vehicle = m ? m->Loader.get() : nullptr;
     if (vehicle && myposition) vehicle->transform().SetPosition(myposition->transform().position());
     ++count;
@@ -139,12 +139,12 @@ void CameraViewScript::Star(GameObject& star) {
     if (auto* body = star.GetComponent<Rigidbody>()) body->isKinematic = false;
     star.tag = "Untagged";
     SetActive(tri, true);
-    if (FreeModeGameManager* m = Manager("stars")) m->pointget += kStarPoints;
+    if (LevelManager* m = Manager("stars")) m->pointget += kStarPoints;
     StartRoutine(off());
 }
 
 void CameraViewScript::GameOver() {
-    FreeModeGameManager* m = Manager("the crash");
+    LevelManager* m = Manager("the crash");
     if (m && !m->DecideOutcome("Crash")) return;  // the run already ended another way
     if (m) m->SetBGSoundOff();
     Log::Info("GameOver");
@@ -153,7 +153,7 @@ void CameraViewScript::GameOver() {
     PlayerPrefs::SetString("GameOver", "Crash");
     SetActive(FinalScript, true);
     if (m) SetActive(m->GameOverPanel, true);
-    if (FinalGameOver* results = FinalGameOver::instance.get()) {
+    if (ResultsScreen* results = ResultsScreen::instance.get()) {
         SetActive(results->crash, true);
     } else {
         Log::Warning("CameraViewScript: the results screen is not up; cannot show its crash panel");
@@ -162,7 +162,7 @@ void CameraViewScript::GameOver() {
 
 void CameraViewScript::MidPoint(GameObject& mid) {
     mid.SetActive(false);
-    FreeModeGameManager* m = Manager("the crane");
+    LevelManager* m = Manager("the crane");
     if (m) {
         SetVehicleControl(m->Loader.get(), false);
         m->modcheck = false;
@@ -180,7 +180,7 @@ Routine CameraViewScript::off() {
 
 Routine CameraViewScript::FadeOnoff() {
     co_await wait(kFadeWait);
-    FreeModeGameManager* m = FreeModeGameManager::instance.get();
+    LevelManager* m = LevelManager::instance.get();
     CraneRig* crane = CraneRig::instance.get();
     if (m) SetActive(m->controls, false);
     if (crane) SetActive(crane->Fade1, true);
@@ -230,7 +230,7 @@ Routine CameraViewScript::CraneAnimation() {
         SetPartAnimator(c->Fade2, true, *this, "Fade2");
     }
     co_await wait(kCraneStepWait);
-    FreeModeGameManager* m = FreeModeGameManager::instance.get();
+    LevelManager* m = LevelManager::instance.get();
     SetActive(SideCamre, false);  // g
     if (m) SetActive(m->OutSideCamera, true);
     if (CraneRig* c = rig()) {
@@ -240,7 +240,7 @@ Routine CameraViewScript::CraneAnimation() {
     SetActive(vehicleLuggage, true);
     if (CraneRig* c = rig()) SetPartAnimator(c->CraneRotationReverse, true, *this, "CraneRotationReverse");
     co_await wait(kCraneStepWait);
-    m = FreeModeGameManager::instance.get();  // h: control goes back to the player
+    m = LevelManager::instance.get();  // h: control goes back to the player
     if (m) {
         m->modcheck = true;
         SetVehicleControl(m->Loader.get(), true);
@@ -251,7 +251,7 @@ Routine CameraViewScript::CraneAnimation() {
 
 Routine CameraViewScript::waitforlevelComplete() {
     co_await wait(kCompleteDelay);
-    FreeModeGameManager* m = Manager("the completion");
+    LevelManager* m = Manager("the completion");
     if (!m) co_return;
     m->LevelComplete();
     // A run that ended in a crash meanwhile keeps its crash panel and its running clock.

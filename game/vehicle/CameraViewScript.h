@@ -21,7 +21,7 @@ namespace hh {
 template <class T>
 class Describer;
 class AudioSource;
-class FreeModeGameManager;
+class LevelManager;
 
 class CameraViewScript : public Component {
     HH_COMPONENT(CameraViewScript)
@@ -70,7 +70,7 @@ class CameraViewScript : public Component {
     Routine CraneAnimation();
     Routine waitforlevelComplete();
 
-    FreeModeGameManager* Manager(const char* what);
+    LevelManager* Manager(const char* what);
 
     bool loading_ = false;
     bool completing_ = false;

@@ -2,14 +2,14 @@
 
 #include "engine/core/Time.h"
 #include "engine/data/Describer.h"
-#include "game/level/FreeModeGameManager.h"
+#include "game/level/LevelManager.h"
 
 namespace hh {
 
 void SmoothFollowCSharp::Awake() { insatnce = this; }
 
 void SmoothFollowCSharp::Start() {
-    FreeModeGameManager* manager = FreeModeGameManager::instance.get();
+    LevelManager* manager = LevelManager::instance.get();
     if (!manager) return;  // outside a level the scene's target stays
     // The manager settles its vehicle index in Awake (falling back to vehicle 0), so start order doesn't matter.
     const int index = manager->activeCarNo;

@@ -31,7 +31,7 @@
 #include "engine/vehicle/VehicleComponents.h"
 #include "game/flow/LaunchOptions.h"
 #include "game/level/Autopilot.h"
-#include "game/level/FreeModeGameManager.h"
+#include "game/level/LevelManager.h"
 #include "game/level/LevelComponents.h"
 #include "game/level/ResultsComponents.h"
 #include "game/menus/CarSelectScreen.h"
@@ -113,7 +113,7 @@ class LevelScene : public ::testing::Test {
         }
         return done();
     }
-    FreeModeGameManager& Manager() { return *FreeModeGameManager::instance; }
+    LevelManager& Manager() { return *LevelManager::instance; }
     GameObject* Find(const std::string& path) { return rt->FindPath(path); }
 
     std::filesystem::path dataDir;

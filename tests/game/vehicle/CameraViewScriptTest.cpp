@@ -9,7 +9,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/ui/UiImage.h"
 #include "engine/vehicle/VehicleController.h"
-#include "game/level/FinalGameOver.h"
+#include "game/level/ResultsScreen.h"
 #include "tests/game/level/AutopilotFixture.h"
 
 namespace hh::test {

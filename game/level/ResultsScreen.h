@@ -23,8 +23,8 @@ template <class T>
 class Describer;
 class Slider;
 
-class FinalGameOver : public Component {
-    HH_COMPONENT(FinalGameOver)
+class ResultsScreen : public Component {
+    HH_COMPONENT_AS(ResultsScreen, "FinalGameOver")
 public:
     static constexpr int kFirstLevel = 1;
     static constexpr int kLastLevel = 15;
@@ -44,7 +44,7 @@ public:
     Ref<GameObject> nextbtn;
 
     // The results screen that is up, set when it is created.
-    static inline Ref<FinalGameOver> instance;
+    static inline Ref<ResultsScreen> instance;
 
     void Restart();
     void mainMenu();
@@ -57,7 +57,7 @@ public:
     void Awake() override;
     void Start() override;
 
-    static void describe(Describer<FinalGameOver>& d);
+    static void describe(Describer<ResultsScreen>& d);
 
 private:
     void PlayOnOwnSource(const AudioClip& clip, const char* which);

@@ -1,4 +1,4 @@
-#include "game/level/FreeModeGameManager.h"
+#include "game/level/LevelManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,77 +15,77 @@
 #include "engine/ui/UiImage.h"
 #include "game/ads/AdsManager.h"
 #include "game/flow/LoadingPatterns.h"
-#include "game/level/FinalGameOver.h"
+#include "game/level/ResultsScreen.h"
 #include "game/menus/CarSelectScreen.h"
 #include "game/vehicle/CameraViewScript.h"
 #include "game/vehicle/SmoothFollowCSharp.h"
 
 namespace hh {
 
-void FreeModeGameManager::describe(Describer<FreeModeGameManager>& d) {
-    d.field("pauseMenu", &FreeModeGameManager::pauseMenu)
-        .field("GameOverPanel", &FreeModeGameManager::GameOverPanel)
-        .field("OutSideCamera", &FreeModeGameManager::OutSideCamera)
-        .field("parkingimage", &FreeModeGameManager::parkingimage)
-        .field("mytime", &FreeModeGameManager::mytime)
-        .field("totalTime", &FreeModeGameManager::totalTime)
-        .field("cameraPosition", &FreeModeGameManager::cameraPosition)
-        .field("timeRemaning", &FreeModeGameManager::timeRemaning)
-        .field("click", &FreeModeGameManager::click)
-        .field("Loading", &FreeModeGameManager::Loading)
-        .field("Loader", &FreeModeGameManager::Loader)
-        .field("loadingbar", &FreeModeGameManager::loadingbar)
-        .field("CarsList", &FreeModeGameManager::CarsList)
-        .field("scoreshow", &FreeModeGameManager::scoreshow)
-        .field("totalpoints", &FreeModeGameManager::totalpoints)
-        .field("scoress", &FreeModeGameManager::scoress)
-        .field("controls", &FreeModeGameManager::controls)
-        .field("objectivedialoge", &FreeModeGameManager::objectivedialoge)
-        .field("warningdialoge", &FreeModeGameManager::warningdialoge)
-        .field("pointget", &FreeModeGameManager::pointget)
-        .field("modcheck", &FreeModeGameManager::modcheck)
-        .field("timebar", &FreeModeGameManager::timebar)
-        .field("checkpoints", &FreeModeGameManager::checkpoints)
-        .field("finishoint", &FreeModeGameManager::finishoint)
-        .field("activeCarNo", &FreeModeGameManager::activeCarNo);
-    d.operation("objectiveok", &FreeModeGameManager::objectiveok)
-        .operation("warningok", &FreeModeGameManager::warningok)
-        .operation("switchCameraFunction", &FreeModeGameManager::switchCameraFunction)
-        .operation("pauseFunction", &FreeModeGameManager::pauseFunction)
-        .operation("resumeFunction", &FreeModeGameManager::resumeFunction)
-        .operation("restart", &FreeModeGameManager::restart)
-        .operation("Menu", &FreeModeGameManager::Menu)
-        .operation("LevelComplete", &FreeModeGameManager::LevelComplete)
-        .operation("TimeOver", &FreeModeGameManager::TimeOver)
-        .operation("SetBGSoundOff", &FreeModeGameManager::SetBGSoundOff)
-        .operation("playClickSound", &FreeModeGameManager::playClickSound);
+void LevelManager::describe(Describer<LevelManager>& d) {
+    d.field("pauseMenu", &LevelManager::pauseMenu)
+        .field("GameOverPanel", &LevelManager::GameOverPanel)
+        .field("OutSideCamera", &LevelManager::OutSideCamera)
+        .field("parkingimage", &LevelManager::parkingimage)
+        .field("mytime", &LevelManager::mytime)
+        .field("totalTime", &LevelManager::totalTime)
+        .field("cameraPosition", &LevelManager::cameraPosition)
+        .field("timeRemaning", &LevelManager::timeRemaning)
+        .field("click", &LevelManager::click)
+        .field("Loading", &LevelManager::Loading)
+        .field("Loader", &LevelManager::Loader)
+        .field("loadingbar", &LevelManager::loadingbar)
+        .field("CarsList", &LevelManager::CarsList)
+        .field("scoreshow", &LevelManager::scoreshow)
+        .field("totalpoints", &LevelManager::totalpoints)
+        .field("scoress", &LevelManager::scoress)
+        .field("controls", &LevelManager::controls)
+        .field("objectivedialoge", &LevelManager::objectivedialoge)
+        .field("warningdialoge", &LevelManager::warningdialoge)
+        .field("pointget", &LevelManager::pointget)
+        .field("modcheck", &LevelManager::modcheck)
+        .field("timebar", &LevelManager::timebar)
+        .field("checkpoints", &LevelManager::checkpoints)
+        .field("finishoint", &LevelManager::finishoint)
+        .field("activeCarNo", &LevelManager::activeCarNo);
+    d.operation("objectiveok", &LevelManager::objectiveok)
+        .operation("warningok", &LevelManager::warningok)
+        .operation("switchCameraFunction", &LevelManager::switchCameraFunction)
+        .operation("pauseFunction", &LevelManager::pauseFunction)
+        .operation("resumeFunction", &LevelManager::resumeFunction)
+        .operation("restart", &LevelManager::restart)
+        .operation("Menu", &LevelManager::Menu)
+        .operation("LevelComplete", &LevelManager::LevelComplete)
+        .operation("TimeOver", &LevelManager::TimeOver)
+        .operation("SetBGSoundOff", &LevelManager::SetBGSoundOff)
+        .operation("playClickSound", &LevelManager::playClickSound);
 }
 
-std::string FreeModeGameManager::TimeText(float seconds) {
+std::string LevelManager::TimeText(float seconds) {
     // Cut toward zero, as the player reads it; a clock that ran a hair below 0 still shows 0.
     const long whole = std::isfinite(seconds) ? static_cast<long>(std::trunc(seconds)) : 0L;
     return " " + std::to_string(whole) + " Sec";
 }
 
-int FreeModeGameManager::ResolveCarIndex(int selected) const {
+int LevelManager::ResolveCarIndex(int selected) const {
     if (selected >= 0 && selected < static_cast<int>(CarsList.size())) return selected;
-    Log::Warning("FreeModeGameManager: selected vehicle " + std::to_string(selected) +
+    Log::Warning(std::string(kTypeName) + ": selected vehicle " + std::to_string(selected) +
                  " is not in CarsList (" + std::to_string(CarsList.size()) + " vehicles); using vehicle 0");
     return 0;
 }
 
-void FreeModeGameManager::Show(const Ref<GameObject>& object, bool on, const char* field) {
+void LevelManager::Show(const Ref<GameObject>& object, bool on, const char* field) {
     if (GameObject* o = object.get()) {
         o->SetActive(on);
         return;
     }
     if (std::find(reported_.begin(), reported_.end(), field) != reported_.end()) return;
     reported_.push_back(field);
-    Log::Warning(std::string("FreeModeGameManager on '") + gameObject().Path() + "': no " + field +
+    Log::Warning(std::string(kTypeName) + " on '" + gameObject().Path() + "': no " + field +
                  " set in the scene; skipped");
 }
 
-void FreeModeGameManager::Awake() {
+void LevelManager::Awake() {
     if (AdsManager* ads = AdsManager::Instance()) ads->RequestBannerTop();
     instance = this;
     // Settled now, before any component's first frame, so the follow camera finds the chosen truck whether
@@ -93,7 +93,7 @@ void FreeModeGameManager::Awake() {
     activeCarNo = CarsList.empty() ? 0 : ResolveCarIndex(CarSelectScreen::vehicleIndex);
 }
 
-void FreeModeGameManager::Start() {
+void LevelManager::Start() {
     bgMusic = GetComponent<AudioSource>();
     modcheck = true;
     Show(timebar, true, "timebar");
@@ -103,7 +103,7 @@ void FreeModeGameManager::Start() {
 
     // activeCarNo: the selected vehicle index, checked against CarsList when the manager was created.
     if (CarsList.empty()) {
-        Log::Warning("FreeModeGameManager on '" + gameObject().Path() +
+        Log::Warning(std::string(kTypeName) + " on '" + gameObject().Path() +
                      "': CarsList is empty; no vehicle to drive");
         Loader = nullptr;
     } else {
@@ -118,7 +118,7 @@ void FreeModeGameManager::Start() {
     if (Text* t = totalpoints.get()) t->text = "/" + std::to_string(scoress);
 }
 
-void FreeModeGameManager::Update() {
+void LevelManager::Update() {
     if (Text* t = scoreshow.get()) t->text = std::to_string(pointget);
     if (modcheck) {
         if (!(mytime >= 0.0f)) {
@@ -134,18 +134,18 @@ void FreeModeGameManager::Update() {
 
 // ============================================================================================ buttons
 
-void FreeModeGameManager::objectiveok() {
+void LevelManager::objectiveok() {
     Time::SetTimeScale(1.0f);
     Show(objectivedialoge, false, "objectivedialoge");
     Show(controls, true, "controls");
 }
 
-void FreeModeGameManager::warningok() {
+void LevelManager::warningok() {
     Time::SetTimeScale(1.0f);
     Show(warningdialoge, false, "warningdialoge");
 }
 
-void FreeModeGameManager::switchCameraFunction() {
+void LevelManager::switchCameraFunction() {
     playClickSound();
     if (cameraPosition < 1 || cameraPosition > 3) return;
     const CameraView& view = kViews[cameraPosition - 1];
@@ -156,7 +156,7 @@ void FreeModeGameManager::switchCameraFunction() {
     cameraPosition = cameraPosition == 3 ? 1 : cameraPosition + 1;
 }
 
-void FreeModeGameManager::pauseFunction() {
+void LevelManager::pauseFunction() {
     SetOwnAudioMuted(true);
     playClickSound();  // on the muted source: not heard
     Show(controls, false, "controls");
@@ -164,14 +164,14 @@ void FreeModeGameManager::pauseFunction() {
     Show(pauseMenu, true, "pauseMenu");
 }
 
-void FreeModeGameManager::resumeFunction() {
+void LevelManager::resumeFunction() {
     Show(controls, true, "controls");
     Show(pauseMenu, false, "pauseMenu");
     Time::SetTimeScale(1.0f);
     SetOwnAudioMuted(false);
 }
 
-void FreeModeGameManager::restart() {
+void LevelManager::restart() {
     if (AdsManager* ads = AdsManager::Instance()) ads->ShowInterstitial();
     playClickSound();
     Time::SetTimeScale(1.0f);
@@ -179,36 +179,36 @@ void FreeModeGameManager::restart() {
     SetOwnAudioMuted(false);
 }
 
-void FreeModeGameManager::Menu() {
+void LevelManager::Menu() {
     if (AdsManager* ads = AdsManager::Instance()) ads->ShowInterstitial();
     playClickSound();
     Time::SetTimeScale(1.0f);
     Leave("Main Menu");
 }
 
-void FreeModeGameManager::Leave(const std::string& sceneName) {
+void LevelManager::Leave(const std::string& sceneName) {
     LoadingPatterns::StartProgressLoad(*this, Loading, loadingbar, sceneName);
 }
 
 // ============================================================================================ outcomes
 
-bool FreeModeGameManager::DecideOutcome(const std::string& outcome) {
+bool LevelManager::DecideOutcome(const std::string& outcome) {
     if (!outcome_.empty() && outcome_ != outcome) return false;
     if (outcome_.empty()) outcome_ = outcome;
     return true;
 }
 
-void FreeModeGameManager::ShowResults(const char* panel) {
+void LevelManager::ShowResults(const char* panel) {
     CameraViewScript* route = CameraViewScript::instance.get();
     if (route && route->FinalScript) {
         route->FinalScript->SetActive(true);
     } else {
-        Log::Warning("FreeModeGameManager: no results screen to show (the truck's FinalScript is not set)");
+        Log::Warning(std::string(kTypeName) + ": no results screen to show (the truck's FinalScript is not set)");
     }
     Show(GameOverPanel, true, "GameOverPanel");
-    FinalGameOver* results = FinalGameOver::instance.get();
+    ResultsScreen* results = ResultsScreen::instance.get();
     if (!results) {
-        Log::Warning(std::string("FreeModeGameManager: the results screen is not up; cannot show its ") +
+        Log::Warning(std::string(kTypeName) + ": the results screen is not up; cannot show its " +
                      panel + " panel");
         return;
     }
@@ -216,7 +216,7 @@ void FreeModeGameManager::ShowResults(const char* panel) {
     if (GameObject* o = p.get()) o->SetActive(true);
 }
 
-void FreeModeGameManager::LevelComplete() {
+void LevelManager::LevelComplete() {
     if (!DecideOutcome("LevelComplete")) return;
     PlayerPrefs::SetInt("Earning", 150);
     PlayerPrefs::SetInt("Time", static_cast<int>(std::trunc(mytime)));
@@ -225,7 +225,7 @@ void FreeModeGameManager::LevelComplete() {
     SetOwnAudioEnabled(false);
 }
 
-void FreeModeGameManager::TimeOver() {
+void LevelManager::TimeOver() {
     // The clock stays below 0 once it has run out, so this comes every frame after: the first time stores and
     // shows everything; doing it again would only write the same keys to the store every frame.
     if (outcome_ == "TimeUp" || !DecideOutcome("TimeUp")) return;
@@ -236,19 +236,19 @@ void FreeModeGameManager::TimeOver() {
     SetOwnAudioEnabled(false);
 }
 
-void FreeModeGameManager::SetBGSoundOff() {
+void LevelManager::SetBGSoundOff() {
     if (AudioSource* music = bgMusic.get()) music->SetEnabled(false);
 }
 
-void FreeModeGameManager::playClickSound() {
+void LevelManager::playClickSound() {
     if (AudioSource* source = GetComponent<AudioSource>()) source->PlayOneShot(click);
 }
 
-void FreeModeGameManager::SetOwnAudioEnabled(bool on) {
+void LevelManager::SetOwnAudioEnabled(bool on) {
     if (AudioSource* source = GetComponent<AudioSource>()) source->SetEnabled(on);
 }
 
-void FreeModeGameManager::SetOwnAudioMuted(bool on) {
+void LevelManager::SetOwnAudioMuted(bool on) {
     if (AudioSource* source = GetComponent<AudioSource>()) source->SetMute(on);
 }
 

@@ -28,8 +28,8 @@ class Slider;
 class Text;
 class UiImage;
 
-class FreeModeGameManager : public Component {
-    HH_COMPONENT(FreeModeGameManager)
+class LevelManager : public Component {
+    HH_COMPONENT_AS(LevelManager, "FreeModeGameManager")
   public:
     // Follow-camera distance and height of the three views the camera button steps through.
     struct CameraView {
@@ -42,34 +42,34 @@ class FreeModeGameManager : public Component {
     Ref<GameObject> GameOverPanel;
     Ref<GameObject> OutSideCamera;
     Ref<UiImage> parkingimage;
-    float mytime = 0.0f;
+    float mytime = 0.0f;  // seconds left on the clock
     float totalTime = 0.0f;
     int cameraPosition = 1;
     Ref<Text> timeRemaning;
     AudioClip click;
     Ref<GameObject> Loading;
-    Ref<GameObject> Loader;
+    Ref<GameObject> Loader;  // the truck in play, taken from CarsList
     Ref<Slider> loadingbar;
     std::vector<Ref<GameObject>> CarsList;
-    Ref<Text> scoreshow;
-    Ref<Text> totalpoints;
-    int scoress = 0;
+    Ref<Text> scoreshow;  // the HUD's points
+    Ref<Text> totalpoints;  // the HUD's points target
+    int scoress = 0;  // the points target
     Ref<GameObject> controls;
     Ref<GameObject> objectivedialoge;
     Ref<GameObject> warningdialoge;
-    int pointget = 0;
-    bool modcheck = false;
+    int pointget = 0;  // points collected (stars)
+    bool modcheck = false;  // the clock runs: from the objective button on, but not while the crane loads
     Ref<GameObject> timebar;
     std::vector<Ref<GameObject>> checkpoints;
-    Ref<GameObject> finishoint;
+    Ref<GameObject> finishoint;  // the end point, shown once the last checkpoint is passed
     Ref<SmoothFollowCSharp> smoothFollowScript;
     Ref<AudioSource> bgMusic;
     int activeCarNo = 0;
 
     // The manager of the running level, set when it is created.
-    static inline Ref<FreeModeGameManager> instance;
+    static inline Ref<LevelManager> instance;
 
-    static void describe(Describer<FreeModeGameManager>& d);
+    static void describe(Describer<LevelManager>& d);
 
     void Awake() override;
     void Start() override;

@@ -6,7 +6,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiAutomation.h"
-#include "game/level/FinalGameOver.h"
+#include "game/level/ResultsScreen.h"
 #include "game/vehicle/SmoothFollowCSharp.h"
 #include "tests/game/level/AutopilotFixture.h"
 
@@ -35,12 +35,12 @@ TEST(FreeModeTimeText, SpaceWholeSecondsCutTowardZeroAndSec) {
         {-0.4f, " 0 Sec"},  {-1.5f, " -1 Sec"}, {3600.0f, " 3600 Sec"}, {NAN, " 0 Sec"},
     };
     for (const auto& [seconds, text] : cases)
-        EXPECT_EQ(FreeModeGameManager::TimeText(seconds), text) << seconds;
+        EXPECT_EQ(LevelManager::TimeText(seconds), text) << seconds;
 }
 
 TEST_F(FreeModeLevel, WaitsBehindTheObjectiveWithTheClockStill) {
     Load("Level1");
-    FreeModeGameManager& m = Manager();
+    LevelManager& m = Manager();
     EXPECT_EQ(Time::TimeScale(), 0.0f);
     EXPECT_TRUE(Active("Canvas/Objective"));
     EXPECT_FALSE(Active("Canvas/Controls"));
@@ -70,7 +70,7 @@ TEST_F(FreeModeLevel, PauseStopsTheClockMutesAndHidesTheControls) {
     Click("Canvas/Objective/OkButton");
     Seconds(1);
     Click("Canvas/PauseButton");
-    FreeModeGameManager& m = Manager();
+    LevelManager& m = Manager();
     const float before = m.mytime;
     EXPECT_EQ(Time::TimeScale(), 0.0f);
     EXPECT_TRUE(Active("Canvas/PauseMenu"));

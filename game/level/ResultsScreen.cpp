@@ -1,4 +1,4 @@
-#include "game/level/FinalGameOver.h"
+#include "game/level/ResultsScreen.h"
 
 #include <cstdint>
 #include <limits>
@@ -36,7 +36,7 @@ int AddHeld(int a, int b, const char* what) {
     const int64_t sum = int64_t{a} + b;
     if (sum > std::numeric_limits<int>::max() || sum < std::numeric_limits<int>::min()) {
         const int held = sum > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
-        Log::Warning("FinalGameOver: " + std::string(what) + " " + std::to_string(a) + " + " + std::to_string(b) +
+        Log::Warning(std::string(ResultsScreen::kTypeName) + ": " + what + " " + std::to_string(a) + " + " + std::to_string(b) +
                      " is out of range; stored as " + std::to_string(held));
         return held;
     }
@@ -45,17 +45,17 @@ int AddHeld(int a, int b, const char* what) {
 
 }  // namespace
 
-void FinalGameOver::Awake() {
+void ResultsScreen::Awake() {
     instance = this;
     if (PlayerPrefs::GetInt("Level") == kLastLevel) Show(nextbtn, false);
 }
 
-void FinalGameOver::Start() {
+void ResultsScreen::Start() {
     const int earning = PlayerPrefs::GetInt("Earning");
     totalEarning = AddHeld(PlayerPrefs::GetInt("TotalEarning"), earning, "TotalEarning");
     PlayerPrefs::SetInt("TotalEarning", totalEarning);
 
-    const std::string where = "FinalGameOver on '" + gameObject().Path() + "'";
+    const std::string where = std::string(kTypeName) + " on '" + gameObject().Path() + "'";
     if (Text* t = TextCarriedBy(timeTxt)) t->text = " " + std::to_string(PlayerPrefs::GetInt("Time")) + " Sec";
     else Log::WarningOnce(where + " timeTxt", where + ": timeTxt carries no text; the time left is not shown");
     if (Text* t = TextCarriedBy(earningTxt)) t->text = " $ " + std::to_string(earning);
@@ -80,17 +80,17 @@ void FinalGameOver::Start() {
     }
 }
 
-void FinalGameOver::AskForInterstitial() {
+void ResultsScreen::AskForInterstitial() {
     if (AdsManager* ads = AdsManager::Instance()) ads->ShowInterstitial();
 }
 
-void FinalGameOver::LoadWithBar(const std::string& sceneName) {
+void ResultsScreen::LoadWithBar(const std::string& sceneName) {
     LoadingPatterns::StartProgressLoad(*this, loading, loadingbar, sceneName);
 }
 
-bool FinalGameOver::LevelInRange(int level, const char* button) {
+bool ResultsScreen::LevelInRange(int level, const char* button) {
     if (level >= kFirstLevel && level <= kLastLevel) return true;
-    Log::Warning("FinalGameOver." + std::string(button) + ": the stored Level " + std::to_string(level) +
+    Log::Warning(std::string(kTypeName) + "." + button + ": the stored Level " + std::to_string(level) +
                  " is not a level (" + std::to_string(kFirstLevel) + ".." + std::to_string(kLastLevel) +
                  "); going to Main Menu instead");
     Time::SetTimeScale(1.0f);
@@ -98,7 +98,7 @@ bool FinalGameOver::LevelInRange(int level, const char* button) {
     return false;
 }
 
-void FinalGameOver::Restart() {
+void ResultsScreen::Restart() {
     AskForInterstitial();
     const int level = PlayerPrefs::GetInt("Level");
     if (!LevelInRange(level, "Restart")) return;
@@ -107,13 +107,13 @@ void FinalGameOver::Restart() {
     LoadWithBar("Level" + std::to_string(level));
 }
 
-void FinalGameOver::mainMenu() {
+void ResultsScreen::mainMenu() {
     AskForInterstitial();
     Time::SetTimeScale(1.0f);
     LoadWithBar("Main Menu");
 }
 
-void FinalGameOver::Next() {
+void ResultsScreen::Next() {
     AskForInterstitial();
     Time::SetTimeScale(1.0f);
     const int level = PlayerPrefs::GetInt("Level");
@@ -124,50 +124,50 @@ void FinalGameOver::Next() {
     LoadWithBar("Level" + std::to_string(next));
 }
 
-void FinalGameOver::rateusnow() {
+void ResultsScreen::rateusnow() {
     Application::OpenURL(MainMenuButtons::storePageAddress);
     PlayerPrefs::SetInt("RateUs", 1);
     Show(dialog, false);
 }
 
-void FinalGameOver::rateuslater() { Show(dialog, false); }
+void ResultsScreen::rateuslater() { Show(dialog, false); }
 
-void FinalGameOver::PlayOnOwnSource(const AudioClip& clip, const char* which) {
+void ResultsScreen::PlayOnOwnSource(const AudioClip& clip, const char* which) {
     AudioSource* source = GetComponent<AudioSource>();
     if (!source) {
-        const std::string line =
-            "FinalGameOver on '" + gameObject().Path() + "' has no audio source; the " + which + " sound is not played";
+        const std::string line = std::string(kTypeName) + " on '" + gameObject().Path() +
+                                 "' has no audio source; the " + which + " sound is not played";
         Log::WarningOnce(line, line);
         return;
     }
     source->PlayOneShot(clip);
 }
 
-void FinalGameOver::playCompleteSound() { PlayOnOwnSource(levelCompleteClip, "level complete"); }
+void ResultsScreen::playCompleteSound() { PlayOnOwnSource(levelCompleteClip, "level complete"); }
 
-void FinalGameOver::playCrashSound() { PlayOnOwnSource(CrashClip, "crash"); }
+void ResultsScreen::playCrashSound() { PlayOnOwnSource(CrashClip, "crash"); }
 
-void FinalGameOver::describe(Describer<FinalGameOver>& d) {
-    d.field("crash", &FinalGameOver::crash)
-        .field("timeUp", &FinalGameOver::timeUp)
-        .field("levelComplete", &FinalGameOver::levelComplete)
-        .field("loading", &FinalGameOver::loading)
-        .field("earningTxt", &FinalGameOver::earningTxt)
-        .field("totalEarningTxt", &FinalGameOver::totalEarningTxt)
-        .field("timeTxt", &FinalGameOver::timeTxt)
-        .field("dialog", &FinalGameOver::dialog)
-        .field("levelCompleteClip", &FinalGameOver::levelCompleteClip)
-        .field("CrashClip", &FinalGameOver::CrashClip)
-        .field("loadingbar", &FinalGameOver::loadingbar)
-        .field("totalEarning", &FinalGameOver::totalEarning)
-        .field("nextbtn", &FinalGameOver::nextbtn);
-    d.operation("Restart", &FinalGameOver::Restart)
-        .operation("mainMenu", &FinalGameOver::mainMenu)
-        .operation("Next", &FinalGameOver::Next)
-        .operation("rateusnow", &FinalGameOver::rateusnow)
-        .operation("rateuslater", &FinalGameOver::rateuslater)
-        .operation("playCompleteSound", &FinalGameOver::playCompleteSound)
-        .operation("playCrashSound", &FinalGameOver::playCrashSound);
+void ResultsScreen::describe(Describer<ResultsScreen>& d) {
+    d.field("crash", &ResultsScreen::crash)
+        .field("timeUp", &ResultsScreen::timeUp)
+        .field("levelComplete", &ResultsScreen::levelComplete)
+        .field("loading", &ResultsScreen::loading)
+        .field("earningTxt", &ResultsScreen::earningTxt)
+        .field("totalEarningTxt", &ResultsScreen::totalEarningTxt)
+        .field("timeTxt", &ResultsScreen::timeTxt)
+        .field("dialog", &ResultsScreen::dialog)
+        .field("levelCompleteClip", &ResultsScreen::levelCompleteClip)
+        .field("CrashClip", &ResultsScreen::CrashClip)
+        .field("loadingbar", &ResultsScreen::loadingbar)
+        .field("totalEarning", &ResultsScreen::totalEarning)
+        .field("nextbtn", &ResultsScreen::nextbtn);
+    d.operation("Restart", &ResultsScreen::Restart)
+        .operation("mainMenu", &ResultsScreen::mainMenu)
+        .operation("Next", &ResultsScreen::Next)
+        .operation("rateusnow", &ResultsScreen::rateusnow)
+        .operation("rateuslater", &ResultsScreen::rateuslater)
+        .operation("playCompleteSound", &ResultsScreen::playCompleteSound)
+        .operation("playCrashSound", &ResultsScreen::playCrashSound);
 }
 
 }  // namespace hh

@@ -22,7 +22,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/UiAutomation.h"
 #include "engine/ui/UiService.h"
-#include "game/level/FinalGameOver.h"
+#include "game/level/ResultsScreen.h"
 #include "game/menus/MainMenuButtons.h"
 #include "tests/game/menus/CraneContentFixture.h"
 #include "tests/support/HeadlessRuntime.h"
@@ -50,7 +50,7 @@ private:
     SceneSource* content_;
 };
 
-class FinalGameOverTest : public ::testing::Test {
+class ResultsScreenTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Log::SetEcho(false);
@@ -142,7 +142,7 @@ constexpr const char* kRestart = "Results/Card/Buttons/Restart";
 constexpr const char* kMenu = "Results/Card/Buttons/MainMenu";
 constexpr const char* kLoading = "Results/Loading";
 
-TEST_F(FinalGameOverTest, EachOutcomeBanksShowsAndSoundsAsItShould) {
+TEST_F(ResultsScreenTest, EachOutcomeBanksShowsAndSoundsAsItShould) {
     struct Case {
         const char* name;
         Outcome in;
@@ -173,7 +173,7 @@ TEST_F(FinalGameOverTest, EachOutcomeBanksShowsAndSoundsAsItShould) {
         Fresh();  // a fresh runtime and store per case
         OpenGameOver(c.in);
         EXPECT_EQ(PlayerPrefs::GetInt("TotalEarning"), c.totalAfter);
-        EXPECT_EQ(At("Results").GetComponent<FinalGameOver>()->totalEarning, c.totalAfter);
+        EXPECT_EQ(At("Results").GetComponent<ResultsScreen>()->totalEarning, c.totalAfter);
         EXPECT_EQ(PlayerPrefs::GetInt("UnlockedLevel"), c.unlockedAfter);
         EXPECT_EQ(TextAt("Results/Card/TimeLeft/Value"), " " + std::to_string(c.in.time) + " Sec");
         EXPECT_EQ(TextAt("Results/Card/Earning/Value"), " $ " + std::to_string(c.in.earning));
@@ -189,7 +189,7 @@ TEST_F(FinalGameOverTest, EachOutcomeBanksShowsAndSoundsAsItShould) {
     }
 }
 
-TEST_F(FinalGameOverTest, ATotalAtTheEndOfTheRangeIsHeldThereNotWrappedAround) {
+TEST_F(ResultsScreenTest, ATotalAtTheEndOfTheRangeIsHeldThereNotWrappedAround) {
     LogCapture log;
     OpenGameOver({"LevelComplete", 2147483647, 2147483647, 0, 150, 3, 2147483600});
     EXPECT_EQ(PlayerPrefs::GetInt("TotalEarning"), 2147483647);
@@ -198,7 +198,7 @@ TEST_F(FinalGameOverTest, ATotalAtTheEndOfTheRangeIsHeldThereNotWrappedAround) {
     EXPECT_EQ(log.Count("FinalGameOver: UnlockedLevel 2147483647 + 1 is out of range"), 1u);
 }
 
-TEST_F(FinalGameOverTest, NextAtLevelFourteenStoresFifteenAndLoadsItBehindTheBar) {
+TEST_F(ResultsScreenTest, NextAtLevelFourteenStoresFifteenAndLoadsItBehindTheBar) {
     h().AddScene("Level15", [](Runtime& rt, hh::Scene&) { rt.CreateObject("Road"); }, 4);
     OpenGameOver({"LevelComplete", 14, 14, 0, 150, 12, 0});
     Time::SetTimeScale(0.0f);  // a completed level stops the clock
@@ -218,7 +218,7 @@ TEST_F(FinalGameOverTest, NextAtLevelFourteenStoresFifteenAndLoadsItBehindTheBar
     EXPECT_LE(values.back(), 100.0f);
 }
 
-TEST_F(FinalGameOverTest, NextToALevelSceneThatDoesNotExistLeavesTheLoadingUp) {
+TEST_F(ResultsScreenTest, NextToALevelSceneThatDoesNotExistLeavesTheLoadingUp) {
     OpenGameOver({"LevelComplete", 14, 14, 0, 150, 12, 0});
     LogCapture log;
     Click(kNext);
@@ -229,11 +229,11 @@ TEST_F(FinalGameOverTest, NextToALevelSceneThatDoesNotExistLeavesTheLoadingUp) {
     EXPECT_TRUE(Shown(kLoading));
 }
 
-TEST_F(FinalGameOverTest, NextAtTheLastLevelOnlyRestartsTheClock) {
+TEST_F(ResultsScreenTest, NextAtTheLastLevelOnlyRestartsTheClock) {
     OpenGameOver({"LevelComplete", 15, 15, 0, 150, 12, 0});
     ASSERT_FALSE(Shown(kNext));
     Time::SetTimeScale(0.0f);
-    At("Results").GetComponent<FinalGameOver>()->Next();
+    At("Results").GetComponent<ResultsScreen>()->Next();
     h().Frames(5);
     EXPECT_EQ(Time::TimeScale(), 1.0f);
     EXPECT_EQ(PlayerPrefs::GetInt("Level"), 15);
@@ -241,7 +241,7 @@ TEST_F(FinalGameOverTest, NextAtTheLastLevelOnlyRestartsTheClock) {
     EXPECT_EQ(ActiveScene(), "Game Over");
 }
 
-TEST_F(FinalGameOverTest, RestartReloadsTheLevelWithTheClockAsItIs) {
+TEST_F(ResultsScreenTest, RestartReloadsTheLevelWithTheClockAsItIs) {
     OpenGameOver({"Crash", 7, 9, 0, 0, 0, 0});
     Time::SetTimeScale(0.0f);
     LogCapture log;
@@ -253,7 +253,7 @@ TEST_F(FinalGameOverTest, RestartReloadsTheLevelWithTheClockAsItIs) {
     EXPECT_EQ(PlayerPrefs::GetInt("Level"), 7);
 }
 
-TEST_F(FinalGameOverTest, MainMenuRestartsTheClockAndLeaves) {
+TEST_F(ResultsScreenTest, MainMenuRestartsTheClockAndLeaves) {
     OpenGameOver({"TimeUp", 2, 2, 0, 0, 0, 0});
     Time::SetTimeScale(0.0f);
     Click(kMenu);
@@ -262,7 +262,7 @@ TEST_F(FinalGameOverTest, MainMenuRestartsTheClockAndLeaves) {
     EXPECT_TRUE(ReachScene("Main Menu"));
 }
 
-TEST_F(FinalGameOverTest, AStoredLevelThatNamesNoLevelSendsRestartAndNextToTheMainMenu) {
+TEST_F(ResultsScreenTest, AStoredLevelThatNamesNoLevelSendsRestartAndNextToTheMainMenu) {
     struct Case {
         const char* button;
         int level;
@@ -282,7 +282,7 @@ TEST_F(FinalGameOverTest, AStoredLevelThatNamesNoLevelSendsRestartAndNextToTheMa
     }
 }
 
-TEST_F(FinalGameOverTest, ThePromptStaysOfferedUntilThePlayerRates) {
+TEST_F(ResultsScreenTest, ThePromptStaysOfferedUntilThePlayerRates) {
     OpenGameOver({"LevelComplete", 3, 3, 0, 150, 12, 0});
     ASSERT_TRUE(Shown(kPrompt));
     EXPECT_EQ(PlayerPrefs::GetInt("RateUs"), 0) << "showing the prompt does not count as rating";
@@ -301,11 +301,11 @@ TEST_F(FinalGameOverTest, ThePromptStaysOfferedUntilThePlayerRates) {
     EXPECT_EQ(opened, std::vector<std::string>{MainMenuButtons::storePageAddress});
 }
 
-TEST_F(FinalGameOverTest, InsideALevelTheScreenWaitsUntilTheLevelEndsAndShowsItsCrashPanel) {
+TEST_F(ResultsScreenTest, InsideALevelTheScreenWaitsUntilTheLevelEndsAndShowsItsCrashPanel) {
     Store({"", 4, 4, 0, 0, 0, 500});
     ASSERT_TRUE(h().rt().LoadSceneNow("Level With Results"));
     h().Frames(5);
-    EXPECT_EQ(FinalGameOver::instance.get(), nullptr);
+    EXPECT_EQ(ResultsScreen::instance.get(), nullptr);
     EXPECT_EQ(PlayerPrefs::GetInt("TotalEarning"), 500) << "nothing is banked before the screen is shown";
 
     // The route script's crash: keys, then the screen and its crash panel.
@@ -313,8 +313,8 @@ TEST_F(FinalGameOverTest, InsideALevelTheScreenWaitsUntilTheLevelEndsAndShowsIts
     PlayerPrefs::SetInt("Time", 0);
     PlayerPrefs::SetString("GameOver", "Crash");
     At("FinalScript").SetActive(true);
-    ASSERT_NE(FinalGameOver::instance.get(), nullptr);
-    FinalGameOver::instance->crash->SetActive(true);
+    ASSERT_NE(ResultsScreen::instance.get(), nullptr);
+    ResultsScreen::instance->crash->SetActive(true);
     h().Frame();
     EXPECT_TRUE(Shown("FinalScript/Card/Crash"));
     EXPECT_FALSE(Shown("FinalScript/Card/LevelComplete"));
@@ -337,7 +337,7 @@ TEST_F(FinalGameOverTest, InsideALevelTheScreenWaitsUntilTheLevelEndsAndShowsIts
     EXPECT_EQ(TextAt("FinalScript/Card/TimeLeft/Value"), " 33 Sec");
 }
 
-TEST_F(FinalGameOverTest, TheGameOverSceneLoadsWithoutAProblem) {
+TEST_F(ResultsScreenTest, TheGameOverSceneLoadsWithoutAProblem) {
     LogCapture log;
     OpenGameOver({"LevelComplete", 1, 1, 0, 150, 12, 0});
     h().Seconds(3.0);
@@ -351,12 +351,12 @@ TEST_F(FinalGameOverTest, TheGameOverSceneLoadsWithoutAProblem) {
 
 // ---- a picture of the screen (needs a display)
 
-class ResultsPictures : public FinalGameOverTest {
+class ResultsPictures : public ResultsScreenTest {
 protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY: pictures need a display (Xvfb)";
         ASSERT_NE(test::PictureWindow(), nullptr) << "a display is set but no GL 3.3 window opens";
-        FinalGameOverTest::SetUp();
+        ResultsScreenTest::SetUp();
         renderer = test::AddPictureRenderer(h().rt());
         ASSERT_TRUE(renderer->ready());
         std::filesystem::create_directories(std::string(HH_BINARY_DIR) + "/results-screens");
