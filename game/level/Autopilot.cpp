@@ -16,7 +16,7 @@
 #include "engine/vehicle/VehicleController.h"
 #include "game/flow/LaunchOptions.h"
 #include "game/level/LevelManager.h"
-#include "game/vehicle/CameraViewScript.h"
+#include "game/vehicle/TruckRouteEvents.h"
 
 namespace hh {
 
@@ -243,7 +243,7 @@ void Autopilot::Update() {
     }
     GameObject* truck = manager->Loader.get();
     VehicleController* controller = truck ? truck->GetComponent<VehicleController>() : nullptr;
-    CameraViewScript* events = CameraViewScript::instance.get();
+    TruckRouteEvents* events = TruckRouteEvents::instance.get();
     const bool away = (events && events->loading()) || !controller || !controller->isActiveAndEnabled() ||
                       !manager->controls || !manager->controls->activeInHierarchy();
     if (away) {

@@ -17,8 +17,8 @@
 #include "game/flow/LoadingPatterns.h"
 #include "game/level/ResultsScreen.h"
 #include "game/menus/CarSelectScreen.h"
-#include "game/vehicle/CameraViewScript.h"
-#include "game/vehicle/SmoothFollowCSharp.h"
+#include "game/vehicle/TruckRouteEvents.h"
+#include "game/vehicle/PlayerChaseCamera.h"
 
 namespace hh {
 
@@ -113,7 +113,7 @@ void LevelManager::Start() {
 
     if (Text* t = timeRemaning.get()) t->text = TimeText(mytime);  // the value before the clock is set
     mytime = totalTime;
-    if (GameObject* cam = OutSideCamera.get()) smoothFollowScript = cam->GetComponent<SmoothFollowCSharp>();
+    if (GameObject* cam = OutSideCamera.get()) smoothFollowScript = cam->GetComponent<PlayerChaseCamera>();
     cameraPosition = 1;  // the follow camera keeps its scene values until the first press
     if (Text* t = totalpoints.get()) t->text = "/" + std::to_string(scoress);
 }
@@ -149,7 +149,7 @@ void LevelManager::switchCameraFunction() {
     playClickSound();
     if (cameraPosition < 1 || cameraPosition > 3) return;
     const CameraView& view = kViews[cameraPosition - 1];
-    if (SmoothFollowCSharp* follow = smoothFollowScript.get()) {
+    if (PlayerChaseCamera* follow = smoothFollowScript.get()) {
         follow->distance = view.distance;
         follow->height = view.height;
     }
@@ -199,7 +199,7 @@ bool LevelManager::DecideOutcome(const std::string& outcome) {
 }
 
 void LevelManager::ShowResults(const char* panel) {
-    CameraViewScript* route = CameraViewScript::instance.get();
+    TruckRouteEvents* route = TruckRouteEvents::instance.get();
     if (route && route->FinalScript) {
         route->FinalScript->SetActive(true);
     } else {

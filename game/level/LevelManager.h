@@ -5,7 +5,7 @@
 // waits, inactive, inside the scene.
 //
 // The truck's own route events (checkpoints, stars, the crane at the mid point, parking, crashes) live in
-// CameraViewScript, which works on this manager through `instance`.
+// TruckRouteEvents, which works on this manager through `instance`.
 //
 // One outcome per run: the first of completion, time-up and crash stands. A later, different outcome (the
 // clock running out behind the crash panel, a truck driven on into the bay after a crash) changes nothing,
@@ -23,7 +23,7 @@ namespace hh {
 template <class T>
 class Describer;
 class AudioSource;
-class SmoothFollowCSharp;
+class PlayerChaseCamera;
 class Slider;
 class Text;
 class UiImage;
@@ -62,7 +62,7 @@ class LevelManager : public Component {
     Ref<GameObject> timebar;
     std::vector<Ref<GameObject>> checkpoints;
     Ref<GameObject> finishoint;  // the end point, shown once the last checkpoint is passed
-    Ref<SmoothFollowCSharp> smoothFollowScript;
+    Ref<PlayerChaseCamera> smoothFollowScript;
     Ref<AudioSource> bgMusic;
     int activeCarNo = 0;
 

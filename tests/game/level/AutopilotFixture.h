@@ -37,7 +37,7 @@
 #include "game/menus/CarSelectScreen.h"
 #include "game/menus/CraneComponents.h"
 #include "game/vehicle/CameraComponents.h"
-#include "game/vehicle/CameraViewScript.h"
+#include "game/vehicle/TruckRouteEvents.h"
 #include "game/vehicle/RouteComponents.h"
 #include "game/world/WorldComponents.h"
 

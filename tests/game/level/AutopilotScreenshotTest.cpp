@@ -51,14 +51,14 @@ TEST_F(AutopilotScreenshots, LevelInPlayAndTheCrane) {
     // Waiting for a traffic car at a crossing, on the levels that have one before the crane.
     if (RunUntil(
             [&] {
-                return pilot->phase() == Autopilot::Phase::GivingWay || CameraViewScript::instance->loading();
+                return pilot->phase() == Autopilot::Phase::GivingWay || TruckRouteEvents::instance->loading();
             },
             200) &&
         pilot->phase() == Autopilot::Phase::GivingWay) {
         Seconds(0.5);
         Shot("giving_way");
     }
-    ASSERT_TRUE(RunUntil([&] { return CameraViewScript::instance->loading(); }, 200));
+    ASSERT_TRUE(RunUntil([&] { return TruckRouteEvents::instance->loading(); }, 200));
     for (int step = 0; step < 9; ++step) {
         Seconds(step == 0 ? 2.0 : 3.0);
         Shot("crane" + std::to_string(step));

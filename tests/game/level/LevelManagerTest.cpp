@@ -7,7 +7,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiAutomation.h"
 #include "game/level/ResultsScreen.h"
-#include "game/vehicle/SmoothFollowCSharp.h"
+#include "game/vehicle/PlayerChaseCamera.h"
 #include "tests/game/level/AutopilotFixture.h"
 
 namespace hh::test {
@@ -90,7 +90,7 @@ TEST_F(FreeModeLevel, PauseStopsTheClockMutesAndHidesTheControls) {
 TEST_F(FreeModeLevel, CameraButtonCyclesTheThreeViewsFromViewOne) {
     Load("Level1");
     Click("Canvas/Objective/OkButton");
-    SmoothFollowCSharp* follow = Manager().smoothFollowScript.get();
+    PlayerChaseCamera* follow = Manager().smoothFollowScript.get();
     ASSERT_NE(follow, nullptr);
     EXPECT_FLOAT_EQ(follow->distance, 9.0f);  // the scene's own view until the first press
     const std::pair<float, float> views[] = {{6, 3.5f}, {0, 10}, {9, 4}, {6, 3.5f}};
@@ -136,7 +136,7 @@ TEST_F(FreeModeLevel, CompletionStoresTheWholeSecondsLeft) {
 TEST_F(FreeModeLevel, TheFirstOutcomeStands) {
     Load("Level1");
     Click("Canvas/Objective/OkButton");
-    CameraViewScript::instance->GameOver();
+    TruckRouteEvents::instance->GameOver();
     EXPECT_EQ(PlayerPrefs::GetString("GameOver"), "Crash");
     Manager().mytime = -1.0f;
     Seconds(1);

@@ -7,18 +7,17 @@
 
 namespace hh {
 
-class SmoothFollowCSharpVehicles : public ChaseCamera {
-    HH_COMPONENT(SmoothFollowCSharpVehicles)
+class ShowroomChaseCamera : public ChaseCamera {
+    HH_COMPONENT_AS(ShowroomChaseCamera, "SmoothFollowCSharpVehicles")
 public:
-    std::vector<Ref<GameObject>> cameraTaget;
-
+    std::vector<Ref<GameObject>> cameraTaget;  // the vehicles it can follow
     // Follows cameraTaget[id - 1]; ids count from 1. An id outside the list logs a line and keeps the target.
     void SwitchCameraTarget(int id);
 
     void Start() override;
     void LateUpdate() override;
 
-    static void describe(Describer<SmoothFollowCSharpVehicles>& d);
+    static void describe(Describer<ShowroomChaseCamera>& d);
 };
 
 }  // namespace hh

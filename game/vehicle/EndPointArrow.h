@@ -9,15 +9,15 @@ namespace hh {
 template <class T>
 class Describer;
 
-class FollowTarget : public Component {
-    HH_COMPONENT(FollowTarget)
+class EndPointArrow : public Component {
+    HH_COMPONENT_AS(EndPointArrow, "FollowTarget")
 public:
     Ref<GameObject> target;
 
     void Start() override;
     void Update() override;
 
-    static void describe(Describer<FollowTarget>& d);
+    static void describe(Describer<EndPointArrow>& d);
 };
 
 }  // namespace hh

@@ -1,4 +1,4 @@
-#include "game/vehicle/SmoothFollowCSharp.h"
+#include "game/vehicle/PlayerChaseCamera.h"
 
 #include "engine/core/Time.h"
 #include "engine/data/Describer.h"
@@ -6,9 +6,9 @@
 
 namespace hh {
 
-void SmoothFollowCSharp::Awake() { insatnce = this; }
+void PlayerChaseCamera::Awake() { insatnce = this; }
 
-void SmoothFollowCSharp::Start() {
+void PlayerChaseCamera::Start() {
     LevelManager* manager = LevelManager::instance.get();
     if (!manager) return;  // outside a level the scene's target stays
     // The manager settles its vehicle index in Awake (falling back to vehicle 0), so start order doesn't matter.
@@ -17,18 +17,18 @@ void SmoothFollowCSharp::Start() {
     if (GameObject* car = manager->CarsList[static_cast<size_t>(index)].get()) target = car;
 }
 
-void SmoothFollowCSharp::Update() { Follow(Time::DeltaTime()); }
+void PlayerChaseCamera::Update() { Follow(Time::DeltaTime()); }
 
-void SmoothFollowCSharp::ResetCar1() {
+void PlayerChaseCamera::ResetCar1() {
     GameObject* t = target.get();
     if (!t) return;
     transform().SetPosition(t->transform().position());
     transform().SetPosition(transform().position() + Vec3::Up() * 3.0f);
 }
 
-void SmoothFollowCSharp::describe(Describer<SmoothFollowCSharp>& d) {
+void PlayerChaseCamera::describe(Describer<PlayerChaseCamera>& d) {
     d.base<ChaseCamera>();
-    d.operation("ResetCar1", &SmoothFollowCSharp::ResetCar1);
+    d.operation("ResetCar1", &PlayerChaseCamera::ResetCar1);
 }
 
 }  // namespace hh

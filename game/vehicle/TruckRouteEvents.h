@@ -23,8 +23,8 @@ class Describer;
 class AudioSource;
 class LevelManager;
 
-class CameraViewScript : public Component {
-    HH_COMPONENT(CameraViewScript)
+class TruckRouteEvents : public Component {
+    HH_COMPONENT_AS(TruckRouteEvents, "CameraViewScript")
   public:
     static constexpr float kFadeWait = 1.0f;       // from the mid point to the side camera
     static constexpr float kCraneStepWait = 3.0f;  // before each crane step
@@ -33,19 +33,18 @@ class CameraViewScript : public Component {
     static constexpr float kCompleteDelay = 1.0f;  // from a full gauge to the completion
     static constexpr int kStarPoints = 20;
 
-    Ref<GameObject> FinalScript;
-    Ref<GameObject> SideCamre;
-    Ref<GameObject> vehicleLuggage;
-    Ref<GameObject> myposition;
-    Ref<GameObject> midpoint;
+    Ref<GameObject> FinalScript;  // the results screen, shown by a crash
+    Ref<GameObject> SideCamre;  // the crane's side camera
+    Ref<GameObject> vehicleLuggage;  // the cargo on the truck's bed, shown once loaded
+    Ref<GameObject> myposition;  // a marker on the truck: where a checkpoint puts it
+    Ref<GameObject> midpoint;  // the crane yard sign, hidden as the loading starts
     Ref<AudioSource> sound;
-    int count = 0;
-    Ref<GameObject> tri;
-
+    int count = 0;  // checkpoints passed
+    Ref<GameObject> tri;  // the star bonus feedback
     // The running level's truck, set when it is created.
-    static inline Ref<CameraViewScript> instance;
+    static inline Ref<TruckRouteEvents> instance;
 
-    static void describe(Describer<CameraViewScript>& d);
+    static void describe(Describer<TruckRouteEvents>& d);
 
     void Awake() override;
     void OnTriggerEnter(Collider& other) override;

@@ -1,11 +1,11 @@
-#include "game/vehicle/lerpcamera.h"
+#include "game/vehicle/RotationBlend.h"
 
 #include "engine/core/Time.h"
 #include "engine/data/Describer.h"
 
 namespace hh {
 
-void lerpcamera::Update() {
+void RotationBlend::Update() {
     GameObject* a = from.get();
     GameObject* b = to.get();
     if (!a || !b) return;
@@ -13,8 +13,8 @@ void lerpcamera::Update() {
     transform().SetRotation(Quat::Lerp(a->transform().rotation(), b->transform().rotation(), t));
 }
 
-void lerpcamera::describe(Describer<lerpcamera>& d) {
-    d.field("from", &lerpcamera::from).field("to", &lerpcamera::to).field("speed", &lerpcamera::speed);
+void RotationBlend::describe(Describer<RotationBlend>& d) {
+    d.field("from", &RotationBlend::from).field("to", &RotationBlend::to).field("speed", &RotationBlend::speed);
 }
 
 }  // namespace hh

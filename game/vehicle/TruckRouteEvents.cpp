@@ -1,4 +1,4 @@
-#include "game/vehicle/CameraViewScript.h"
+#include "game/vehicle/TruckRouteEvents.h"
 
 #include <algorithm>
 
@@ -38,33 +38,33 @@ void SetVehicleControl(GameObject* vehicle, bool on) {
 
 }  // namespace
 
-void CameraViewScript::describe(Describer<CameraViewScript>& d) {
-    d.field("FinalScript", &CameraViewScript::FinalScript)
-        .field("SideCamre", &CameraViewScript::SideCamre)
-        .field("vehicleLuggage", &CameraViewScript::vehicleLuggage)
-        .field("myposition", &CameraViewScript::myposition)
-        .field("midpoint", &CameraViewScript::midpoint)
-        .field("sound", &CameraViewScript::sound)
-        .field("count", &CameraViewScript::count)
-        .field("tri", &CameraViewScript::tri);
-    d.operation("GameOver", &CameraViewScript::GameOver);
+void TruckRouteEvents::describe(Describer<TruckRouteEvents>& d) {
+    d.field("FinalScript", &TruckRouteEvents::FinalScript)
+        .field("SideCamre", &TruckRouteEvents::SideCamre)
+        .field("vehicleLuggage", &TruckRouteEvents::vehicleLuggage)
+        .field("myposition", &TruckRouteEvents::myposition)
+        .field("midpoint", &TruckRouteEvents::midpoint)
+        .field("sound", &TruckRouteEvents::sound)
+        .field("count", &TruckRouteEvents::count)
+        .field("tri", &TruckRouteEvents::tri);
+    d.operation("GameOver", &TruckRouteEvents::GameOver);
 }
 
-void CameraViewScript::Awake() {
+void TruckRouteEvents::Awake() {
     instance = this;
 }
 
-LevelManager* CameraViewScript::Manager(const char* what) {
+LevelManager* TruckRouteEvents::Manager(const char* what) {
     LevelManager* m = LevelManager::instance.get();
     if (!m)
-        Log::WarningOnce("CameraViewScript.manager",
-                         std::string("CameraViewScript: no level manager for ") + what);
+        Log::WarningOnce(std::string(kTypeName) + ".manager",
+                         std::string(kTypeName) + ": no level manager for " + what);
     return m;
 }
 
 // ============================================================================================ contacts
 
-void CameraViewScript::OnTriggerEnter(Collider& other) {
+void TruckRouteEvents::OnTriggerEnter(Collider& other) {
     GameObject& o = other.gameObject();
     // A gate or mid point switched off by an earlier collider pair of this step is behind us already.
     const bool live = o.activeInHierarchy();
@@ -76,7 +76,7 @@ void CameraViewScript::OnTriggerEnter(Collider& other) {
     if (o.CompareTag("EndPoint")) ++insideEndPoint_;
 }
 
-void CameraViewScript::OnTriggerStay(Collider& other) {
+void TruckRouteEvents::OnTriggerStay(Collider& other) {
     GameObject& o = other.gameObject();
     if (!o.CompareTag("EndPoint") || !o.activeInHierarchy()) return;
     // One fill per physics step, however many of our colliders are inside.
@@ -97,17 +97,17 @@ void CameraViewScript::OnTriggerStay(Collider& other) {
     }
 }
 
-void CameraViewScript::OnTriggerExit(Collider& other) {
+void TruckRouteEvents::OnTriggerExit(Collider& other) {
     if (!other.gameObject().CompareTag("EndPoint")) return;
     insideEndPoint_ = std::max(0, insideEndPoint_ - 1);
     if (insideEndPoint_ == 0) ResetParking();
 }
 
-void CameraViewScript::OnCollisionEnter(const Collision& collision) {
+void TruckRouteEvents::OnCollisionEnter(const Collision& collision) {
     if (collision.gameObject && collision.gameObject->CompareTag("Hill")) GameOver();
 }
 
-void CameraViewScript::ResetParking() {
+void TruckRouteEvents::ResetParking() {
     LevelManager* m = LevelManager::instance.get();
     UiImage* gauge = m ? m->parkingimage.get() : nullptr;
     if (!gauge) return;
@@ -117,7 +117,7 @@ void CameraViewScript::ResetParking() {
 
 // ============================================================================================ route events
 
-void CameraViewScript::CheckPoint(GameObject& gate) {
+void TruckRouteEvents::CheckPoint(GameObject& gate) {
     gate.SetActive(false);
     LevelManager* m = Manager("checkpoints");
     GameObject* vehicle = m ? m->Loader.get() : nullptr;
@@ -133,7 +133,7 @@ void CameraViewScript::CheckPoint(GameObject& gate) {
     }
 }
 
-void CameraViewScript::Star(GameObject& star) {
+void TruckRouteEvents::Star(GameObject& star) {
     if (AudioSource* s = sound.get()) s->Play();
     // Physics takes the star over, and its new tag keeps it from counting twice.
     if (auto* body = star.GetComponent<Rigidbody>()) body->isKinematic = false;
@@ -143,7 +143,7 @@ void CameraViewScript::Star(GameObject& star) {
     StartRoutine(off());
 }
 
-void CameraViewScript::GameOver() {
+void TruckRouteEvents::GameOver() {
     LevelManager* m = Manager("the crash");
     if (m && !m->DecideOutcome("Crash")) return;  // the run already ended another way
     if (m) m->SetBGSoundOff();
@@ -156,11 +156,11 @@ void CameraViewScript::GameOver() {
     if (ResultsScreen* results = ResultsScreen::instance.get()) {
         SetActive(results->crash, true);
     } else {
-        Log::Warning("CameraViewScript: the results screen is not up; cannot show its crash panel");
+        Log::Warning(std::string(kTypeName) + ": the results screen is not up; cannot show its crash panel");
     }
 }
 
-void CameraViewScript::MidPoint(GameObject& mid) {
+void TruckRouteEvents::MidPoint(GameObject& mid) {
     mid.SetActive(false);
     LevelManager* m = Manager("the crane");
     if (m) {
@@ -173,12 +173,12 @@ void CameraViewScript::MidPoint(GameObject& mid) {
 
 // ============================================================================================ routines
 
-Routine CameraViewScript::off() {
+Routine TruckRouteEvents::off() {
     co_await wait(kStarFeedback);
     SetActive(tri, false);
 }
 
-Routine CameraViewScript::FadeOnoff() {
+Routine TruckRouteEvents::FadeOnoff() {
     co_await wait(kFadeWait);
     LevelManager* m = LevelManager::instance.get();
     CraneRig* crane = CraneRig::instance.get();
@@ -192,9 +192,9 @@ Routine CameraViewScript::FadeOnoff() {
     StartRoutine(CraneAnimation());
 }
 
-Routine CameraViewScript::CraneAnimation() {
+Routine TruckRouteEvents::CraneAnimation() {
     CraneRig* crane = CraneRig::instance.get();
-    if (!crane) Log::Warning("CameraViewScript: the scene has no crane rig; loading without it");
+    if (!crane) Log::Warning(std::string(kTypeName) + ": the scene has no crane rig; loading without it");
     // Each step looks the rig up again: a rig removed meanwhile is simply skipped.
     auto rig = [] { return CraneRig::instance.get(); };
 
@@ -249,7 +249,7 @@ Routine CameraViewScript::CraneAnimation() {
     loading_ = false;
 }
 
-Routine CameraViewScript::waitforlevelComplete() {
+Routine TruckRouteEvents::waitforlevelComplete() {
     co_await wait(kCompleteDelay);
     LevelManager* m = Manager("the completion");
     if (!m) co_return;

@@ -15,8 +15,8 @@ class Describer;
 class EventTrigger;
 struct PointerEventData;
 
-class MouseOrbitScript : public Component {
-    HH_COMPONENT(MouseOrbitScript)
+class DragOrbitCamera : public Component {
+    HH_COMPONENT_AS(DragOrbitCamera, "MouseOrbitScript")
 public:
     Ref<GameObject> target;
     float distance = 10.0f;
@@ -43,7 +43,7 @@ public:
     void Update() override;
     void OnDestroy() override;
 
-    static void describe(Describer<MouseOrbitScript>& d);
+    static void describe(Describer<DragOrbitCamera>& d);
 
 private:
     float x_ = 0.0f;

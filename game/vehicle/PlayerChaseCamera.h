@@ -5,11 +5,11 @@
 
 namespace hh {
 
-class SmoothFollowCSharp : public ChaseCamera {
-    HH_COMPONENT(SmoothFollowCSharp)
+class PlayerChaseCamera : public ChaseCamera {
+    HH_COMPONENT_AS(PlayerChaseCamera, "SmoothFollowCSharp")
 public:
     // The outside camera of the scene, set when it is created.
-    static inline Ref<SmoothFollowCSharp> insatnce;
+    static inline Ref<PlayerChaseCamera> insatnce;
 
     // Drops the camera onto the target, then lifts it 3 m straight up (after the vehicle is reset).
     void ResetCar1();
@@ -19,7 +19,7 @@ public:
     void Start() override;
     void Update() override;
 
-    static void describe(Describer<SmoothFollowCSharp>& d);
+    static void describe(Describer<PlayerChaseCamera>& d);
 };
 
 }  // namespace hh

@@ -1,4 +1,4 @@
-#include "game/vehicle/rotatecamera.h"
+#include "game/vehicle/CirclingCamera.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -6,10 +6,10 @@
 
 namespace hh {
 
-void rotatecamera::Start() {
+void CirclingCamera::Start() {
     GameObject* t = target.get();
     if (!t) {
-        Log::Warning("rotatecamera on '" + gameObject().Path() + "' has no target; the camera stays put");
+        Log::Warning(std::string(kTypeName) + " on '" + gameObject().Path() + "' has no target; the camera stays put");
         return;
     }
     point_ = t->transform().position();
@@ -17,13 +17,13 @@ void rotatecamera::Start() {
     transform().LookAt(point_);
 }
 
-void rotatecamera::Update() {
+void CirclingCamera::Update() {
     if (!hasPoint_) return;
     transform().RotateAround(point_, Vec3::Up(), 20.0f * speedMod * Time::DeltaTime());
 }
 
-void rotatecamera::describe(Describer<rotatecamera>& d) {
-    d.field("target", &rotatecamera::target).field("speedMod", &rotatecamera::speedMod);
+void CirclingCamera::describe(Describer<CirclingCamera>& d) {
+    d.field("target", &CirclingCamera::target).field("speedMod", &CirclingCamera::speedMod);
 }
 
 }  // namespace hh

@@ -1,4 +1,4 @@
-#include "game/vehicle/MouseOrbitScript.h"
+#include "game/vehicle/DragOrbitCamera.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -10,13 +10,13 @@
 
 namespace hh {
 
-float MouseOrbitScript::ClampAngle(float angle, float min, float max) {
+float DragOrbitCamera::ClampAngle(float angle, float min, float max) {
     if (angle < -360.0f) angle += 360.0f;
     if (angle > 360.0f) angle -= 360.0f;
     return Mathf::Clamp(angle, min, max);
 }
 
-void MouseOrbitScript::Start() {
+void DragOrbitCamera::Start() {
     const Vec3 angles = transform().eulerAngles();
     x_ = angles.y;
     // Euler angles read back in [0, 360): a camera tilted up 10° reads 350°, which the clamp would turn into
@@ -26,36 +26,36 @@ void MouseOrbitScript::Start() {
     // Listeners hold a handle, not the component, so a trigger that outlives this camera calls nothing.
     if (EventTrigger* trigger = runtime().FindObjectOfType<EventTrigger>(true)) {
         trigger_ = trigger;
-        Ref<MouseOrbitScript> self(this);
+        Ref<DragOrbitCamera> self(this);
         dragListener_ = trigger->AddListener(EventTriggerType::Drag, [self](const PointerEventData& e) {
-            if (MouseOrbitScript* s = self.get()) s->OnPointerDrag(e);
+            if (DragOrbitCamera* s = self.get()) s->OnPointerDrag(e);
         });
         endDragListener_ = trigger->AddListener(EventTriggerType::EndDrag, [self](const PointerEventData& e) {
-            if (MouseOrbitScript* s = self.get()) s->OnEndDrag(e);
+            if (DragOrbitCamera* s = self.get()) s->OnEndDrag(e);
         });
     } else {
-        Log::Warning("MouseOrbitScript on '" + gameObject().Path() +
+        Log::Warning(std::string(kTypeName) + " on '" + gameObject().Path() +
                      "': the scene has no event trigger to drag on; the camera will not turn");
     }
     if (Rigidbody* body = GetComponent<Rigidbody>()) body->freezeRotation = true;
     Time::SetTimeScale(1.0f);
 }
 
-void MouseOrbitScript::OnDestroy() {
+void DragOrbitCamera::OnDestroy() {
     if (EventTrigger* trigger = trigger_.get()) {
         trigger->RemoveListener(EventTriggerType::Drag, dragListener_);
         trigger->RemoveListener(EventTriggerType::EndDrag, endDragListener_);
     }
 }
 
-void MouseOrbitScript::OnPointerDrag(const PointerEventData&) {
+void DragOrbitCamera::OnPointerDrag(const PointerEventData&) {
     Log::Info("Drag");
     isDrag = true;
 }
 
-void MouseOrbitScript::OnEndDrag(const PointerEventData&) { isDrag = false; }
+void DragOrbitCamera::OnEndDrag(const PointerEventData&) { isDrag = false; }
 
-void MouseOrbitScript::Update() {
+void DragOrbitCamera::Update() {
     if (isDrag) {
         x_ += Input::GetAxis("Mouse X") * xSpeed * 0.02f;
         y_ -= Input::GetAxis("Mouse Y") * ySpeed * 0.02f;
@@ -72,17 +72,17 @@ void MouseOrbitScript::Update() {
     transform().SetPosition(Vec3::Lerp(transform().position(), position, blend));
 }
 
-void MouseOrbitScript::describe(Describer<MouseOrbitScript>& d) {
-    d.field("target", &MouseOrbitScript::target)
-        .field("distance", &MouseOrbitScript::distance)
-        .field("lerpSpeed", &MouseOrbitScript::lerpSpeed)
-        .field("xSpeed", &MouseOrbitScript::xSpeed)
-        .field("ySpeed", &MouseOrbitScript::ySpeed)
-        .field("yMinLimit", &MouseOrbitScript::yMinLimit)
-        .field("yMaxLimit", &MouseOrbitScript::yMaxLimit)
-        .field("isDrag", &MouseOrbitScript::isDrag)
-        .field("rotation", &MouseOrbitScript::rotation)
-        .field("position", &MouseOrbitScript::position);
+void DragOrbitCamera::describe(Describer<DragOrbitCamera>& d) {
+    d.field("target", &DragOrbitCamera::target)
+        .field("distance", &DragOrbitCamera::distance)
+        .field("lerpSpeed", &DragOrbitCamera::lerpSpeed)
+        .field("xSpeed", &DragOrbitCamera::xSpeed)
+        .field("ySpeed", &DragOrbitCamera::ySpeed)
+        .field("yMinLimit", &DragOrbitCamera::yMinLimit)
+        .field("yMaxLimit", &DragOrbitCamera::yMaxLimit)
+        .field("isDrag", &DragOrbitCamera::isDrag)
+        .field("rotation", &DragOrbitCamera::rotation)
+        .field("position", &DragOrbitCamera::position);
 }
 
 }  // namespace hh

@@ -24,7 +24,7 @@ class RouteEvents : public LevelScene {
         truck = Manager().Loader.get();
         ASSERT_NE(truck, nullptr);
         body = truck->GetComponent<Rigidbody>();
-        events = truck->GetComponent<CameraViewScript>();
+        events = truck->GetComponent<TruckRouteEvents>();
         pilot = rt->FindObjectOfType<Autopilot>(true);
         ASSERT_TRUE(body && events && pilot);
         Vec3 last = pilot->route.front();
@@ -82,7 +82,7 @@ class RouteEvents : public LevelScene {
 
     GameObject* truck = nullptr;
     Rigidbody* body = nullptr;
-    CameraViewScript* events = nullptr;
+    TruckRouteEvents* events = nullptr;
     Autopilot* pilot = nullptr;
     std::vector<float> distances;
 };

@@ -11,8 +11,8 @@ namespace hh {
 template <class T>
 class Describer;
 
-class rotatecamera : public Component {
-    HH_COMPONENT(rotatecamera)
+class CirclingCamera : public Component {
+    HH_COMPONENT_AS(CirclingCamera, "rotatecamera")
 public:
     Ref<GameObject> target;
     float speedMod = 2.0f;
@@ -22,7 +22,7 @@ public:
     void Start() override;
     void Update() override;
 
-    static void describe(Describer<rotatecamera>& d);
+    static void describe(Describer<CirclingCamera>& d);
 
 private:
     Vec3 point_;

@@ -11,8 +11,8 @@ namespace hh {
 template <class T>
 class Describer;
 
-class lerpcamera : public Component {
-    HH_COMPONENT(lerpcamera)
+class RotationBlend : public Component {
+    HH_COMPONENT_AS(RotationBlend, "lerpcamera")
 public:
     Ref<GameObject> from;
     Ref<GameObject> to;
@@ -20,7 +20,7 @@ public:
 
     void Update() override;
 
-    static void describe(Describer<lerpcamera>& d);
+    static void describe(Describer<RotationBlend>& d);
 };
 
 }  // namespace hh
