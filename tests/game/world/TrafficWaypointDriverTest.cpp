@@ -12,7 +12,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/world/TrafficTyreRotate.h"
-#include "game/world/WayPointsCSharp.h"
+#include "game/world/TrafficWaypointDriver.h"
 #include "tests/support/HeadlessRuntime.h"
 
 namespace hh::test {
@@ -23,7 +23,7 @@ class TrafficTest : public ::testing::Test {
     TrafficTest() { PhysicsWorld::Of(h.rt()); }
 
     // A traffic car as the levels build it: kinematic body, one trigger box, the driver.
-    WayPointsCSharp* Car(Vec3 at, float yaw = 0.0f) {
+    TrafficWaypointDriver* Car(Vec3 at, float yaw = 0.0f) {
         GameObject* car = h.rt().CreateObject("Car");
         car->tag = "Traffic";
         car->transform().SetPosition(at);
@@ -32,7 +32,7 @@ class TrafficTest : public ::testing::Test {
         auto* box = car->AddComponent<BoxCollider>();
         box->isTrigger = true;
         box->size = {1.8f, 1.4f, 4.0f};
-        return car->AddComponent<WayPointsCSharp>();
+        return car->AddComponent<TrafficWaypointDriver>();
     }
     GameObject* Box(const char* name, const char* tag, Vec3 at, Vec3 size, bool trigger = false) {
         GameObject* o = h.rt().CreateObject(name);
@@ -54,7 +54,7 @@ class TrafficTest : public ::testing::Test {
 };
 
 TEST_F(TrafficTest, SpeedBuildsByAccelSquaredAndIsCappedAfterTheMove) {
-    WayPointsCSharp* car = Car({0, 0, 0});
+    TrafficWaypointDriver* car = Car({0, 0, 0});
     std::vector<float> speeds;
     std::vector<float> moved;
     float lastZ = 0.0f;
@@ -79,7 +79,7 @@ TEST_F(TrafficTest, SpeedBuildsByAccelSquaredAndIsCappedAfterTheMove) {
 }
 
 TEST_F(TrafficTest, SlowsFromTheLimitToAStopInTwentyTwoFramesThenDrivesAgain) {
-    WayPointsCSharp* car = Car({0, 0, 0});
+    TrafficWaypointDriver* car = Car({0, 0, 0});
     Frames(16);
     ASSERT_FLOAT_EQ(car->currentSpeed(), 10.0f);
     // A truck stopped 6 m ahead, across all three rays.
@@ -127,7 +127,7 @@ TEST_F(TrafficTest, ThirdRayRule) {
         HeadlessRuntime local;
         PhysicsWorld::Of(local.rt());
         GameObject* carObject = local.rt().CreateObject("Car");
-        auto* car = carObject->AddComponent<WayPointsCSharp>();
+        auto* car = carObject->AddComponent<TrafficWaypointDriver>();
         for (const Obstacle& o : c.boxes) {
             GameObject* box = local.rt().CreateObject(o.tag);
             box->tag = o.tag;
@@ -148,7 +148,7 @@ TEST_F(TrafficTest, ThirdRayRule) {
 TEST_F(TrafficTest, RayOffsetsStayInWorldAxesWhenTheCarTurns) {
     // Heading along +x, the three rays start one behind the other on the car's line: a truck 0.6 m to the
     // car's side is missed by all of them, though a ray offset in the car's own axes would have seen it.
-    WayPointsCSharp* car = Car({0, 0, 0}, 90.0f);
+    TrafficWaypointDriver* car = Car({0, 0, 0}, 90.0f);
     car->smoothRotation = false;
     GameObject* side = Box("Truck", "Truck", {5, 0.5f, -0.6f}, {0.5f, 2, 0.3f});
     (void)side;
@@ -159,7 +159,7 @@ TEST_F(TrafficTest, RayOffsetsStayInWorldAxesWhenTheCarTurns) {
 }
 
 TEST_F(TrafficTest, SignalsAdvanceTheLoopedRouteWithoutSlowingAnOpenRoad) {
-    WayPointsCSharp* car = Car({0, 0, 0});
+    TrafficWaypointDriver* car = Car({0, 0, 0});
     car->smoothRotation = false;  // straight through three signals in a row
     GameObject* a = Point({0, 0, 100});
     GameObject* b = Point({50, 0, 100});
@@ -189,7 +189,7 @@ TEST_F(TrafficTest, SignalsAdvanceTheLoopedRouteWithoutSlowingAnOpenRoad) {
 }
 
 TEST_F(TrafficTest, TurnsTowardTheWaypointFromTheSecondFrame) {
-    WayPointsCSharp* car = Car({0, 0, 0});
+    TrafficWaypointDriver* car = Car({0, 0, 0});
     car->waypoints = {Point({100, 0, 0})};
     Frames(1);
     EXPECT_NEAR(car->transform().eulerAngles().y, 0.0f, 1e-4f);  // no waypoint known yet
@@ -197,7 +197,7 @@ TEST_F(TrafficTest, TurnsTowardTheWaypointFromTheSecondFrame) {
     // Spherical blend by rotationDamping x dt = 0.1 of the way from 0 to 90 degrees.
     EXPECT_NEAR(car->transform().eulerAngles().y, 9.0f, 0.05f);
 
-    WayPointsCSharp* rigid = Car({0, 0, 50});
+    TrafficWaypointDriver* rigid = Car({0, 0, 50});
     rigid->smoothRotation = false;
     rigid->waypoints = {Point({100, 0, 50})};
     Frames(30);
@@ -206,7 +206,7 @@ TEST_F(TrafficTest, TurnsTowardTheWaypointFromTheSecondFrame) {
 
 TEST_F(TrafficTest, NoRouteDrivesStraightWithOneLine) {
     LogCapture log;
-    WayPointsCSharp* car = Car({0, 0, 0});
+    TrafficWaypointDriver* car = Car({0, 0, 0});
     Frames(20);
     EXPECT_EQ(log.Count("no waypoints"), 1u);
     EXPECT_GT(car->transform().position().z, 1.0f);

@@ -1,4 +1,4 @@
-#include "game/world/WayPointsCSharp.h"
+#include "game/world/TrafficWaypointDriver.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -9,21 +9,21 @@
 
 namespace hh {
 
-void WayPointsCSharp::describe(Describer<WayPointsCSharp>& d) {
-    d.field("accel", &WayPointsCSharp::accel)
-        .field("inertia", &WayPointsCSharp::inertia)
-        .field("speedLimit", &WayPointsCSharp::speedLimit)
-        .field("minSpeed", &WayPointsCSharp::minSpeed)
-        .field("rotationDamping", &WayPointsCSharp::rotationDamping)
-        .field("smoothRotation", &WayPointsCSharp::smoothRotation)
-        .field("waypoints", &WayPointsCSharp::waypoints);
+void TrafficWaypointDriver::describe(Describer<TrafficWaypointDriver>& d) {
+    d.field("accel", &TrafficWaypointDriver::accel)
+        .field("inertia", &TrafficWaypointDriver::inertia)
+        .field("speedLimit", &TrafficWaypointDriver::speedLimit)
+        .field("minSpeed", &TrafficWaypointDriver::minSpeed)
+        .field("rotationDamping", &TrafficWaypointDriver::rotationDamping)
+        .field("smoothRotation", &TrafficWaypointDriver::smoothRotation)
+        .field("waypoints", &TrafficWaypointDriver::waypoints);
 }
 
-void WayPointsCSharp::Start() {
+void TrafficWaypointDriver::Start() {
     functionState_ = 0;
 }
 
-void WayPointsCSharp::Update() {
+void TrafficWaypointDriver::Update() {
     LookAhead();
     if (functionState_ == 0) {
         Accelerate();
@@ -34,7 +34,8 @@ void WayPointsCSharp::Update() {
     if (waypoints.empty()) {
         if (!warnedNoRoute_) {
             warnedNoRoute_ = true;
-            Log::Warning("WayPointsCSharp on " + gameObject().Path() + ": no waypoints, driving straight on");
+            Log::Warning(std::string(kTypeName) + " on " + gameObject().Path() +
+                         ": no waypoints, driving straight on");
         }
         waypoint_ = nullptr;
         return;
@@ -43,7 +44,7 @@ void WayPointsCSharp::Update() {
     waypoint_ = waypoints[static_cast<size_t>(WPindexPointer_)].get();
 }
 
-void WayPointsCSharp::LookAhead() {
+void TrafficWaypointDriver::LookAhead() {
     const Vec3 position = transform().position();
     const Vec3 forward = transform().forward();
     bool thirdHit = false;
@@ -59,7 +60,7 @@ void WayPointsCSharp::LookAhead() {
     if (!thirdHit) functionState_ = 0;
 }
 
-void WayPointsCSharp::Accelerate() {
+void TrafficWaypointDriver::Accelerate() {
     const float dt = Time::DeltaTime();
     if (GameObject* wp = waypoint_.get(); wp && smoothRotation) {
         const Vec3 toward = wp->transform().position() - transform().position();
@@ -75,7 +76,7 @@ void WayPointsCSharp::Accelerate() {
     if (currentSpeed_ >= speedLimit) currentSpeed_ = speedLimit;
 }
 
-void WayPointsCSharp::SlowDown() {
+void TrafficWaypointDriver::SlowDown() {
     const float dt = Time::DeltaTime();
     currentSpeed_ *= inertia;
     transform().SetPosition(transform().position() + transform().forward() * (dt * currentSpeed_));
@@ -85,7 +86,7 @@ void WayPointsCSharp::SlowDown() {
     }
 }
 
-void WayPointsCSharp::OnTriggerEnter(Collider& other) {
+void TrafficWaypointDriver::OnTriggerEnter(Collider& other) {
     if (!other.gameObject().CompareTag("signal")) return;
     functionState_ = 1;
     const int count = static_cast<int>(waypoints.size());

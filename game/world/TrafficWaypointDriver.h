@@ -17,22 +17,22 @@ namespace hh {
 template <class T>
 class Describer;
 
-class WayPointsCSharp : public Component {
-    HH_COMPONENT(WayPointsCSharp)
+class TrafficWaypointDriver : public Component {
+    HH_COMPONENT_AS(TrafficWaypointDriver, "WayPointsCSharp")
   public:
     static constexpr float kLookAhead = 8.0f;  // metres each ray reaches
     // Ray starts relative to the vehicle's position, in world axes (they do not turn with the vehicle).
     static constexpr Vec3 kRayOffsets[3] = {{0.6f, 0.5f, 0.0f}, {0.0f, 0.5f, 0.0f}, {-0.6f, 0.5f, 0.0f}};
 
-    float accel = 0.8f;
-    float inertia = 0.9f;
+    float accel = 0.8f;    // speed gained per frame: accel squared
+    float inertia = 0.9f;  // share of the speed kept each frame while slowing
     float speedLimit = 10.0f;
     float minSpeed = 1.0f;
     float rotationDamping = 6.0f;
     bool smoothRotation = true;
     std::vector<Ref<GameObject>> waypoints;
 
-    static void describe(Describer<WayPointsCSharp>& d);
+    static void describe(Describer<TrafficWaypointDriver>& d);
 
     void Start() override;
     void Update() override;
