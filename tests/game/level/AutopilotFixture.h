@@ -73,9 +73,10 @@ class LevelScene : public ::testing::Test {
         LaunchOptions::Reset();
         CarSelectScreen::vehicleIndex = 0;
         TouchControls::ReleaseAll();
-        dataDir = std::filesystem::temp_directory_path() /
-                  ("hh_level_" + std::to_string(::getpid()) + "_" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        for (char& c : test)
+            if (c == '/') c = '_';  // parameterised tests: "Name/Param"
+        dataDir = std::filesystem::temp_directory_path() / ("hh_level_" + std::to_string(::getpid()) + "_" + test);
         std::filesystem::remove_all(dataDir);
         std::filesystem::create_directories(dataDir);
         rt = std::make_unique<Runtime>();
