@@ -26,6 +26,7 @@
 #include "game/menus/MainMenuButtons.h"
 #include "tests/game/menus/CraneContentFixture.h"
 #include "tests/support/HeadlessRuntime.h"
+#include "tests/support/PictureChecks.h"
 
 namespace hh {
 namespace {
@@ -349,7 +350,8 @@ TEST_F(ResultsScreenTest, TheGameOverSceneLoadsWithoutAProblem) {
     }
 }
 
-// ---- a picture of the screen (needs a display)
+// ---- pictures of the screen (need a display): the card's colours where the screen puts them, written to
+// <build>/results-screens/*.png for a look
 
 class ResultsPictures : public ResultsScreenTest {
 protected:
@@ -361,8 +363,12 @@ protected:
         ASSERT_TRUE(renderer->ready());
         std::filesystem::create_directories(std::string(HH_BINARY_DIR) + "/results-screens");
     }
-    void Shot(const std::string& name) {
+    // The last frame, written for a look; every one must show something.
+    Image Shot(const std::string& name) {
         EXPECT_TRUE(renderer->Screenshot(std::string(HH_BINARY_DIR) + "/results-screens/" + name + ".png"));
+        Image frame = renderer->LastFrame();
+        EXPECT_TRUE(test::IsAPicture(frame, 1280, 720)) << name;
+        return frame;
     }
     Renderer* renderer = nullptr;
 };
@@ -370,28 +376,47 @@ protected:
 TEST_F(ResultsPictures, CompletedLevelWithThePrompt) {
     OpenGameOver({"LevelComplete", 3, 3, 0, 150, 42, 300});
     h().Frames(30, 0.1f);
-    Shot("complete-prompt");
+    const Image prompt = Shot("complete-prompt");
+    EXPECT_GT(test::Share(prompt, 0.37f, 0.31f, 0.63f, 0.39f, test::Yellow), 0.2f) << "the prompt's stars";
+    EXPECT_GT(test::Share(prompt, 0.32f, 0.6f, 0.48f, 0.68f, test::Green), 0.7f) << "its Rate Now button";
+    EXPECT_LT(test::Share(prompt, 0.2f, 0.17f, 0.8f, 0.25f, test::Green), 0.2f) << "the card dimmed behind it";
     Click("Results/RateDialog/Box/Later");
     h().Frames(30, 0.1f);
-    Shot("complete");
+    const Image card = Shot("complete");
+    EXPECT_GT(test::Share(card, 0.2f, 0.18f, 0.8f, 0.36f, test::Green), 0.5f) << "the completion header";
+    EXPECT_GT(test::Share(card, 0.61f, 0.74f, 0.77f, 0.85f, test::Green), 0.5f) << "the Next button";
+    EXPECT_LT(test::Share(card, 0.37f, 0.31f, 0.63f, 0.39f, test::Yellow), 0.05f) << "the prompt has gone";
 }
 
 TEST_F(ResultsPictures, TheHarbourBehindTheScreen) {
     OpenGameOver({"TimeUp", 5, 5, 0, 0, 0, 300});
     At("Results").SetActive(false);
+    Image last;
     for (int shot = 0; shot < 3; ++shot) {
         h().Frames(60, 0.1f);
-        Shot("backdrop-" + std::to_string(shot));
+        const Image harbour = Shot("backdrop-" + std::to_string(shot));
+        EXPECT_GT(test::Share(harbour, 0.0f, 0.36f, 0.15f, 0.45f, test::Sea), 0.6f) << "the sea on the left";
+        EXPECT_GT(test::Share(harbour, 0.0f, 0.0f, 1.0f, 1.0f, test::Yellow), 0.004f) << "the crane";
+        EXPECT_LT(test::Share(harbour, 0.2f, 0.18f, 0.8f, 0.36f, test::Red), 0.01f) << "no card in front";
+        if (shot > 0) {
+            EXPECT_GT(test::Difference(harbour, last), 0.0005f) << "the crane works between shots";
+        }
+        last = harbour;
     }
 }
 
 TEST_F(ResultsPictures, CrashAndTheLoadingBar) {
     OpenGameOver({"Crash", 5, 5, 0, 0, 0, 300});
     h().Frames(60, 0.1f);
-    Shot("crash");
+    const Image crash = Shot("crash");
+    EXPECT_GT(test::Share(crash, 0.2f, 0.18f, 0.8f, 0.36f, test::Red), 0.6f) << "the crash header";
+    EXPECT_LT(test::Share(crash, 0.2f, 0.18f, 0.8f, 0.36f, test::Green), 0.01f);
     Click(kRestart);  // Level5 builds over four frames: catch the bar on the way
     h().Frame();
-    Shot("loading");
+    const Image loading = Shot("loading");
+    EXPECT_GT(test::Share(loading, 0.22f, 0.495f, 0.24f, 0.53f, test::Yellow), 0.6f) << "the bar has begun";
+    EXPECT_LT(test::Share(loading, 0.9f, 0.0f, 1.0f, 1.0f, test::Yellow), 0.01f);
+    EXPECT_LT(test::Share(loading, 0.2f, 0.18f, 0.8f, 0.36f, test::Red), 0.01f) << "the card has gone";
 }
 
 }  // namespace
