@@ -13,7 +13,7 @@
 namespace hh::test {
 namespace {
 
-class FreeModeLevel : public LevelScene {
+class LevelManagerTest : public LevelScene {
   protected:
     void Click(const std::string& path) {
         GameObject* button = Find(path);
@@ -29,7 +29,7 @@ class FreeModeLevel : public LevelScene {
     }
 };
 
-TEST(FreeModeTimeText, SpaceWholeSecondsCutTowardZeroAndSec) {
+TEST(LevelTimeText, SpaceWholeSecondsCutTowardZeroAndSec) {
     const std::pair<float, const char*> cases[] = {
         {85.0f, " 85 Sec"}, {45.8f, " 45 Sec"}, {119.99f, " 119 Sec"},  {0.9f, " 0 Sec"},
         {-0.4f, " 0 Sec"},  {-1.5f, " -1 Sec"}, {3600.0f, " 3600 Sec"}, {NAN, " 0 Sec"},
@@ -38,7 +38,7 @@ TEST(FreeModeTimeText, SpaceWholeSecondsCutTowardZeroAndSec) {
         EXPECT_EQ(LevelManager::TimeText(seconds), text) << seconds;
 }
 
-TEST_F(FreeModeLevel, WaitsBehindTheObjectiveWithTheClockStill) {
+TEST_F(LevelManagerTest, WaitsBehindTheObjectiveWithTheClockStill) {
     Load("Level1");
     LevelManager& m = Manager();
     EXPECT_EQ(Time::TimeScale(), 0.0f);
@@ -65,7 +65,7 @@ TEST_F(FreeModeLevel, WaitsBehindTheObjectiveWithTheClockStill) {
     EXPECT_EQ(TimeShown(), " 82 Sec");
 }
 
-TEST_F(FreeModeLevel, PauseStopsTheClockMutesAndHidesTheControls) {
+TEST_F(LevelManagerTest, PauseStopsTheClockMutesAndHidesTheControls) {
     Load("Level1");
     Click("Canvas/Objective/OkButton");
     Seconds(1);
@@ -87,7 +87,7 @@ TEST_F(FreeModeLevel, PauseStopsTheClockMutesAndHidesTheControls) {
     EXPECT_LT(m.mytime, before - 0.9f);
 }
 
-TEST_F(FreeModeLevel, CameraButtonCyclesTheThreeViewsFromViewOne) {
+TEST_F(LevelManagerTest, CameraButtonCyclesTheThreeViewsFromViewOne) {
     Load("Level1");
     Click("Canvas/Objective/OkButton");
     PlayerChaseCamera* follow = Manager().smoothFollowScript.get();
@@ -103,7 +103,7 @@ TEST_F(FreeModeLevel, CameraButtonCyclesTheThreeViewsFromViewOne) {
     EXPECT_EQ(follow->target.get(), Manager().Loader.get());
 }
 
-TEST_F(FreeModeLevel, TimeUpStoresItsOutcomeAndShowsItsPanel) {
+TEST_F(LevelManagerTest, TimeUpStoresItsOutcomeAndShowsItsPanel) {
     PlayerPrefs::SetInt("TotalEarning", 300);
     Load("Level1");
     Click("Canvas/Objective/OkButton");
@@ -120,7 +120,7 @@ TEST_F(FreeModeLevel, TimeUpStoresItsOutcomeAndShowsItsPanel) {
     EXPECT_EQ(PlayerPrefs::GetInt("TotalEarning"), 300);  // banked once, with nothing earned
 }
 
-TEST_F(FreeModeLevel, CompletionStoresTheWholeSecondsLeft) {
+TEST_F(LevelManagerTest, CompletionStoresTheWholeSecondsLeft) {
     Load("Level1");
     Click("Canvas/Objective/OkButton");
     Manager().mytime = 45.8f;
@@ -133,7 +133,7 @@ TEST_F(FreeModeLevel, CompletionStoresTheWholeSecondsLeft) {
 
 // A run ends one way: the clock running out behind the crash panel, or a truck driven on into the bay after a
 // crash, must not turn the crash into a time-up or a completion.
-TEST_F(FreeModeLevel, TheFirstOutcomeStands) {
+TEST_F(LevelManagerTest, TheFirstOutcomeStands) {
     Load("Level1");
     Click("Canvas/Objective/OkButton");
     TruckRouteEvents::instance->GameOver();
@@ -148,7 +148,7 @@ TEST_F(FreeModeLevel, TheFirstOutcomeStands) {
     EXPECT_FALSE(Active("Results/Card/LevelComplete"));
 }
 
-TEST_F(FreeModeLevel, SelectedVehicleOutsideTheListDrivesTheFirstWithOneLine) {
+TEST_F(LevelManagerTest, SelectedVehicleOutsideTheListDrivesTheFirstWithOneLine) {
     struct Case {
         int selected;
         const char* truck;
@@ -169,7 +169,7 @@ TEST_F(FreeModeLevel, SelectedVehicleOutsideTheListDrivesTheFirstWithOneLine) {
 
 // The follow camera takes the manager's chosen truck as its target before its first frame, whichever of the
 // two starts first.
-TEST_F(FreeModeLevel, TheFollowCameraChasesTheChosenTruck) {
+TEST_F(LevelManagerTest, TheFollowCameraChasesTheChosenTruck) {
     for (int selected : {0, 2}) {
         SCOPED_TRACE(selected);
         CarSelectScreen::vehicleIndex = selected;
@@ -180,7 +180,7 @@ TEST_F(FreeModeLevel, TheFollowCameraChasesTheChosenTruck) {
     CarSelectScreen::vehicleIndex = 0;
 }
 
-TEST_F(FreeModeLevel, RestartReloadsTheSameLevelBehindTheLoadingBar) {
+TEST_F(LevelManagerTest, RestartReloadsTheSameLevelBehindTheLoadingBar) {
     Load("Level1");
     Click("Canvas/Objective/OkButton");
     Seconds(3);

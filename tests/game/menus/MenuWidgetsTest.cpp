@@ -178,15 +178,15 @@ public:
     }
 };
 
-class EventHandlerTest : public MenuTest {
+class ShowHideActionsTest : public MenuTest {
 protected:
-    EventHandlerTest() {
+    ShowHideActionsTest() {
         ShowHideActions::ResetShowCount();
         registry.Add<DialogueProbe>();
         probeObject = Make("Probe");
         probe = probeObject->AddComponent<DialogueProbe>();
     }
-    ~EventHandlerTest() override { ShowHideActions::ResetShowCount(); }
+    ~ShowHideActionsTest() override { ShowHideActions::ResetShowCount(); }
 
     // An inactive handler object with its own (hidden) dialogue.
     ShowHideActions* MakeHandler(const std::string& name, int counter, GameObject** dialogueOut) {
@@ -214,7 +214,7 @@ protected:
     DialogueProbe* probe = nullptr;
 };
 
-TEST_F(EventHandlerTest, TwoHandlersShareOneCount) {
+TEST_F(ShowHideActionsTest, TwoHandlersShareOneCount) {
     GameObject *da = nullptr, *db = nullptr;
     auto* a = MakeHandler("A", 3, &da);
     auto* b = MakeHandler("B", 3, &db);
@@ -232,7 +232,7 @@ TEST_F(EventHandlerTest, TwoHandlersShareOneCount) {
     EXPECT_EQ(shown, expected);
 }
 
-TEST_F(EventHandlerTest, CounterOneShowsBeforeTheEnableActionsAndZeroNeverShows) {
+TEST_F(ShowHideActionsTest, CounterOneShowsBeforeTheEnableActionsAndZeroNeverShows) {
     GameObject* dialogue = nullptr;
     auto* every = MakeHandler("Every", 1, &dialogue);
     probe->dialogue = dialogue;
