@@ -25,13 +25,13 @@
 #include "engine/ui/UiService.h"
 #include "engine/vehicle/VehicleComponents.h"
 #include "game/level/Autopilot.h"
-#include "game/level/FreeModeGameManager.h"
+#include "game/level/LevelManager.h"
 #include "game/level/LevelComponents.h"
 #include "game/level/ResultsComponents.h"
 #include "game/menus/CraneComponents.h"
 #include "game/vehicle/CameraComponents.h"
 #include "game/vehicle/RouteComponents.h"
-#include "game/world/WayPointsCSharp.h"
+#include "game/world/TrafficWaypointDriver.h"
 #include "game/world/WorldComponents.h"
 
 namespace hh {
@@ -80,7 +80,7 @@ struct Level {
         if (!rt->LoadSceneNow("Level15")) return false;
         rt->Frame(kStep);
         if (!Autopilot::Engage(true).empty()) return false;
-        std::vector<WayPointsCSharp*> cars = rt->FindObjectsOfType<WayPointsCSharp>();
+        std::vector<TrafficWaypointDriver*> cars = rt->FindObjectsOfType<TrafficWaypointDriver>();
         if (cars.empty()) return false;
         const int extra = total - static_cast<int>(cars.size());
         for (int i = 0; i < extra; ++i) {
@@ -116,7 +116,7 @@ void BM_LevelFrame(benchmark::State& state) {
         }
         level.rt->Frame(kStep);
     }
-    state.counters["traffic"] = static_cast<double>(level.rt->FindObjectsOfType<WayPointsCSharp>().size());
+    state.counters["traffic"] = static_cast<double>(level.rt->FindObjectsOfType<TrafficWaypointDriver>().size());
     state.counters["objects"] = static_cast<double>(level.rt->activeScene().ObjectCount());
     Autopilot::Engage(false);
     Time::SetTimeScale(1.0f);

@@ -120,11 +120,18 @@ std::shared_ptr<Component> CloneAs(const T& original) {
 
 // Put at the top of every concrete component class: names the type for the scene files, the log and copies.
 // The friend line lets the runtime see which hooks the type overrides even when they are private.
-#define HH_COMPONENT(Type)                                                                         \
+// HH_COMPONENT(Type) registers the class under its own name; HH_COMPONENT_AS(Type, "Name") under the name the
+// scene files, bindings and log lines use when that differs from the class name:
+//
+//   class HarbourGateSignal : public Component {
+//       HH_COMPONENT_AS(HarbourGateSignal, "gatesignal")
+#define HH_COMPONENT_AS(Type, Name)                                                                \
     template <class>                                                                               \
     friend constexpr unsigned ::hh::HookMaskOf();                                                  \
                                                                                                    \
 public:                                                                                            \
-    static constexpr const char* kTypeName = #Type;                                                \
+    static constexpr const char* kTypeName = "" Name; /* a string literal */                        \
     const char* TypeName() const override { return kTypeName; }                                    \
     std::shared_ptr<::hh::Component> CloneComponent() const override { return ::hh::CloneAs<Type>(*this); }
+
+#define HH_COMPONENT(Type) HH_COMPONENT_AS(Type, #Type)

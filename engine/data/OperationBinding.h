@@ -2,8 +2,8 @@
 // A call bound in a scene file: buttons, toggles, sliders and event triggers name an object, one of its
 // components and an operation, optionally with an argument:
 //
-//   "onClick": [{"target": "#menu", "component": "MainMenu", "operation": "Play"},
-//               {"target": "#menu", "component": "MainMenu", "operation": "Open", "argument": "Garage"}]
+//   "onClick": [{"target": "#menu", "component": "PauseMenu", "operation": "Play"},
+//               {"target": "#menu", "component": "PauseMenu", "operation": "Open", "argument": "Garage"}]
 //
 //   struct Button : Component { std::vector<hh::OperationBinding> onClick; ... };
 //   for (auto& b : onClick) b.Invoke();                 // a toggle passes its state: b.Invoke(true)
@@ -28,7 +28,7 @@ class ComponentRegistry;
 
 struct OperationBinding {
     Ref<GameObject> target;
-    std::string component;  // type name, e.g. "MainMenu"
+    std::string component;  // type name, e.g. "PauseMenu"
     std::string operation;
     OperationArgument argument;
     std::string targetId;  // as written in the file, for log lines
@@ -47,7 +47,7 @@ struct OperationBinding {
     bool empty() const { return component.empty() && operation.empty(); }
     // Calls the operation; true when it was called.
     bool Invoke(const OperationArgument& runtimeArgument = {}) const;
-    // "MainMenu.Play", for messages.
+    // "PauseMenu.Play", for messages.
     std::string Label() const;
 };
 

@@ -57,10 +57,8 @@ struct EnumNames<FillMethod> {
 
 // The C++ name differs from the scene name because the renderer's pixel buffer is hh::Image.
 class UiImage : public Graphic {
+    HH_COMPONENT_AS(UiImage, "Image")
   public:
-    static constexpr const char* kTypeName = "Image";
-    const char* TypeName() const override { return kTypeName; }
-    std::shared_ptr<Component> CloneComponent() const override { return CloneAs<UiImage>(*this); }
 
     UiSprite sprite = UiSprite::None;
     float cornerRadius = 12.0f;  // canvas units, RoundedRect

@@ -1,10 +1,10 @@
 #include "game/ads/AdsComponents.h"
 
 #include "engine/data/ComponentRegistry.h"
-#include "game/ads/AdsPluginScript.h"
+#include "game/ads/AdsManager.h"
 
 namespace hh {
 
-void RegisterAdsComponents(ComponentRegistry& registry) { registry.Add<AdsPluginScript>(); }
+void RegisterAdsComponents(ComponentRegistry& registry) { registry.Add<AdsManager>(); }
 
 }  // namespace hh

@@ -1,5 +1,5 @@
 #pragma once
-// Registers the advertising components for scene files: AdsPluginScript.
+// Registers the advertising components for scene files: AdsManager.
 namespace hh {
 
 class ComponentRegistry;

@@ -1,5 +1,5 @@
 #pragma once
-// Registers the game-flow components for scene files: SplashController, LevelLoader, CarInfo.
+// Registers the game-flow components for scene files: SplashController, LevelRootSelector, CarInfo.
 namespace hh {
 
 class ComponentRegistry;

@@ -9,7 +9,7 @@
 //
 // ---- 1. Progress load: change scene behind a bar that follows the background load.
 //
-//      void FinalGameOver::mainMenu() {
+//      void ResultsScreen::mainMenu() {
 //          LoadingPatterns::StartProgressLoad(*this, loadingPanel, loadingSlider, "Main Menu");
 //      }
 //      // the level selection screens show progress x 112, cut to a whole number:
@@ -24,7 +24,7 @@
 //
 // ---- 2. Tweened panel switch: a pretend loading between two panels of one scene.
 //
-//      void MainMenuScript::Play() {
+//      void MainMenuScreen::Play() {
 //          LoadingPatterns::StartTweenedSwitch(*this, loadingPanel, loadingSlider, modePanel, timeToLoad);
 //      }
 //      // the car selection screen drops the bar to 0 instead of tweening it:
@@ -38,7 +38,7 @@
 //
 // ---- 3. Frame-stepped panel switch: the same with a bar that rises by 1 every frame.
 //
-//      void ModeSelection::modetime() {
+//      void ModeSelectScreen::modetime() {
 //          LoadingPatterns::StartFrameSteppedSwitch(*this, check, loader, vsp, 1.5f, [this] {
 //              modePanel->SetActive(false);
 //              levelPanel->SetActive(true);

@@ -3,12 +3,12 @@
 #include "engine/core/Runtime.h"
 #include "engine/data/Describer.h"
 #include "engine/device/Screen.h"
-#include "game/ads/AdsPluginScript.h"
+#include "game/ads/AdsManager.h"
 
 namespace hh {
 
 void SplashController::Start() {
-    if (AdsPluginScript* ads = AdsPluginScript::Instance()) {
+    if (AdsManager* ads = AdsManager::Instance()) {
         ads->CreateAndLoadRewardedAd();
         ads->RequestInterstitial();
     }

@@ -15,8 +15,8 @@
 #include "engine/ui/UiAutomation.h"
 #include "engine/vehicle/VehicleController.h"
 #include "game/flow/LaunchOptions.h"
-#include "game/level/FreeModeGameManager.h"
-#include "game/vehicle/CameraViewScript.h"
+#include "game/level/LevelManager.h"
+#include "game/vehicle/TruckRouteEvents.h"
 
 namespace hh {
 
@@ -72,7 +72,7 @@ std::string Autopilot::Engage(bool on) {
     Autopilot* a = rt->FindObjectOfType<Autopilot>(true);
     if (!a) return "scene '" + scene + "' is not a level with a driving line";
     if (a->route.size() < 2) return "the driving line of scene '" + scene + "' has fewer than two points";
-    if (!FreeModeGameManager::instance) return "scene '" + scene + "' has no level manager running";
+    if (!LevelManager::instance) return "scene '" + scene + "' has no level manager running";
     engaged_ = true;
     return "";
 }
@@ -229,7 +229,7 @@ void Autopilot::Update() {
     }
     if (distances_.size() != route.size()) Plan();
     WatchTraffic();  // every frame, so the cars' speeds are fresh when the truck moves off
-    FreeModeGameManager* manager = FreeModeGameManager::instance.get();
+    LevelManager* manager = LevelManager::instance.get();
     if (!manager) return;
     if (manager->outcomeDecided()) {
         LetGo();
@@ -243,7 +243,7 @@ void Autopilot::Update() {
     }
     GameObject* truck = manager->Loader.get();
     VehicleController* controller = truck ? truck->GetComponent<VehicleController>() : nullptr;
-    CameraViewScript* events = CameraViewScript::instance.get();
+    TruckRouteEvents* events = TruckRouteEvents::instance.get();
     const bool away = (events && events->loading()) || !controller || !controller->isActiveAndEnabled() ||
                       !manager->controls || !manager->controls->activeInHierarchy();
     if (away) {
@@ -256,7 +256,7 @@ void Autopilot::Update() {
 
 // Presses the button of whichever dialog stands in front of the level; true while one is up.
 bool Autopilot::PressDialogs() {
-    FreeModeGameManager* manager = FreeModeGameManager::instance.get();
+    LevelManager* manager = LevelManager::instance.get();
     for (GameObject* dialog : {manager->objectivedialoge.get(), manager->warningdialoge.get()}) {
         if (!dialog || !dialog->activeInHierarchy()) continue;
         // The button's work runs at the start of the next frame, before this one looks again.

@@ -2,12 +2,12 @@
 
 #include "engine/data/ComponentRegistry.h"
 #include "game/level/Autopilot.h"
-#include "game/level/FreeModeGameManager.h"
+#include "game/level/LevelManager.h"
 
 namespace hh {
 
 void RegisterLevelComponents(ComponentRegistry& registry) {
-    registry.Add<FreeModeGameManager>().Add<Autopilot>();
+    registry.Add<LevelManager>().Add<Autopilot>();
 }
 
 }  // namespace hh

@@ -1,5 +1,5 @@
 #pragma once
-// Registers the level-scene components for scene files: FreeModeGameManager, Autopilot.
+// Registers the level-scene components for scene files: LevelManager, Autopilot.
 namespace hh {
 
 class ComponentRegistry;

@@ -3,7 +3,7 @@ namespace hh {
 
 class ComponentRegistry;
 
-// The results screen: FinalGameOver.
+// The results screen: ResultsScreen.
 void RegisterResultsComponents(ComponentRegistry& registry);
 
 }  // namespace hh

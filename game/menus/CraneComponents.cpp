@@ -1,15 +1,15 @@
 #include "game/menus/CraneComponents.h"
 
 #include "engine/data/ComponentRegistry.h"
-#include "game/menus/CraneAnima.h"
+#include "game/menus/CraneRig.h"
 #include "game/menus/CraneCable.h"
-#include "game/menus/CraneMainMenu.h"
-#include "game/menus/animationfunctionality.h"
+#include "game/menus/MenuCraneSequence.h"
+#include "game/menus/TimedAnimatorFlags.h"
 
 namespace hh {
 
 void RegisterCraneComponents(ComponentRegistry& registry) {
-    registry.Add<CraneMainMenu>().Add<CraneAnima>().Add<animationfunctionality>().Add<CraneCable>();
+    registry.Add<MenuCraneSequence>().Add<CraneRig>().Add<TimedAnimatorFlags>().Add<CraneCable>();
 }
 
 }  // namespace hh

@@ -3,7 +3,7 @@ namespace hh {
 
 class ComponentRegistry;
 
-// The crane sequences and their helpers: CraneMainMenu, CraneAnima, animationfunctionality, CraneCable.
+// The crane sequences and their helpers: MenuCraneSequence, CraneRig, TimedAnimatorFlags, CraneCable.
 void RegisterCraneComponents(ComponentRegistry& registry);
 
 }  // namespace hh

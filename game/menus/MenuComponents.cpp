@@ -5,36 +5,36 @@
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
 #include "engine/data/ComponentRegistry.h"
-#include "game/menus/AudioScript.h"
-#include "game/menus/CarSelectionScript.h"
-#include "game/menus/Levelselection.h"
-#include "game/menus/LevelselectionScore.h"
-#include "game/menus/MainMenu.h"
-#include "game/menus/MainMenuScript.h"
-#include "game/menus/ModeSelection.h"
-#include "game/menus/OnEnableDisableButton.h"
-#include "game/menus/OnEnableDisableDialogues.h"
-#include "game/menus/OnEnableDisableEventHandler.h"
-#include "game/menus/RotatreCirclealongz.h"
-#include "game/menus/ScrollRectSnap.h"
-#include "game/menus/VehicleSelection.h"
+#include "game/menus/UiSoundPlayer.h"
+#include "game/menus/CarSelectScreen.h"
+#include "game/menus/LevelSelectScreen.h"
+#include "game/menus/ScoreLevelSelectScreen.h"
+#include "game/menus/MainMenuButtons.h"
+#include "game/menus/MainMenuScreen.h"
+#include "game/menus/ModeSelectScreen.h"
+#include "game/menus/PrefLockedButton.h"
+#include "game/menus/PrefHiddenDialogue.h"
+#include "game/menus/ShowHideActions.h"
+#include "game/menus/LoadingRingSpinner.h"
+#include "game/menus/ScrollListMagnifier.h"
+#include "game/menus/GarageScreen.h"
 
 namespace hh {
 
 void RegisterMenuComponents(ComponentRegistry& registry) {
-    registry.Add<MainMenu>()
-        .Add<MainMenuScript>()
-        .Add<ModeSelection>()
-        .Add<Levelselection>()
-        .Add<LevelselectionScore>()
-        .Add<VehicleSelection>()
-        .Add<CarSelectionScript>()
-        .Add<ScrollRectSnap>()
-        .Add<OnEnableDisableButton>()
-        .Add<OnEnableDisableDialogues>()
-        .Add<OnEnableDisableEventHandler>()
-        .Add<AudioScript>()
-        .Add<RotatreCirclealongz>();
+    registry.Add<MainMenuButtons>()
+        .Add<MainMenuScreen>()
+        .Add<ModeSelectScreen>()
+        .Add<LevelSelectScreen>()
+        .Add<ScoreLevelSelectScreen>()
+        .Add<GarageScreen>()
+        .Add<CarSelectScreen>()
+        .Add<ScrollListMagnifier>()
+        .Add<PrefLockedButton>()
+        .Add<PrefHiddenDialogue>()
+        .Add<ShowHideActions>()
+        .Add<UiSoundPlayer>()
+        .Add<LoadingRingSpinner>();
 }
 
 namespace menus {

@@ -1,7 +1,7 @@
 #pragma once
-// Registers the menu components for scene files: MainMenu, MainMenuScript, ModeSelection, Levelselection,
-// LevelselectionScore, VehicleSelection, CarSelectionScript, ScrollRectSnap, OnEnableDisableButton,
-// OnEnableDisableDialogues, OnEnableDisableEventHandler, AudioScript, RotatreCirclealongz.
+// Registers the menu components for scene files: MainMenuButtons, MainMenuScreen, ModeSelectScreen,
+// LevelSelectScreen, ScoreLevelSelectScreen, GarageScreen, CarSelectScreen, ScrollListMagnifier,
+// PrefLockedButton, PrefHiddenDialogue, ShowHideActions, UiSoundPlayer, LoadingRingSpinner.
 //
 // Also the screens' one way of switching the objects the scene gave them: a reference the scene left empty
 // (or whose object is gone) costs one warning naming the screen and the field, and the screen goes on with the

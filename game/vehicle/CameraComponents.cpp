@@ -1,22 +1,22 @@
 #include "game/vehicle/CameraComponents.h"
 
 #include "engine/data/ComponentRegistry.h"
-#include "game/vehicle/FollowTarget.h"
-#include "game/vehicle/MouseOrbitScript.h"
-#include "game/vehicle/SmoothFollowCSharp.h"
-#include "game/vehicle/SmoothFollowCSharpVehicles.h"
-#include "game/vehicle/lerpcamera.h"
-#include "game/vehicle/rotatecamera.h"
+#include "game/vehicle/EndPointArrow.h"
+#include "game/vehicle/DragOrbitCamera.h"
+#include "game/vehicle/PlayerChaseCamera.h"
+#include "game/vehicle/ShowroomChaseCamera.h"
+#include "game/vehicle/RotationBlend.h"
+#include "game/vehicle/CirclingCamera.h"
 
 namespace hh {
 
 void RegisterCameraComponents(ComponentRegistry& registry) {
-    registry.Add<SmoothFollowCSharp>()
-        .Add<SmoothFollowCSharpVehicles>()
-        .Add<MouseOrbitScript>()
-        .Add<rotatecamera>()
-        .Add<lerpcamera>()
-        .Add<FollowTarget>();
+    registry.Add<PlayerChaseCamera>()
+        .Add<ShowroomChaseCamera>()
+        .Add<DragOrbitCamera>()
+        .Add<CirclingCamera>()
+        .Add<RotationBlend>()
+        .Add<EndPointArrow>();
 }
 
 }  // namespace hh

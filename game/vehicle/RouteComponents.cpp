@@ -1,12 +1,12 @@
 #include "game/vehicle/RouteComponents.h"
 
 #include "engine/data/ComponentRegistry.h"
-#include "game/vehicle/CameraViewScript.h"
+#include "game/vehicle/TruckRouteEvents.h"
 
 namespace hh {
 
 void RegisterRouteComponents(ComponentRegistry& registry) {
-    registry.Add<CameraViewScript>();
+    registry.Add<TruckRouteEvents>();
 }
 
 }  // namespace hh

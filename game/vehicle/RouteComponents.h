@@ -1,5 +1,5 @@
 #pragma once
-// Registers the player truck's route events for scene files: CameraViewScript.
+// Registers the player truck's route events for scene files: TruckRouteEvents.
 namespace hh {
 
 class ComponentRegistry;

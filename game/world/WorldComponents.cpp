@@ -2,12 +2,12 @@
 
 #include "engine/data/ComponentRegistry.h"
 #include "game/world/TrafficTyreRotate.h"
-#include "game/world/WayPointsCSharp.h"
+#include "game/world/TrafficWaypointDriver.h"
 
 namespace hh {
 
 void RegisterWorldComponents(ComponentRegistry& registry) {
-    registry.Add<WayPointsCSharp>().Add<TrafficTyreRotate>();
+    registry.Add<TrafficWaypointDriver>().Add<TrafficTyreRotate>();
 }
 
 }  // namespace hh

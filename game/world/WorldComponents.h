@@ -1,5 +1,5 @@
 #pragma once
-// Registers the traffic components for scene files: WayPointsCSharp, TrafficTyreRotate.
+// Registers the traffic components for scene files: TrafficWaypointDriver, TrafficTyreRotate.
 namespace hh {
 
 class ComponentRegistry;

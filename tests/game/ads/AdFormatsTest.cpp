@@ -21,19 +21,19 @@ using ads::AdPosition;
 class AdFormats : public AdsManagerTest {
 protected:
     // Past the splash's requests, with their loads finished (or failed).
-    AdsPluginScript& Started(const std::string& adsMode = "fill") {
+    AdsManager& Started(const std::string& adsMode = "fill") {
         BootAccepted(adsMode);
         Frames(2);
         Seconds(0.5);
         Settle();
-        AdsPluginScript* manager = Manager();
+        AdsManager* manager = Manager();
         EXPECT_NE(manager, nullptr);
         return *manager;
     }
 };
 
 TEST_F(AdFormats, ABannerRequestRemovesTheOldBannerBeforeTheNewOneLoads) {
-    AdsPluginScript& manager = Started();
+    AdsManager& manager = Started();
     LogCapture log;
     manager.RequestBannerTopRight();
     EXPECT_TRUE(log.Contains("**************Baner Loaded*************"));
@@ -43,7 +43,7 @@ TEST_F(AdFormats, ABannerRequestRemovesTheOldBannerBeforeTheNewOneLoads) {
     ASSERT_EQ(banners.size(), 1u);
     EXPECT_EQ(banners[0].placement.position, AdPosition::TopRight);
     EXPECT_EQ(banners[0].placement.size, ads::AdSize::Banner());
-    EXPECT_EQ(banners[0].adUnit, MedaitionSetting::admobBannerAdId);
+    EXPECT_EQ(banners[0].adUnit, AdNetworkSettings::admobBannerAdId);
     Frames(1);  // the forwarded handler logs on the main thread
     EXPECT_EQ(log.Count("HandleAdLoaded event received"), 1u);
 
@@ -72,7 +72,7 @@ TEST_F(AdFormats, ABannerRequestRemovesTheOldBannerBeforeTheNewOneLoads) {
 TEST_F(AdFormats, AnInterstitialGivesBackTheTimeScaleItOpenedAtAndIsRequestedAgain) {
     for (float scale : {0.0f, 1.0f}) {
         SCOPED_TRACE(scale);
-        AdsPluginScript& manager = Started();
+        AdsManager& manager = Started();
         ASSERT_TRUE(manager.isinterstitailaAvailable());
         LogCapture log;
         game->rt().SetTimeScale(scale);
@@ -93,7 +93,7 @@ TEST_F(AdFormats, AnInterstitialGivesBackTheTimeScaleItOpenedAtAndIsRequestedAga
 }
 
 TEST_F(AdFormats, ShowInterstitialWithNothingLoadedOnlyLogsAndAFailedOneIsNotRetried) {
-    AdsPluginScript& manager = Started("nofill");
+    AdsManager& manager = Started("nofill");
     LogCapture log;
     Settle();
     Frames(1);
@@ -117,18 +117,18 @@ TEST_F(AdFormats, ShowInterstitialWithNothingLoadedOnlyLogsAndAFailedOneIsNotRet
 }
 
 TEST_F(AdFormats, ShowRewardedAdWithNothingLoadedToastsRequestsAgainAndLogs) {
-    AdsPluginScript& manager = Started("nofill");
+    AdsManager& manager = Started("nofill");
     const size_t before = RequestsOf(AdFormat::Rewarded).size();
     LogCapture log;
     manager.ShowRewardedAd();
-    EXPECT_EQ(Toast::CurrentText(), AdsPluginScript::kNoVideoToast);
+    EXPECT_EQ(Toast::CurrentText(), AdsManager::kNoVideoToast);
     EXPECT_EQ(RequestsOf(AdFormat::Rewarded).size(), before + 1);
     EXPECT_TRUE(log.Contains("Rewarded ad is not ready yet"));
     EXPECT_TRUE(network().Shows().empty());
 }
 
 TEST_F(AdFormats, AnEarnedRewardReachesListenersOnTheMainThreadOneFrameLaterAndAloneOnlyLogs) {
-    AdsPluginScript& manager = Started();
+    AdsManager& manager = Started();
     const std::thread::id mainThread = std::this_thread::get_id();
 
     // Shows the current video and returns the frame in which the network raised its reward.
@@ -176,7 +176,7 @@ TEST_F(AdFormats, AnEarnedRewardReachesListenersOnTheMainThreadOneFrameLaterAndA
 }
 
 TEST_F(AdFormats, ARewardedVideoThatFailsToShowIsReplacedWithoutAReward) {
-    AdsPluginScript& manager = Started();
+    AdsManager& manager = Started();
     int rewards = 0;
     manager.onRewardedAdComplete.AddListener([&] { ++rewards; });
     manager.ShowInterstitial();  // the interstitial covers the screen, so the video cannot show

@@ -16,8 +16,8 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/ui/UiAutomation.h"
-#include "game/ads/AdsPluginScript.h"
-#include "game/ads/MedaitionSetting.h"
+#include "game/ads/AdsManager.h"
+#include "game/ads/AdNetworkSettings.h"
 #include "game/flow/LaunchOptions.h"
 #include "game/flow/SplashController.h"
 #include "sdk/ads/AdsNetwork.h"
@@ -37,9 +37,9 @@ protected:
         ads::MainThreadDispatcher::Clear();
         LaunchOptions::Reset();
         LaunchOptions::contentDir = HH_SOURCE_DIR "/content";
-        MedaitionSetting::Clear();
-        AdsPluginScript::userConsent = false;
-        AdsPluginScript::instance = nullptr;
+        AdNetworkSettings::Clear();
+        AdsManager::userConsent = false;
+        AdsManager::instance = nullptr;
         Screen::Reset();
         PlayerPrefs::Use(&store);
         Application::SetUrlOpener([this](const std::string& address) {
@@ -52,7 +52,7 @@ protected:
         PlayerPrefs::Use(nullptr);
         network().Reset();
         LaunchOptions::Reset();
-        MedaitionSetting::Clear();
+        AdNetworkSettings::Clear();
         Application::Reset();
         Screen::Reset();
     }
@@ -64,11 +64,11 @@ protected:
     // close button appears.
     HeadlessRuntime& Launch(const std::string& adsMode = "fill") {
         game.reset();
-        AdsPluginScript::instance = nullptr;
+        AdsManager::instance = nullptr;
         game = std::make_unique<HeadlessRuntime>();
         game->rt().AddService(std::make_unique<ads::AdsService>(ads::AdsServiceOptions::For(adsMode, true)));
         game->AddScene("Boot", [](Runtime& rt, Scene&) {
-            auto* manager = rt.CreateObject("AdsManager")->AddComponent<AdsPluginScript>();
+            auto* manager = rt.CreateObject("AdsManager")->AddComponent<AdsManager>();
             manager->privacyPolicyLink = kPrivacyLink;
             manager->termAndServicesLink = kTermsLink;
         });
@@ -93,7 +93,7 @@ protected:
     // Runs frames and then waits for what the network's thread still has to raise, so log lines are in.
     void Settle() { network().Settle(); }
 
-    AdsPluginScript* Manager() { return game->rt().FindObjectOfType<AdsPluginScript>(); }
+    AdsManager* Manager() { return game->rt().FindObjectOfType<AdsManager>(); }
     std::string ActiveScene() { return game->rt().activeScene().name(); }
 
     std::vector<ads::RequestRecord> RequestsOf(ads::AdFormat format) {

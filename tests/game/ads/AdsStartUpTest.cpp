@@ -44,7 +44,7 @@ TEST_F(AdsStartUp, FirstLaunchShowsTheTermsDialogAndNothingElseHappensUntilItIsA
     EXPECT_EQ(ActiveScene(), "Splash");  // loaded at once, in the frame of the answer
     ASSERT_EQ(network().Requests().size(), 1u);
     EXPECT_EQ(network().Requests()[0].format, AdFormat::Rewarded);
-    EXPECT_TRUE(AdsPluginScript::userConsent);
+    EXPECT_TRUE(AdsManager::userConsent);
 }
 
 TEST_F(AdsStartUp, QuittingWhileTheTermsDialogIsUpAsksAgainAtTheNextLaunchAndAnAnswerIsKept) {
@@ -89,12 +89,12 @@ TEST_F(AdsStartUp, TheSdkStartsWithEveryAdaptersStatusAndTheRequestsComeInTheirO
     EXPECT_EQ(requests[0].format, AdFormat::Rewarded);
     EXPECT_EQ(requests[1].format, AdFormat::Rewarded);
     EXPECT_EQ(requests[2].format, AdFormat::Interstitial);
-    EXPECT_EQ(requests[0].adUnit, MedaitionSetting::admobRewardedAdId);
-    EXPECT_EQ(requests[2].adUnit, MedaitionSetting::admobIntertetitalAdId);
-    EXPECT_FALSE(MedaitionSetting::admobRewardedAdId.empty());
+    EXPECT_EQ(requests[0].adUnit, AdNetworkSettings::admobRewardedAdId);
+    EXPECT_EQ(requests[2].adUnit, AdNetworkSettings::admobIntertetitalAdId);
+    EXPECT_FALSE(AdNetworkSettings::admobRewardedAdId.empty());
 
     // The splash's video replaced the first one, which was released: its load reported to nobody.
-    AdsPluginScript* manager = Manager();
+    AdsManager* manager = Manager();
     ASSERT_NE(manager, nullptr);
     ASSERT_TRUE(manager->rewardedAd);
     EXPECT_EQ(manager->rewardedAd->id(), requests[1].adId);
@@ -107,7 +107,7 @@ TEST_F(AdsStartUp, TheSdkStartsWithEveryAdaptersStatusAndTheRequestsComeInTheirO
 TEST_F(AdsStartUp, EveryRequestCarriesNpaByConsentTheChildDirectedTagAndTheTestDevice) {
     BootAccepted();
     Frames(2);
-    AdsPluginScript* manager = Manager();
+    AdsManager* manager = Manager();
     ASSERT_NE(manager, nullptr);
     manager->RequestBannerTopRight();
     manager->RequestRectangle(ads::AdPosition::Center);
@@ -119,7 +119,7 @@ TEST_F(AdsStartUp, EveryRequestCarriesNpaByConsentTheChildDirectedTagAndTheTestD
     Click("ConsentCanvas/ConsentDialog/Sections/Ads/Toggle");
     Click("ConsentCanvas/ConsentDialog/CloseButton");
     Frames(2);
-    EXPECT_FALSE(AdsPluginScript::userConsent);
+    EXPECT_FALSE(AdsManager::userConsent);
     manager->RequestInterstitial();
     manager->CreateAndLoadRewardedAd();
     manager->RequestBannerTop();
@@ -129,10 +129,10 @@ TEST_F(AdsStartUp, EveryRequestCarriesNpaByConsentTheChildDirectedTagAndTheTestD
     for (size_t i = 0; i < requests.size(); ++i) {
         const std::string npa = i < 5 ? "0" : "1";
         EXPECT_EQ(requests[i].extras, (std::map<std::string, std::string>{{"npa", npa}})) << "request " << i;
-        EXPECT_EQ(requests[i].testDevices, std::vector<std::string>{MedaitionSetting::testAdDeviceId}) << i;
+        EXPECT_EQ(requests[i].testDevices, std::vector<std::string>{AdNetworkSettings::testAdDeviceId}) << i;
         EXPECT_EQ(requests[i].childDirected, ads::TagForChildDirectedTreatment::True) << i;
     }
-    EXPECT_FALSE(MedaitionSetting::testAdDeviceId.empty());
+    EXPECT_FALSE(AdNetworkSettings::testAdDeviceId.empty());
 }
 
 TEST_F(AdsStartUp, AStoredConsentAnswerCountsFromTheVeryFirstRequest) {
@@ -144,7 +144,7 @@ TEST_F(AdsStartUp, AStoredConsentAnswerCountsFromTheVeryFirstRequest) {
     for (const Case& c : {Case{"never answered", -1, "0"}, Case{"no", 0, "1"}, Case{"yes", 1, "0"}}) {
         SCOPED_TRACE(c.name);
         network().Reset();
-        AdsPluginScript::userConsent = false;
+        AdsManager::userConsent = false;
         PrefsStore device;  // a fresh install for each case
         PlayerPrefs::Use(&device);
         if (c.stored >= 0) device.SetConsent("Ads", c.stored);
@@ -163,7 +163,7 @@ TEST_F(AdsStartUp, AStoredConsentAnswerCountsFromTheVeryFirstRequest) {
 TEST_F(AdsStartUp, TheConsentDialogListsFivePolicyLinksAndTellsTheVideoAdapterTheAnswer) {
     BootAccepted();
     Frames(2);
-    AdsPluginScript* manager = Manager();
+    AdsManager* manager = Manager();
     ASSERT_NE(manager, nullptr);
 
     struct Case {
@@ -180,7 +180,7 @@ TEST_F(AdsStartUp, TheConsentDialogListsFivePolicyLinksAndTellsTheVideoAdapterTh
         if (c.flipToggle) Click("ConsentCanvas/ConsentDialog/Sections/Ads/Toggle");
         Click("ConsentCanvas/ConsentDialog/CloseButton");
         Frames(2);
-        EXPECT_EQ(AdsPluginScript::userConsent, c.consent);
+        EXPECT_EQ(AdsManager::userConsent, c.consent);
         EXPECT_EQ(ads::ReelPlayAdapter::Consent(), std::optional<bool>(c.consent));
         EXPECT_EQ(consent::ConsentStore::Answer("Ads"), c.consent ? consent::ConsentAnswer::Yes : consent::ConsentAnswer::No);
     }
@@ -190,24 +190,24 @@ TEST_F(AdsStartUp, TheConsentDialogListsFivePolicyLinksAndTellsTheVideoAdapterTh
     Click("ConsentCanvas/ConsentDialog/Links/Link3");
     Click("ConsentCanvas/ConsentDialog/Links/Link2");
     Frames(1);
-    EXPECT_EQ(opened, (std::vector<std::string>{kPrivacyLink, MedaitionSetting::videoNetworkPolicyLink}));
+    EXPECT_EQ(opened, (std::vector<std::string>{kPrivacyLink, AdNetworkSettings::videoNetworkPolicyLink}));
 }
 
 TEST_F(AdsStartUp, TheManagerSurvivesSceneLoadsAndASecondBootSceneRemovesItsOwnManager) {
     BootAccepted();
     Frames(2);
-    AdsPluginScript* manager = AdsPluginScript::Instance();
+    AdsManager* manager = AdsManager::Instance();
     ASSERT_NE(manager, nullptr);
-    EXPECT_EQ(AdsPluginScript::instance.get(), manager);
+    EXPECT_EQ(AdsManager::instance.get(), manager);
     Seconds(4.0);
     ASSERT_EQ(ActiveScene(), "Main Menu");
-    EXPECT_EQ(AdsPluginScript::Instance(), manager);
+    EXPECT_EQ(AdsManager::Instance(), manager);
     const size_t requests = network().Requests().size();
 
     game->rt().LoadScene("Boot");
     Frames(3);
-    EXPECT_EQ(game->rt().FindObjectsOfType<AdsPluginScript>(true).size(), 1u);
-    EXPECT_EQ(AdsPluginScript::Instance(), manager);
+    EXPECT_EQ(game->rt().FindObjectsOfType<AdsManager>(true).size(), 1u);
+    EXPECT_EQ(AdsManager::Instance(), manager);
     EXPECT_EQ(network().Requests().size(), requests);  // the newcomer neither asked for terms nor loaded ads
     EXPECT_EQ(ActiveScene(), "Boot");
 }
@@ -217,7 +217,7 @@ TEST_F(AdsStartUp, ABootSceneLoadedTwiceBeforeAnyoneAskedForTheManagerStillLeave
     game->Load("Boot");
     LogCapture log;
     Frames(3);
-    EXPECT_EQ(game->rt().FindObjectsOfType<AdsPluginScript>(true).size(), 1u);
+    EXPECT_EQ(game->rt().FindObjectsOfType<AdsManager>(true).size(), 1u);
     EXPECT_TRUE(TermsOfServiceDialog::IsShowing());
     EXPECT_EQ(log.Warnings(), 0u);
     for (const auto& line : log.Lines()) EXPECT_EQ(line.rfind("error: ", 0), std::string::npos) << line;
@@ -227,7 +227,7 @@ TEST_F(AdsStartUp, InstanceWithoutAManagerLogsAndGivesNone) {
     Launch();
     game->Load("Main Menu");
     LogCapture log;
-    EXPECT_EQ(AdsPluginScript::Instance(), nullptr);
+    EXPECT_EQ(AdsManager::Instance(), nullptr);
     EXPECT_TRUE(log.Contains("Cannot Find Gameobject with script Attached"));
 }
 
@@ -246,14 +246,14 @@ TEST_F(AdsStartUp, StartingInANamedSceneBringsTheAdsUpWithoutTermsOrSplash) {
     // Terms never accepted on this device: plain ads, and the terms still count as not yet shown.
     EXPECT_EQ(network().Requests()[0].extras.at("npa"), "1");
     EXPECT_FALSE(store.HasKey("GDPRShown"));
-    EXPECT_NE(AdsPluginScript::Instance(), nullptr);
+    EXPECT_NE(AdsManager::Instance(), nullptr);
 }
 
 TEST_F(AdsStartUp, ARemovedManagerHearsNothingMoreFromTheNetwork) {
     LogCapture log;
     BootAccepted();
     Frames(2);  // rewarded and interstitial loads in flight
-    AdsPluginScript* manager = Manager();
+    AdsManager* manager = Manager();
     ASSERT_NE(manager, nullptr);
     manager->RequestBannerTop();
     game->rt().Destroy(&manager->gameObject());

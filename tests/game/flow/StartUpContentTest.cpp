@@ -15,8 +15,8 @@
 #include "engine/ui/UiAutomation.h"
 #include "engine/ui/UiComponents.h"
 #include "game/ads/AdsComponents.h"
-#include "game/ads/AdsPluginScript.h"
-#include "game/ads/MedaitionSetting.h"
+#include "game/ads/AdsManager.h"
+#include "game/ads/AdNetworkSettings.h"
 #include "game/flow/FlowComponents.h"
 #include "game/flow/LaunchOptions.h"
 #include "sdk/ads/AdsNetwork.h"
@@ -50,8 +50,8 @@ protected:
         ads::AdsNetwork::Instance().Reset();
         LaunchOptions::Reset();
         LaunchOptions::contentDir = HH_SOURCE_DIR "/content";  // as the executable sets it
-        MedaitionSetting::Clear();
-        AdsPluginScript::instance = nullptr;
+        AdNetworkSettings::Clear();
+        AdsManager::instance = nullptr;
         PlayerPrefs::Use(&store);
         RegisterUiComponents(registry);
         RegisterRenderComponents(registry);
@@ -63,12 +63,12 @@ protected:
         PlayerPrefs::Use(nullptr);
         ads::AdsNetwork::Instance().Reset();
         LaunchOptions::Reset();
-        MedaitionSetting::Clear();
+        AdNetworkSettings::Clear();
     }
     // A launch of the game; with a data directory its preferences live there, as the executable keeps them.
     Runtime& Start(const std::string& dataDir = "") {
         runtime.reset();
-        AdsPluginScript::instance = nullptr;
+        AdsManager::instance = nullptr;
         runtime = std::make_unique<Runtime>();
         runtime->AddService(std::make_unique<ads::AdsService>(ads::AdsServiceOptions::For("fill", true)));
         if (!dataDir.empty()) runtime->AddService(std::make_unique<PrefsService>(PrefsStore::OpenIn(dataDir)));
@@ -98,7 +98,7 @@ TEST_F(StartUpContent, AFirstRunGoesFromTheTermsThroughTheSplashToTheMainMenuWit
     Seconds(1.0);
     ASSERT_TRUE(consent::TermsOfServiceDialog::IsShowing());
     ASSERT_NE(rt.FindPath("Canvas/Title"), nullptr);  // the first frame is not blank
-    AdsPluginScript* manager = AdsPluginScript::Instance();
+    AdsManager* manager = AdsManager::Instance();
     ASSERT_NE(manager, nullptr);
     EXPECT_EQ(manager->privacyPolicyLink, "https://harborhaul.example/privacy");
     EXPECT_EQ(manager->termAndServicesLink, "https://harborhaul.example/terms");
@@ -113,8 +113,8 @@ TEST_F(StartUpContent, AFirstRunGoesFromTheTermsThroughTheSplashToTheMainMenuWit
     Seconds(0.1);
     EXPECT_EQ(rt.activeScene().name(), "Main Menu");
     EXPECT_EQ(rt.time().timeScale, 1.0f);
-    EXPECT_EQ(AdsPluginScript::Instance(), manager);
-    EXPECT_FALSE(MedaitionSetting::admobRewardedAdId.empty());  // read from the build's settings file
+    EXPECT_EQ(AdsManager::Instance(), manager);
+    EXPECT_FALSE(AdNetworkSettings::admobRewardedAdId.empty());  // read from the build's settings file
     ads::AdsNetwork::Instance().Settle();
     EXPECT_EQ(log.Warnings(), 0u);
     for (const auto& line : log.Lines()) EXPECT_EQ(line.rfind("error: ", 0), std::string::npos) << line;

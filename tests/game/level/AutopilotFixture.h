@@ -31,13 +31,13 @@
 #include "engine/vehicle/VehicleComponents.h"
 #include "game/flow/LaunchOptions.h"
 #include "game/level/Autopilot.h"
-#include "game/level/FreeModeGameManager.h"
+#include "game/level/LevelManager.h"
 #include "game/level/LevelComponents.h"
 #include "game/level/ResultsComponents.h"
-#include "game/menus/CarSelectionScript.h"
+#include "game/menus/CarSelectScreen.h"
 #include "game/menus/CraneComponents.h"
 #include "game/vehicle/CameraComponents.h"
-#include "game/vehicle/CameraViewScript.h"
+#include "game/vehicle/TruckRouteEvents.h"
 #include "game/vehicle/RouteComponents.h"
 #include "game/world/WorldComponents.h"
 
@@ -71,11 +71,12 @@ class LevelScene : public ::testing::Test {
     LevelScene() {
         Log::SetEcho(false);
         LaunchOptions::Reset();
-        CarSelectionScript::vehicleIndex = 0;
+        CarSelectScreen::vehicleIndex = 0;
         TouchControls::ReleaseAll();
-        dataDir = std::filesystem::temp_directory_path() /
-                  ("hh_level_" + std::to_string(::getpid()) + "_" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        for (char& c : test)
+            if (c == '/') c = '_';  // parameterised tests: "Name/Param"
+        dataDir = std::filesystem::temp_directory_path() / ("hh_level_" + std::to_string(::getpid()) + "_" + test);
         std::filesystem::remove_all(dataDir);
         std::filesystem::create_directories(dataDir);
         rt = std::make_unique<Runtime>();
@@ -113,7 +114,7 @@ class LevelScene : public ::testing::Test {
         }
         return done();
     }
-    FreeModeGameManager& Manager() { return *FreeModeGameManager::instance; }
+    LevelManager& Manager() { return *LevelManager::instance; }
     GameObject* Find(const std::string& path) { return rt->FindPath(path); }
 
     std::filesystem::path dataDir;

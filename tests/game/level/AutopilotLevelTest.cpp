@@ -1,6 +1,6 @@
-// The autopilot plays a generated level as --autopilot does, from the objective dialog to the parking bay,
-// and says why it cannot drive where there is no level. HH_AUTOPILOT_LEVEL=N plays level N instead of level 1
-// (HH_AUTOPILOT_TRACE=1 prints where it is every two seconds).
+// The autopilot plays every generated level as --autopilot does, each from a fresh data directory, from the
+// objective dialog to the parking bay, and says why it cannot drive where there is no level. One level:
+// --gtest_filter='*/Level7' (HH_AUTOPILOT_TRACE=1 prints where it is every two seconds).
 #include <cmath>
 #include <cstdlib>
 
@@ -13,9 +13,20 @@ namespace {
 
 class AutopilotLevel : public LevelScene {};
 
-TEST_F(AutopilotLevel, PlaysALevelIntoTheBayWithTheWholeSecondsLeft) {
-    const char* which = std::getenv("HH_AUTOPILOT_LEVEL");
-    const std::string scene = std::string("Level") + (which ? which : "1");
+// Each level and the whole seconds left when the autopilot has parked: what the level stores as its time.
+struct LevelRun {
+    int level;
+    int secondsLeft;
+};
+constexpr LevelRun kLevelRuns[] = {{1, 39},  {2, 43},  {3, 42},  {4, 45},  {5, 49},  {6, 45},  {7, 47}, {8, 49},
+                                   {9, 45},  {10, 44}, {11, 47}, {12, 46}, {13, 39}, {14, 35}, {15, 36}};
+
+void PrintTo(const LevelRun& run, std::ostream* os) { *os << "Level" << run.level << ", " << run.secondsLeft << " s left"; }
+
+class AutopilotLevels : public LevelScene, public ::testing::WithParamInterface<LevelRun> {};
+
+TEST_P(AutopilotLevels, PlaysTheLevelIntoTheBayWithTheWholeSecondsLeft) {
+    const std::string scene = "Level" + std::to_string(GetParam().level);
     const bool trace = std::getenv("HH_AUTOPILOT_TRACE") != nullptr;
     LaunchOptions::autopilot = true;  // as the command line's --autopilot: engaged from the first frame
     LogCapture log;
@@ -44,15 +55,23 @@ TEST_F(AutopilotLevel, PlaysALevelIntoTheBayWithTheWholeSecondsLeft) {
     EXPECT_EQ(PlayerPrefs::GetString("GameOver"), "LevelComplete");
     EXPECT_EQ(PlayerPrefs::GetInt("Earning"), 150);
     const int left = PlayerPrefs::GetInt("Time");
+    EXPECT_EQ(left, GetParam().secondsLeft);
     EXPECT_EQ(left, static_cast<int>(std::trunc(Manager().mytime)));
-    EXPECT_GT(left, 0);
     Frame();
     EXPECT_EQ(Manager().timeRemaning->text, " " + std::to_string(left) + " Sec");
     EXPECT_EQ(pilot->phase(), Autopilot::Phase::Done);
     EXPECT_EQ(log.Count("Checkpoint" + std::to_string(Manager().checkpoints.size())), 1u);
+    GameObject* card = Find("Results/Card/LevelComplete");
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(card->activeInHierarchy());
     std::printf("%s: %d of %g s left after %.1f s of play, %.1f s of it giving way to traffic\n",
                 scene.c_str(), left, Manager().totalTime, rt->time().time, givingWay * kStep);
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryLevel, AutopilotLevels, ::testing::ValuesIn(kLevelRuns),
+                         [](const ::testing::TestParamInfo<LevelRun>& info) {
+                             return "Level" + std::to_string(info.param.level);
+                         });
 
 TEST_F(AutopilotLevel, SaysWhyItCannotDriveAndLetsGoWhenTurnedOff) {
     rt->CreateObject("Not a level");

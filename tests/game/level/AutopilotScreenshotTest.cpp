@@ -1,6 +1,7 @@
-// Pictures of a level while the autopilot plays it: in play, during the crane's loading, and parked. Runs
-// only with a display and HH_LEVEL_SHOTS naming a folder (HH_LEVEL_SHOTS_LEVEL picks the level, 1 by
-// default); it checks nothing but that every picture was written, for a person to look at.
+// Pictures of a level while the autopilot plays it, with a display: the objective dialog, in play, giving way,
+// the crane's loading step by step, parked and the results, each checked for what it must show. They go to
+// <build>/level-screens (or the folder HH_LEVEL_SHOTS names) for a look; HH_LEVEL_SHOTS_LEVEL picks the level,
+// 1 by default.
 #include <cstdlib>
 #include <filesystem>
 
@@ -9,29 +10,39 @@
 #include "engine/ui/UiImage.h"
 #include "engine/vehicle/VehicleController.h"
 #include "tests/game/level/AutopilotFixture.h"
+#include "tests/support/PictureChecks.h"
 
 namespace hh::test {
 namespace {
 
+// Draws only when a picture is taken: the level's frames in between run as fast as headless ones.
+class ShotRenderer : public Renderer {
+  public:
+    using Renderer::Renderer;
+    void Draw(Runtime&) override {}
+};
+
 class AutopilotScreenshots : public LevelScene {
   protected:
     void SetUp() override {
-        out = std::getenv("HH_LEVEL_SHOTS") ? std::getenv("HH_LEVEL_SHOTS") : "";
-        if (out.empty() || !std::getenv("DISPLAY"))
-            GTEST_SKIP() << "set DISPLAY and HH_LEVEL_SHOTS to take pictures";
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY: pictures need a display (Xvfb)";
+        out = std::getenv("HH_LEVEL_SHOTS") ? std::getenv("HH_LEVEL_SHOTS")
+                                            : std::string(HH_BINARY_DIR) + "/level-screens";
         WindowSettings ws;
         ws.hidden = true;
         ws.vsync = false;
         window = Window::Create(ws);
-        ASSERT_TRUE(window);
-        renderer = rt->AddService(std::make_unique<Renderer>(*window));
+        ASSERT_TRUE(window) << "a display is set but no GL 3.3 window opens";
+        renderer = rt->AddService(std::make_unique<ShotRenderer>(*window));
         std::filesystem::create_directories(out);
     }
     // The renderer goes with the runtime, while the window and its GL context still exist.
     void TearDown() override { rt.reset(); }
-    void Shot(const std::string& name) {
+    Image Shot(const std::string& name) {
         Image img = renderer->RenderToImage(*rt, 1280, 720, /*withOverlays=*/true);
-        ASSERT_TRUE(img.WritePng(out + "/" + name + ".png")) << name;
+        EXPECT_TRUE(img.WritePng(out + "/" + name + ".png")) << name;
+        EXPECT_TRUE(test::IsAPicture(img, 1280, 720)) << name;
+        return img;
     }
 
     std::string out;
@@ -43,32 +54,51 @@ TEST_F(AutopilotScreenshots, LevelInPlayAndTheCrane) {
     const char* which = std::getenv("HH_LEVEL_SHOTS_LEVEL");
     Load(std::string("Level") + (which ? which : "1"));
     Frames(2);
-    Shot("objective");
+    // The objective dialog over the dimmed level, its OK button in the middle.
+    const Image objective = Shot("objective");
+    EXPECT_GT(test::Share(objective, 0.43f, 0.62f, 0.57f, 0.7f, test::Green), 0.6f) << "the OK button";
     ASSERT_EQ(Autopilot::Engage(true), "");
     Autopilot* pilot = rt->FindObjectOfType<Autopilot>(true);
     ASSERT_TRUE(RunUntil([&] { return pilot->progress() > 60; }, 60));
-    Shot("driving");
+    const Image driving = Shot("driving");
+    EXPECT_LT(test::Share(driving, 0.43f, 0.62f, 0.57f, 0.7f, test::Green), 0.2f) << "the dialog has gone";
+    EXPECT_GT(test::Brightness(driving), 1.2f * test::Brightness(objective)) << "and the level is lit again";
     // Waiting for a traffic car at a crossing, on the levels that have one before the crane.
     if (RunUntil(
             [&] {
-                return pilot->phase() == Autopilot::Phase::GivingWay || CameraViewScript::instance->loading();
+                return pilot->phase() == Autopilot::Phase::GivingWay || TruckRouteEvents::instance->loading();
             },
             200) &&
         pilot->phase() == Autopilot::Phase::GivingWay) {
         Seconds(0.5);
         Shot("giving_way");
     }
-    ASSERT_TRUE(RunUntil([&] { return CameraViewScript::instance->loading(); }, 200));
+    ASSERT_TRUE(RunUntil([&] { return TruckRouteEvents::instance->loading(); }, 200));
+    Image last;
     for (int step = 0; step < 9; ++step) {
         Seconds(step == 0 ? 2.0 : 3.0);
-        Shot("crane" + std::to_string(step));
+        const std::string name = "crane" + std::to_string(step);
+        const Image crane = Shot(name);
+        EXPECT_GT(test::Share(crane, 0.0f, 0.0f, 1.0f, 1.0f, test::Yellow), 0.004f) << name << ": the crane";
+        if (step > 0) {
+            EXPECT_GT(test::Difference(crane, last), 0.0005f) << name << ": the crane works";
+        }
+        last = crane;
     }
     ASSERT_TRUE(RunUntil([&] { return Manager().parkingimage->gameObject().activeSelf(); }, 200));
     Seconds(1.5);
-    Shot("parking");
+    const Image parking = Shot("parking");
+    EXPECT_GT(test::Share(parking, 0.5f, 0.22f, 0.54f, 0.35f, test::Green), 0.3f) << "the parking gauge fills";
     ASSERT_TRUE(RunUntil([&] { return Manager().outcomeDecided(); }, 30));
     Frames(3);
-    Shot("results");
+    const Image results = Shot("results");
+    GameObject* prompt = Find("Results/RateDialog");
+    ASSERT_NE(prompt, nullptr);
+    if (prompt->activeInHierarchy()) {
+        EXPECT_GT(test::Share(results, 0.37f, 0.31f, 0.63f, 0.39f, test::Yellow), 0.2f) << "the prompt's stars";
+    } else {
+        EXPECT_GT(test::Share(results, 0.2f, 0.18f, 0.8f, 0.36f, test::Green), 0.5f) << "the completion header";
+    }
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
@@ -18,10 +20,11 @@
 #include "engine/render/Window.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiService.h"
-#include "game/menus/CraneAnima.h"
+#include "game/menus/CraneRig.h"
 #include "game/menus/CraneParts.h"
 #include "tests/game/menus/CraneContentFixture.h"
 #include "tests/support/HeadlessRuntime.h"
+#include "tests/support/PictureChecks.h"
 
 namespace hh {
 namespace {
@@ -43,14 +46,14 @@ public:
 private:
     Routine FadeOnoff() {
         co_await wait(1.0f);
-        CraneAnima* c = CraneAnima::instance.get();
+        CraneRig* c = CraneRig::instance.get();
         SetPartActive(c->Fade1, true, *this, "Fade1");
         SetPartActive(sideCamera, true, *this, "SideCamre");
         SetPartAnimator(c->Fade1, true, *this, "Fade1");
         StartRoutine(CraneAnimation());
     }
     Routine CraneAnimation() {
-        CraneAnima* c = CraneAnima::instance.get();
+        CraneRig* c = CraneRig::instance.get();
         co_await wait(3.0f);
         SetPartActive(c->Fade1, false, *this, "Fade1");
         SetPartAnimator(c->CraneChain, true, *this, "CraneChain");
@@ -146,7 +149,7 @@ TEST_F(CraneRigTest, RigLoadsCleanAndRestsWithItsControllersOffAndTheCrateWaitin
     ASSERT_TRUE(h.rt().LoadSceneNow("Quay"));
     h.Frame();
     EXPECT_EQ(log.Warnings(), 0u) << (log.Lines().empty() ? "" : log.Lines().front());
-    ASSERT_NE(CraneAnima::instance.get(), nullptr);
+    ASSERT_NE(CraneRig::instance.get(), nullptr);
     for (const char* part : {"Crane/Slewing", "Crane/Slewing/Jib", "Crane/Slewing/Jib/Trolley",
                              "Crane/Slewing/Jib/Trolley/Chain", "Crane/Slewing/Jib/Trolley/Chain/MainLoader",
                              "Crane/Slewing/Jib/Trolley/Chain/MainLoader/LowerLoader", kHook,
@@ -249,7 +252,7 @@ TEST_F(CraneRigTest, TheMenuYardHandsTheCrateToTheTruckWithoutAJump) {
     EXPECT_LT(Quat::Angle(Rot(rig + "/Slewing/Jib"), At("Yard").transform().rotation()), 0.5f);
 }
 
-// ---- pictures (needs a display)
+// ---- pictures (need a display): the crane in view and at work, the fades, written for a look
 
 class CranePictures : public CraneRigTest {
 protected:
@@ -264,19 +267,32 @@ protected:
     static std::string OutDir() { return std::string(HH_BINARY_DIR) + "/crane-screens"; }
     // Pictures need no smooth motion between them: coarse steps keep the drawing cheap.
     static constexpr float kPictureStep = 0.1f;
-    void Shot(const std::string& name) {
+    // Draws a frame, writes it for a look and checks what every shot of the rig shows: a picture with the
+    // crane's yellow in it, moved on from the shot before (the crane works between shots).
+    Image Shot(const std::string& name) {
         h.Frame();
         EXPECT_TRUE(renderer->Screenshot(OutDir() + "/" + name + ".png"));
+        Image frame = renderer->LastFrame();
+        EXPECT_TRUE(test::IsAPicture(frame, 1280, 720)) << name;
+        EXPECT_GT(test::Share(frame, 0.0f, 0.0f, 1.0f, 1.0f, test::Yellow), 0.0015f) << name << ": the crane";
+        if (last.width() > 0) {
+            EXPECT_GT(test::Difference(frame, last), 0.0005f) << name << ": the crane works";
+        }
+        last = frame;
+        return frame;
     }
 
     Renderer* renderer = nullptr;
+    Image last;
 };
 
 TEST_F(CranePictures, MenuYardThroughItsSequence) {
     ASSERT_TRUE(h.rt().LoadSceneNow("Menu Yard"));
     for (double t : {1.0, 5.5, 8.5, 11.5, 14.5, 18.0}) {
         RunTo(t, kPictureStep);
-        Shot("menu-yard-" + std::to_string(static_cast<int>(t * 10)));
+        const std::string name = "menu-yard-" + std::to_string(static_cast<int>(t * 10));
+        const Image shot = Shot(name);
+        EXPECT_GT(test::Share(shot, 0.0f, 0.0f, 1.0f, 0.05f, test::SkyBlue), 0.5f) << name << ": sky at the top";
     }
 }
 
@@ -286,10 +302,14 @@ TEST_F(CranePictures, LevelLoadingFromTheSideCamera) {
     run->sideCamera = &At("Crane/SideCamera");
     h.Frame();
     run->Begin();
+    std::vector<float> brightness;
     for (double t : {1.5, 6.5, 9.0, 11.5, 14.5, 17.0, 20.0}) {
         RunTo(run->began + t, kPictureStep);
-        Shot("level-loading-" + std::to_string(static_cast<int>(t * 10)));
+        brightness.push_back(test::Brightness(Shot("level-loading-" + std::to_string(static_cast<int>(t * 10)))));
     }
+    // Fading in from black at 1.5 s, clear at 6.5 s; fading out to black again at 20 s.
+    EXPECT_LT(brightness[0], 0.8f * brightness[1]);
+    EXPECT_LT(brightness[6], 0.8f * brightness[5]);
 }
 
 }  // namespace

@@ -9,9 +9,9 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
-#include "game/menus/CraneAnima.h"
-#include "game/menus/CraneMainMenu.h"
-#include "game/menus/animationfunctionality.h"
+#include "game/menus/CraneRig.h"
+#include "game/menus/MenuCraneSequence.h"
+#include "game/menus/TimedAnimatorFlags.h"
 #include "tests/support/HeadlessRuntime.h"
 
 namespace hh {
@@ -47,7 +47,7 @@ protected:
         CraneTest::SetUp();
         holder = h.rt().CreateObject("Crane");
         holder->SetActive(false);
-        crane = holder->AddComponent<CraneMainMenu>();
+        crane = holder->AddComponent<MenuCraneSequence>();
         crane->CraneRotate90 = Part("CraneRotate90");
         crane->Rotate0 = Part("Rotate0");
         crane->Huk = Part("Huk");
@@ -69,7 +69,7 @@ protected:
     }
 
     GameObject* holder = nullptr;
-    CraneMainMenu* crane = nullptr;
+    MenuCraneSequence* crane = nullptr;
 };
 
 TEST_F(MenuCraneTest, StartsItsPartsOneAfterAnotherOverSixteenSecondsOfGameTime) {
@@ -153,7 +153,7 @@ TEST_F(MenuCraneTest, APartWithoutAControllerIsNamedOnceAndTheRestGoesOn) {
 TEST_F(CraneTest, LevelRigRestsWithEveryControllerOffAndOnlyTheWaitingCargoShown) {
     GameObject* holder = h.rt().CreateObject("Rig");
     holder->SetActive(false);
-    auto* rig = holder->AddComponent<CraneAnima>();
+    auto* rig = holder->AddComponent<CraneRig>();
     // Parts that the scene left playing: the rest state switches them off.
     rig->CraneMove = Part("CraneMove", true);
     rig->CraneChain = Part("CraneChain", true);
@@ -173,7 +173,7 @@ TEST_F(CraneTest, LevelRigRestsWithEveryControllerOffAndOnlyTheWaitingCargoShown
     rig->itemOfOn->SetActive(false);
 
     holder->SetActive(true);
-    EXPECT_EQ(CraneAnima::instance.get(), rig) << "published when created";
+    EXPECT_EQ(CraneRig::instance.get(), rig) << "published when created";
     EXPECT_TRUE(On("CraneMove")) << "the rest state is taken before the first frame";
     h.Frame();
     for (const auto& [name, part] : parts) EXPECT_FALSE(On(name)) << name;
@@ -183,7 +183,7 @@ TEST_F(CraneTest, LevelRigRestsWithEveryControllerOffAndOnlyTheWaitingCargoShown
 
     h.rt().Destroy(holder);
     h.Frame();
-    EXPECT_EQ(CraneAnima::instance.get(), nullptr);
+    EXPECT_EQ(CraneRig::instance.get(), nullptr);
 }
 
 class FlagsTest : public CraneTest {
@@ -194,7 +194,7 @@ protected:
         o->SetActive(false);
         animator = o->AddComponent<Animator>();
         animator->parameters = {"abc", "abc2"};
-        flags = o->AddComponent<animationfunctionality>();
+        flags = o->AddComponent<TimedAnimatorFlags>();
         first = h.rt().CreateObject("SpawnA");
         first->SetActive(false);
         second = h.rt().CreateObject("SpawnB");
@@ -204,7 +204,7 @@ protected:
         o->SetActive(true);
     }
     Animator* animator = nullptr;
-    animationfunctionality* flags = nullptr;
+    TimedAnimatorFlags* flags = nullptr;
     GameObject* first = nullptr;
     GameObject* second = nullptr;
 };
@@ -240,7 +240,7 @@ TEST_F(FlagsTest, TheClockStandingStillHoldsTheFlagsButAFlagRaisedElsewhereStill
 TEST_F(CraneTest, FlagsWithoutAControllerSayWhichObjectOnce) {
     LogCapture log;
     GameObject* o = h.rt().CreateObject("Bare");
-    o->AddComponent<animationfunctionality>();
+    o->AddComponent<TimedAnimatorFlags>();
     h.Seconds(7.0);
     EXPECT_EQ(log.Count("animationfunctionality on 'Bare' has no animation controller"), 1u);
 }

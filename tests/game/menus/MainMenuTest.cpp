@@ -4,15 +4,15 @@
 
 #include "engine/core/Time.h"
 #include "engine/device/Application.h"
-#include "game/menus/MainMenu.h"
-#include "game/menus/MainMenuScript.h"
+#include "game/menus/MainMenuButtons.h"
+#include "game/menus/MainMenuScreen.h"
 
 namespace hh::test {
 namespace {
 
-class MainMenuTest : public MenuTest {
+class MainMenuButtonsTest : public MenuTest {
 protected:
-    MainMenuTest() {
+    MainMenuButtonsTest() {
         Application::Reset();
         Application::SetUrlOpener([this](const std::string& address) {
             opened.push_back(address);
@@ -28,7 +28,7 @@ protected:
         exitDialog = Make("ExitDialog", nullptr, false);
         panel = Make("MainMenu", nullptr, false);
         AddQuietSource(*panel);
-        menu = panel->AddComponent<MainMenu>();
+        menu = panel->AddComponent<MainMenuButtons>();
         menu->maincam = menuCam;
         menu->vehiclecam = garageCam;
         menu->Loading = loading;
@@ -39,7 +39,7 @@ protected:
         menu->RateUsDialog = prompt;
         menu->exitdialoge = exitDialog;
     }
-    ~MainMenuTest() override { Application::Reset(); }
+    ~MainMenuButtonsTest() override { Application::Reset(); }
 
     // One opening of the menu with the prompt as a freshly loaded scene has it (hidden).
     bool OpenFresh() {
@@ -53,10 +53,10 @@ protected:
     std::vector<std::string> opened;
     GameObject *menuCam, *garageCam, *loading, *garage, *prompt, *exitDialog, *panel;
     Slider* bar;
-    MainMenu* menu;
+    MainMenuButtons* menu;
 };
 
-TEST_F(MainMenuTest, PromptOnEveryThirdOpeningUntilARateButton) {
+TEST_F(MainMenuButtonsTest, PromptOnEveryThirdOpeningUntilARateButton) {
     std::vector<bool> shown;
     std::vector<int> stored;
     for (int i = 0; i < 7; ++i) {
@@ -73,7 +73,7 @@ TEST_F(MainMenuTest, PromptOnEveryThirdOpeningUntilARateButton) {
     menu->RateUsButton();
     EXPECT_EQ(store.GetInt("AlreadyRated"), 1);
     EXPECT_FALSE(prompt->activeSelf());
-    EXPECT_EQ(opened, (std::vector<std::string>{MainMenu::storePageAddress}));
+    EXPECT_EQ(opened, (std::vector<std::string>{MainMenuButtons::storePageAddress}));
     panel->SetActive(false);
 
     // Rated: the prompt is hidden at every opening, whatever the scene shows, the 9th included.
@@ -86,22 +86,22 @@ TEST_F(MainMenuTest, PromptOnEveryThirdOpeningUntilARateButton) {
     EXPECT_EQ(store.GetInt("ShowRateDialog"), 13);
 }
 
-TEST_F(MainMenuTest, TheOtherRateButtonAndTheLinks) {
+TEST_F(MainMenuButtonsTest, TheOtherRateButtonAndTheLinks) {
     panel->SetActive(true);
     menu->RateUs();
     EXPECT_EQ(store.GetInt("AlreadyRated"), 1);
     menu->MoreAppsButton();
-    EXPECT_EQ(opened, (std::vector<std::string>{MainMenu::storePageAddress, MainMenu::moreGamesAddress}));
+    EXPECT_EQ(opened, (std::vector<std::string>{MainMenuButtons::storePageAddress, MainMenuButtons::moreGamesAddress}));
     EXPECT_EQ(Clicks("click"), 2u);
 }
 
-TEST_F(MainMenuTest, OpeningSetsTheTimeScaleBackToOne) {
+TEST_F(MainMenuButtonsTest, OpeningSetsTheTimeScaleBackToOne) {
     Time::SetTimeScale(0.0f);
     panel->SetActive(true);
     EXPECT_FLOAT_EQ(Time::TimeScale(), 1.0f);
 }
 
-TEST_F(MainMenuTest, BackKeyShowsTheExitDialogAndNoHidesIt) {
+TEST_F(MainMenuButtonsTest, BackKeyShowsTheExitDialogAndNoHidesIt) {
     panel->SetActive(true);
     h.Frame();
     EXPECT_FALSE(exitDialog->activeSelf());
@@ -114,7 +114,7 @@ TEST_F(MainMenuTest, BackKeyShowsTheExitDialogAndNoHidesIt) {
     EXPECT_TRUE(Application::QuitRequested());
 }
 
-TEST_F(MainMenuTest, PlayFillsTheBarEveryFrameForFourSecondsThenOpensTheGarage) {
+TEST_F(MainMenuButtonsTest, PlayFillsTheBarEveryFrameForFourSecondsThenOpensTheGarage) {
     panel->SetActive(true);
     h.Frame();
     menu->Play();
@@ -136,7 +136,7 @@ TEST_F(MainMenuTest, PlayFillsTheBarEveryFrameForFourSecondsThenOpensTheGarage) 
     EXPECT_FALSE(menu->check);
 }
 
-TEST_F(MainMenuTest, MissingSceneReferencesCostOneLineAndTheCountStillMoves) {
+TEST_F(MainMenuButtonsTest, MissingSceneReferencesCostOneLineAndTheCountStillMoves) {
     LogCapture log;
     menu->RateUsDialog = nullptr;
     for (int i = 0; i < 3; ++i) OpenFresh();
@@ -144,11 +144,11 @@ TEST_F(MainMenuTest, MissingSceneReferencesCostOneLineAndTheCountStillMoves) {
     EXPECT_EQ(log.Count("RateUsDialog is not set"), 1u);
 }
 
-// ------------------------------------------------------------------------------------------ MainMenuScript
+// ------------------------------------------------------------------------------------------ MainMenuScreen
 
-class MainMenuScriptTest : public MenuTest {
+class MainMenuScreenTest : public MenuTest {
 protected:
-    MainMenuScriptTest() {
+    MainMenuScreenTest() {
         Application::Reset();
         MakeSoundPlayer();
         menuCam = Make("MenuCamera", nullptr, false);
@@ -158,7 +158,7 @@ protected:
         next = Make("CarSelection", nullptr, false);
         exitDialog = Make("ExitDialog", nullptr, false);
         panel = Make("MainMenu", nullptr, false);
-        script = panel->AddComponent<MainMenuScript>();
+        script = panel->AddComponent<MainMenuScreen>();
         script->mainCam = menuCam;
         script->vehicleCam = garageCam;
         script->MainMenuPanel = panel;
@@ -168,25 +168,25 @@ protected:
         script->loadingbar = bar;
         script->timeToLoad = 1.5f;
     }
-    ~MainMenuScriptTest() override { Application::Reset(); }
+    ~MainMenuScreenTest() override { Application::Reset(); }
 
     GameObject *menuCam, *garageCam, *loading, *next, *exitDialog, *panel;
     Slider* bar;
-    MainMenuScript* script;
+    MainMenuScreen* script;
 };
 
-TEST_F(MainMenuScriptTest, FirstPlayIsSetOnceAndNeverChanges) {
+TEST_F(MainMenuScreenTest, FirstPlayIsSetOnceAndNeverChanges) {
     EXPECT_FALSE(store.HasKey("FirstPlay"));
     panel->SetActive(true);
     EXPECT_EQ(store.GetInt("FirstPlay"), 1);
     store.SetInt("FirstPlay", 7);  // whatever it holds, a later panel leaves it
     GameObject* again = Make("MainMenu2", nullptr, false);
-    again->AddComponent<MainMenuScript>();
+    again->AddComponent<MainMenuScreen>();
     again->SetActive(true);
     EXPECT_EQ(store.GetInt("FirstPlay"), 7);
 }
 
-TEST_F(MainMenuScriptTest, MenuCameraWhileThePanelIsUp) {
+TEST_F(MainMenuScreenTest, MenuCameraWhileThePanelIsUp) {
     panel->SetActive(true);
     EXPECT_TRUE(menuCam->activeSelf());
     EXPECT_FALSE(garageCam->activeSelf());
@@ -195,7 +195,7 @@ TEST_F(MainMenuScriptTest, MenuCameraWhileThePanelIsUp) {
     EXPECT_TRUE(garageCam->activeSelf());
 }
 
-TEST_F(MainMenuScriptTest, PlayGoesOnWithoutAnAdsManagerBehindATweenedBar) {
+TEST_F(MainMenuScreenTest, PlayGoesOnWithoutAnAdsManagerBehindATweenedBar) {
     LogCapture log;
     Time::SetTimeScale(0.0f);  // as a level left paused would leave it
     panel->SetActive(true);
@@ -217,7 +217,7 @@ TEST_F(MainMenuScriptTest, PlayGoesOnWithoutAnAdsManagerBehindATweenedBar) {
     EXPECT_FLOAT_EQ(bar->value(), 100.0f);
 }
 
-TEST_F(MainMenuScriptTest, BackKeyOpensTheExitDialogWithAClick) {
+TEST_F(MainMenuScreenTest, BackKeyOpensTheExitDialogWithAClick) {
     panel->SetActive(true);
     h.Frame();
     Tap(Key::Escape);

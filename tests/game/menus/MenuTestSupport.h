@@ -21,7 +21,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TweenService.h"
-#include "game/menus/AudioScript.h"
+#include "game/menus/UiSoundPlayer.h"
 #include "tests/support/HeadlessRuntime.h"
 
 namespace hh::test {
@@ -68,10 +68,10 @@ protected:
     }
     size_t Clicks(const char* clip) const { return audio->StartCount(clip); }
     // The scene's shared sound player (click and settings click), as the menu scene has one.
-    AudioScript* MakeSoundPlayer() {
+    UiSoundPlayer* MakeSoundPlayer() {
         GameObject* o = Make("Sound");
         o->AddComponent<AudioSource>()->playOnAwake = false;
-        auto* player = o->AddComponent<AudioScript>();
+        auto* player = o->AddComponent<UiSoundPlayer>();
         player->clickClip = AudioClips::Get("click");
         player->settingsClickClip = AudioClips::Get("settingsClick");
         return player;

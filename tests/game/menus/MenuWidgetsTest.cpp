@@ -4,16 +4,16 @@
 
 #include "engine/audio/AudioClips.h"
 #include "engine/core/Time.h"
-#include "game/menus/AudioScript.h"
-#include "game/menus/OnEnableDisableButton.h"
-#include "game/menus/OnEnableDisableDialogues.h"
-#include "game/menus/OnEnableDisableEventHandler.h"
-#include "game/menus/ScrollRectSnap.h"
+#include "game/menus/UiSoundPlayer.h"
+#include "game/menus/PrefLockedButton.h"
+#include "game/menus/PrefHiddenDialogue.h"
+#include "game/menus/ShowHideActions.h"
+#include "game/menus/ScrollListMagnifier.h"
 
 namespace hh::test {
 namespace {
 
-// ------------------------------------------------------------------------------------------- ScrollRectSnap
+// ------------------------------------------------------------------------------------ ScrollListMagnifier
 
 TEST(ScrollRectSnapBands, OneStepFromTheCurrentScale) {
     // width 1.2, Height 1.0, speed 10, physics step 0.02: factor 0.2 toward the band's target.
@@ -40,26 +40,26 @@ TEST(ScrollRectSnapBands, OneStepFromTheCurrentScale) {
         {-40.0f, far, "far right"},
     };
     for (const Case& c : cases) {
-        Vec2 got = ScrollRectSnap::StepScale(c.d, old, 1.2f, 1.0f, 10.0f, 0.02f);
+        Vec2 got = ScrollListMagnifier::StepScale(c.d, old, 1.2f, 1.0f, 10.0f, 0.02f);
         EXPECT_NEAR(got.x, c.expected.x, 1e-5f) << c.band;
         EXPECT_NEAR(got.y, c.expected.y, 1e-5f) << c.band;
     }
     // A factor above 1 lands on the target; the far scale never looks at the current one.
-    Vec2 capped = ScrollRectSnap::StepScale(0.0f, old, 1.2f, 1.0f, 100.0f, 0.02f);
+    Vec2 capped = ScrollListMagnifier::StepScale(0.0f, old, 1.2f, 1.0f, 100.0f, 0.02f);
     EXPECT_FLOAT_EQ(capped.x, 1.2f);
     EXPECT_FLOAT_EQ(capped.y, 1.0f);
-    Vec2 farFromBig = ScrollRectSnap::StepScale(3.0f, Vec2{9.0f, 9.0f}, 1.2f, 1.0f, 10.0f, 0.02f);
+    Vec2 farFromBig = ScrollListMagnifier::StepScale(3.0f, Vec2{9.0f, 9.0f}, 1.2f, 1.0f, 10.0f, 0.02f);
     EXPECT_NEAR(farFromBig.x, far.x, 1e-5f);
 }
 
-class ScrollRectSnapTest : public MenuTest {};
+class ScrollListMagnifierTest : public MenuTest {};
 
-TEST_F(ScrollRectSnapTest, ButtonsSettleByTheirDistanceFromTheMarker) {
+TEST_F(ScrollListMagnifierTest, ButtonsSettleByTheirDistanceFromTheMarker) {
     GameObject* list = Make("List");
     GameObject* marker = Make("Center", list);
     marker->AddComponent<RectTransform>();
     marker->transform().localPosition = Vec3{5.0f, 0.0f, 0.0f};
-    auto* snap = list->AddComponent<ScrollRectSnap>();
+    auto* snap = list->AddComponent<ScrollListMagnifier>();
     snap->center = marker->GetComponent<RectTransform>();
     snap->width = 1.2f;
     snap->Height = 1.0f;
@@ -97,10 +97,10 @@ TEST_F(ScrollRectSnapTest, ButtonsSettleByTheirDistanceFromTheMarker) {
     EXPECT_NEAR(buttons[0]->transform().localScale.x, 0.7f * 1.2f - 0.3f, 1e-5f);  // now 3 right of it
 }
 
-TEST_F(ScrollRectSnapTest, StandsStillWhileTheGameIsPaused) {
+TEST_F(ScrollListMagnifierTest, StandsStillWhileTheGameIsPaused) {
     GameObject* marker = Make("Center");
     marker->AddComponent<RectTransform>();
-    auto* snap = Make("List")->AddComponent<ScrollRectSnap>();
+    auto* snap = Make("List")->AddComponent<ScrollListMagnifier>();
     snap->center = marker->GetComponent<RectTransform>();
     GameObject* b = Make("Button");
     snap->btn.push_back(b->AddComponent<Button>());
@@ -128,7 +128,7 @@ TEST_F(PrefWidgetsTest, ButtonTurnsOffOnlyWhenTheKeyHoldsOneAndStaysOff) {
         if (c.value) store.SetInt(key, *c.value);
         GameObject* o = Make(std::string("Rate ") + c.what);
         auto* button = o->AddComponent<Button>();
-        o->AddComponent<OnEnableDisableButton>()->prefVariable = key;
+        o->AddComponent<PrefLockedButton>()->prefVariable = key;
         h.Frame();
         EXPECT_EQ(button->interactable, c.interactable) << c.what;
     }
@@ -142,14 +142,14 @@ TEST_F(PrefWidgetsTest, ButtonTurnsOffOnlyWhenTheKeyHoldsOneAndStaysOff) {
 TEST_F(PrefWidgetsTest, ButtonWidgetWithoutAButtonLogsOnce) {
     LogCapture log;
     store.SetInt("AlreadyRated", 1);
-    Make("Bare")->AddComponent<OnEnableDisableButton>()->prefVariable = "AlreadyRated";
+    Make("Bare")->AddComponent<PrefLockedButton>()->prefVariable = "AlreadyRated";
     h.Frames(3);
     EXPECT_EQ(log.Count("has no Button"), 1u);
 }
 
 TEST_F(PrefWidgetsTest, DialogueHidesItselfAgainWithinTheFrameItIsShown) {
     GameObject* prompt = Make("Prompt");
-    prompt->AddComponent<OnEnableDisableDialogues>()->prefVariable = "AlreadyRated";
+    prompt->AddComponent<PrefHiddenDialogue>()->prefVariable = "AlreadyRated";
     h.Frame();
     EXPECT_TRUE(prompt->activeSelf());  // absent key
 
@@ -178,21 +178,21 @@ public:
     }
 };
 
-class EventHandlerTest : public MenuTest {
+class ShowHideActionsTest : public MenuTest {
 protected:
-    EventHandlerTest() {
-        OnEnableDisableEventHandler::ResetShowCount();
+    ShowHideActionsTest() {
+        ShowHideActions::ResetShowCount();
         registry.Add<DialogueProbe>();
         probeObject = Make("Probe");
         probe = probeObject->AddComponent<DialogueProbe>();
     }
-    ~EventHandlerTest() override { OnEnableDisableEventHandler::ResetShowCount(); }
+    ~ShowHideActionsTest() override { ShowHideActions::ResetShowCount(); }
 
     // An inactive handler object with its own (hidden) dialogue.
-    OnEnableDisableEventHandler* MakeHandler(const std::string& name, int counter, GameObject** dialogueOut) {
+    ShowHideActions* MakeHandler(const std::string& name, int counter, GameObject** dialogueOut) {
         GameObject* dialogue = Make(name + " Dialogue", nullptr, false);
         GameObject* o = Make(name, nullptr, false);
-        auto* handler = o->AddComponent<OnEnableDisableEventHandler>();
+        auto* handler = o->AddComponent<ShowHideActions>();
         handler->counter = counter;
         handler->dialogue = dialogue;
         OperationBinding onEnable(probeObject, "DialogueProbe", "Enabled");
@@ -214,7 +214,7 @@ protected:
     DialogueProbe* probe = nullptr;
 };
 
-TEST_F(EventHandlerTest, TwoHandlersShareOneCount) {
+TEST_F(ShowHideActionsTest, TwoHandlersShareOneCount) {
     GameObject *da = nullptr, *db = nullptr;
     auto* a = MakeHandler("A", 3, &da);
     auto* b = MakeHandler("B", 3, &db);
@@ -226,13 +226,13 @@ TEST_F(EventHandlerTest, TwoHandlersShareOneCount) {
         Cycle(*o);
         shown.emplace_back(da->activeSelf(), db->activeSelf());
     }
-    EXPECT_EQ(OnEnableDisableEventHandler::showCount(), 6);
+    EXPECT_EQ(ShowHideActions::showCount(), 6);
     const std::vector<std::pair<bool, bool>> expected = {
         {false, false}, {false, false}, {true, false}, {true, false}, {true, false}, {true, true}};
     EXPECT_EQ(shown, expected);
 }
 
-TEST_F(EventHandlerTest, CounterOneShowsBeforeTheEnableActionsAndZeroNeverShows) {
+TEST_F(ShowHideActionsTest, CounterOneShowsBeforeTheEnableActionsAndZeroNeverShows) {
     GameObject* dialogue = nullptr;
     auto* every = MakeHandler("Every", 1, &dialogue);
     probe->dialogue = dialogue;
@@ -245,25 +245,25 @@ TEST_F(EventHandlerTest, CounterOneShowsBeforeTheEnableActionsAndZeroNeverShows)
     auto* zero = MakeHandler("Zero", 0, &never);
     for (int i = 0; i < 6; ++i) Cycle(zero->gameObject());
     EXPECT_FALSE(never->activeSelf());
-    EXPECT_EQ(OnEnableDisableEventHandler::showCount(), 7);
+    EXPECT_EQ(ShowHideActions::showCount(), 7);
 }
 
 // ------------------------------------------------------------------------------------- the sound player
 
-class AudioScriptTest : public MenuTest {};
+class UiSoundPlayerTest : public MenuTest {};
 
-TEST_F(AudioScriptTest, OverlappingClicksBothSoundInFull) {
+TEST_F(UiSoundPlayerTest, OverlappingClicksBothSoundInFull) {
     GameObject* o = Make("Sound");
     o->AddComponent<AudioSource>()->playOnAwake = false;
-    auto* player = o->AddComponent<AudioScript>();
+    auto* player = o->AddComponent<UiSoundPlayer>();
     player->clickClip = AudioClips::Get("click");
     player->settingsClickClip = AudioClips::Get("settingsClick");
     h.Frame();
-    ASSERT_EQ(AudioScript::instance.get(), player);
+    ASSERT_EQ(UiSoundPlayer::instance.get(), player);
 
-    AudioScript::Click("test");
-    AudioScript::Click("test");
-    AudioScript::SettingsClick("test");
+    UiSoundPlayer::Click("test");
+    UiSoundPlayer::Click("test");
+    UiSoundPlayer::SettingsClick("test");
     ASSERT_EQ(audio->voices().size(), 3u);
     for (const AudioVoice& v : audio->voices()) EXPECT_TRUE(v.oneShot);
     h.Frame();
@@ -271,15 +271,15 @@ TEST_F(AudioScriptTest, OverlappingClicksBothSoundInFull) {
     EXPECT_EQ(Clicks("click"), 2u);
 }
 
-TEST_F(AudioScriptTest, CallersGoOnWithoutAPlayer) {
+TEST_F(UiSoundPlayerTest, CallersGoOnWithoutAPlayer) {
     LogCapture log;
     GameObject* o = Make("Sound");
-    o->AddComponent<AudioScript>();
+    o->AddComponent<UiSoundPlayer>();
     rt().Destroy(o);
     h.Frame();
-    EXPECT_EQ(AudioScript::instance.get(), nullptr);
-    AudioScript::Click("MainMenuScript.Exitbtn");
-    AudioScript::Click("MainMenuScript.Exitbtn");
+    EXPECT_EQ(UiSoundPlayer::instance.get(), nullptr);
+    UiSoundPlayer::Click("MainMenuScript.Exitbtn");
+    UiSoundPlayer::Click("MainMenuScript.Exitbtn");
     EXPECT_EQ(log.Count("MainMenuScript.Exitbtn: no AudioScript in this scene"), 1u);
 }
 

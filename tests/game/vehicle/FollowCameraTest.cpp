@@ -8,12 +8,12 @@
 #include "engine/input/InputService.h"
 #include "engine/math/Mathf.h"
 #include "engine/ui/EventTrigger.h"
-#include "game/vehicle/FollowTarget.h"
-#include "game/vehicle/MouseOrbitScript.h"
-#include "game/vehicle/SmoothFollowCSharp.h"
-#include "game/vehicle/SmoothFollowCSharpVehicles.h"
-#include "game/vehicle/lerpcamera.h"
-#include "game/vehicle/rotatecamera.h"
+#include "game/vehicle/EndPointArrow.h"
+#include "game/vehicle/DragOrbitCamera.h"
+#include "game/vehicle/PlayerChaseCamera.h"
+#include "game/vehicle/ShowroomChaseCamera.h"
+#include "game/vehicle/RotationBlend.h"
+#include "game/vehicle/CirclingCamera.h"
 #include "tests/support/HeadlessRuntime.h"
 
 namespace hh {
@@ -54,13 +54,13 @@ protected:
     // Adds the chase camera under test with the given distance and height, following `truck`.
     void AddChase(float distance = 6.0f, float height = 1.5f) {
         if (GetParam() == Chase::Outside) {
-            auto* f = cam->AddComponent<SmoothFollowCSharp>();
+            auto* f = cam->AddComponent<PlayerChaseCamera>();
             f->target = truck;
             f->distance = distance;
             f->height = height;
             outside = f;
         } else {
-            auto* f = cam->AddComponent<SmoothFollowCSharpVehicles>();
+            auto* f = cam->AddComponent<ShowroomChaseCamera>();
             f->cameraTaget = {Ref<GameObject>(truck)};
             f->distance = distance;
             f->height = height;
@@ -72,8 +72,8 @@ protected:
         if (vehicles) vehicles->distance = d, vehicles->height = height;
     }
 
-    SmoothFollowCSharp* outside = nullptr;
-    SmoothFollowCSharpVehicles* vehicles = nullptr;
+    PlayerChaseCamera* outside = nullptr;
+    ShowroomChaseCamera* vehicles = nullptr;
 };
 
 TEST_P(ChaseTest, ClosesFivePercentOfTheYawGapEachFrameAtSixtyFramesPerSecond) {
@@ -145,20 +145,20 @@ INSTANTIATE_TEST_SUITE_P(BothChaseCameras, ChaseTest, ::testing::Values(Chase::O
                          [](const auto& info) { return info.param == Chase::Outside ? "Outside" : "Vehicles"; });
 
 TEST_F(CameraTest, OutsideCameraPublishesItselfAndResetDropsItThreeMetresAboveTheTarget) {
-    auto* f = cam->AddComponent<SmoothFollowCSharp>();
-    EXPECT_EQ(SmoothFollowCSharp::insatnce.get(), f);
+    auto* f = cam->AddComponent<PlayerChaseCamera>();
+    EXPECT_EQ(PlayerChaseCamera::insatnce.get(), f);
     f->target = truck;
     truck->transform().SetPosition({10, 2, -5});
     f->ResetCar1();
     EXPECT_EQ(cam->transform().position(), Vec3(10, 5, -5));
     h.rt().Destroy(cam);
     h.Frame();
-    EXPECT_EQ(SmoothFollowCSharp::insatnce.get(), nullptr);
+    EXPECT_EQ(PlayerChaseCamera::insatnce.get(), nullptr);
 }
 
 TEST_F(CameraTest, VehiclesCameraCountsTargetsFromOneAndRefusesIdsOutsideItsList) {
     GameObject* second = h.rt().CreateObject("Second");
-    auto* f = cam->AddComponent<SmoothFollowCSharpVehicles>();
+    auto* f = cam->AddComponent<ShowroomChaseCamera>();
     f->cameraTaget = {Ref<GameObject>(truck), Ref<GameObject>(second)};
     h.Frame();
     EXPECT_EQ(f->target.get(), truck) << "starts on the first target";
@@ -181,7 +181,7 @@ protected:
         input = h.rt().AddService(std::make_unique<InputService>());
         trigger = h.rt().CreateObject("DragPanel")->AddComponent<EventTrigger>();
         cam->transform().SetEulerAngles({20, 0, 0});
-        orbit = cam->AddComponent<MouseOrbitScript>();
+        orbit = cam->AddComponent<DragOrbitCamera>();
         orbit->target = truck;
         h.Frame();
     }
@@ -193,7 +193,7 @@ protected:
 
     InputService* input = nullptr;
     EventTrigger* trigger = nullptr;
-    MouseOrbitScript* orbit = nullptr;
+    DragOrbitCamera* orbit = nullptr;
 };
 
 TEST_F(OrbitTest, PointerMovementWithoutADragDoesNotTurnTheCamera) {
@@ -238,13 +238,13 @@ TEST(MouseOrbitClampAngle, WrapsOnceThenClamps) {
     };
     for (Case c : {Case{-370.0f, -10.0f}, Case{370.0f, 10.0f}, Case{400.0f, 40.0f}, Case{-100.0f, -20.0f},
                    Case{100.0f, 80.0f}, Case{-719.0f, -20.0f}, Case{30.0f, 30.0f}})
-        EXPECT_FLOAT_EQ(MouseOrbitScript::ClampAngle(c.angle, -20.0f, 80.0f), c.expected) << c.angle;
+        EXPECT_FLOAT_EQ(DragOrbitCamera::ClampAngle(c.angle, -20.0f, 80.0f), c.expected) << c.angle;
 }
 
 TEST_F(CameraTest, OrbitStartsFromTheCameraPoseAndTakesAnUpwardTiltAsNegativePitch) {
     h.rt().CreateObject("DragPanel")->AddComponent<EventTrigger>();
     cam->transform().SetEulerAngles({-10, 135, 0});  // reads back as pitch 350
-    auto* orbit = cam->AddComponent<MouseOrbitScript>();
+    auto* orbit = cam->AddComponent<DragOrbitCamera>();
     orbit->target = truck;
     Time::SetTimeScale(0.0f);
     h.Frame();
@@ -255,7 +255,7 @@ TEST_F(CameraTest, OrbitStartsFromTheCameraPoseAndTakesAnUpwardTiltAsNegativePit
 
 TEST_F(CameraTest, OrbitWithoutAnEventTriggerSaysSoOnceAndStillEases) {
     LogCapture log;
-    auto* orbit = cam->AddComponent<MouseOrbitScript>();
+    auto* orbit = cam->AddComponent<DragOrbitCamera>();
     orbit->target = truck;
     h.Frames(60);
     EXPECT_EQ(log.Count("has no event trigger"), 1u);
@@ -267,7 +267,7 @@ TEST_F(CameraTest, OrbitWithoutAnEventTriggerSaysSoOnceAndStillEases) {
 TEST_F(CameraTest, CirclingCameraTurnsFortyDegreesASecondAroundWhereItsTargetStood) {
     truck->transform().SetPosition({5, 0, 5});
     cam->transform().SetPosition({5, 4, -5});
-    auto* c = cam->AddComponent<rotatecamera>();
+    auto* c = cam->AddComponent<CirclingCamera>();
     c->target = truck;
     h.Frame();  // starts: faces the point, and takes the first step
     truck->transform().SetPosition({100, 0, 100});  // the point was taken at the start
@@ -291,7 +291,7 @@ TEST_F(CameraTest, TurningObjectBlendsByGameTimeSinceStart) {
     GameObject* a = h.rt().CreateObject("From");
     GameObject* b = h.rt().CreateObject("To");
     b->transform().SetEulerAngles({0, 90, 0});
-    auto* l = cam->AddComponent<lerpcamera>();
+    auto* l = cam->AddComponent<RotationBlend>();
     l->from = a;
     l->to = b;
     h.Seconds(5.0);
@@ -305,7 +305,7 @@ TEST_F(CameraTest, PointerFacesTheFirstEndPoint) {
     GameObject* end = h.rt().CreateObject("Finish");
     end->tag = "EndPoint";
     end->transform().SetPosition({-20, 0, 0});
-    auto* f = cam->AddComponent<FollowTarget>();
+    auto* f = cam->AddComponent<EndPointArrow>();
     h.Frame();
     EXPECT_EQ(f->target.get(), end);
     EXPECT_NEAR(Vec3::Angle(cam->transform().forward(), Vec3(-1, 0, 0)), 0.0f, 0.01f);
@@ -316,7 +316,7 @@ TEST_F(CameraTest, PointerFacesTheFirstEndPoint) {
 
 TEST_F(CameraTest, PointerWithoutAnEndPointDoesNothing) {
     LogCapture log;
-    cam->AddComponent<FollowTarget>();
+    cam->AddComponent<EndPointArrow>();
     h.Frames(3);
     EXPECT_EQ(cam->transform().rotation(), Quat::Identity());
     EXPECT_EQ(log.Warnings(), 0u);

@@ -1,0 +1,118 @@
+#pragma once
+// Runs a level scene ("Level1" .. "Level15"): puts the chosen truck into play, starts the level paused behind
+// its objective dialog, runs the clock and the HUD, serves the HUD buttons (camera view, pause, restart, main
+// menu, dialog buttons) and applies the completion and time-up outcomes by showing the results screen that
+// waits, inactive, inside the scene.
+//
+// The truck's own route events (checkpoints, stars, the crane at the mid point, parking, crashes) live in
+// TruckRouteEvents, which works on this manager through `instance`.
+//
+// One outcome per run: the first of completion, time-up and crash stands. A later, different outcome (the
+// clock running out behind the crash panel, a truck driven on into the bay after a crash) changes nothing,
+// and the run-out clock is applied once, not again on every later frame.
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+
+namespace hh {
+
+template <class T>
+class Describer;
+class AudioSource;
+class PlayerChaseCamera;
+class Slider;
+class Text;
+class UiImage;
+
+class LevelManager : public Component {
+    HH_COMPONENT_AS(LevelManager, "FreeModeGameManager")
+  public:
+    // Follow-camera distance and height of the three views the camera button steps through.
+    struct CameraView {
+        float distance;
+        float height;
+    };
+    static constexpr CameraView kViews[3] = {{6.0f, 3.5f}, {0.0f, 10.0f}, {9.0f, 4.0f}};
+
+    Ref<GameObject> pauseMenu;
+    Ref<GameObject> GameOverPanel;
+    Ref<GameObject> OutSideCamera;
+    Ref<UiImage> parkingimage;
+    float mytime = 0.0f;  // seconds left on the clock
+    float totalTime = 0.0f;
+    int cameraPosition = 1;
+    Ref<Text> timeRemaning;
+    AudioClip click;
+    Ref<GameObject> Loading;
+    Ref<GameObject> Loader;  // the truck in play, taken from CarsList
+    Ref<Slider> loadingbar;
+    std::vector<Ref<GameObject>> CarsList;
+    Ref<Text> scoreshow;  // the HUD's points
+    Ref<Text> totalpoints;  // the HUD's points target
+    int scoress = 0;  // the points target
+    Ref<GameObject> controls;
+    Ref<GameObject> objectivedialoge;
+    Ref<GameObject> warningdialoge;
+    int pointget = 0;  // points collected (stars)
+    bool modcheck = false;  // the clock runs: from the objective button on, but not while the crane loads
+    Ref<GameObject> timebar;
+    std::vector<Ref<GameObject>> checkpoints;
+    Ref<GameObject> finishoint;  // the end point, shown once the last checkpoint is passed
+    Ref<PlayerChaseCamera> smoothFollowScript;
+    Ref<AudioSource> bgMusic;
+    int activeCarNo = 0;
+
+    // The manager of the running level, set when it is created.
+    static inline Ref<LevelManager> instance;
+
+    static void describe(Describer<LevelManager>& d);
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
+    // Buttons.
+    void objectiveok();
+    void warningok();
+    void switchCameraFunction();
+    void pauseFunction();
+    void resumeFunction();
+    void restart();
+    void Menu();
+    // Outcomes.
+    void LevelComplete();
+    void TimeOver();
+    void SetBGSoundOff();
+    void playClickSound();
+
+    // The time text: a space, the whole seconds left (cut toward zero) and " Sec".
+    static std::string TimeText(float seconds);
+    // The index of `CarsList` the selected vehicle index names; an index outside the list means vehicle 0,
+    // with one logged line.
+    int ResolveCarIndex(int selected) const;
+
+    // Whether the run already has its outcome, and which ("LevelComplete", "TimeUp", "Crash"); used by the
+    // truck's crash handling so that one run ends one way.
+    bool outcomeDecided() const { return !outcome_.empty(); }
+    const std::string& outcome() const { return outcome_; }
+    // Claims the outcome for this run; false when another outcome was decided earlier (the same one again
+    // is allowed, and repeats its effects).
+    bool DecideOutcome(const std::string& outcome);
+
+  private:
+    // Activates or hides a scene object the level relies on; a missing one is reported once and skipped.
+    void Show(const Ref<GameObject>& object, bool on, const char* field);
+    void ShowResults(const char* panel);
+    void SetOwnAudioEnabled(bool on);
+    void SetOwnAudioMuted(bool on);
+    void Leave(const std::string& sceneName);
+
+    std::string outcome_;
+    std::vector<std::string> reported_;
+};
+
+}  // namespace hh

@@ -1,0 +1,96 @@
+#include "game/world/TrafficWaypointDriver.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/data/Describer.h"
+#include "engine/math/Quat.h"
+#include "engine/physics/Collider.h"
+
+namespace hh {
+
+void TrafficWaypointDriver::describe(Describer<TrafficWaypointDriver>& d) {
+    d.field("accel", &TrafficWaypointDriver::accel)
+        .field("inertia", &TrafficWaypointDriver::inertia)
+        .field("speedLimit", &TrafficWaypointDriver::speedLimit)
+        .field("minSpeed", &TrafficWaypointDriver::minSpeed)
+        .field("rotationDamping", &TrafficWaypointDriver::rotationDamping)
+        .field("smoothRotation", &TrafficWaypointDriver::smoothRotation)
+        .field("waypoints", &TrafficWaypointDriver::waypoints);
+}
+
+void TrafficWaypointDriver::Start() {
+    functionState_ = 0;
+}
+
+void TrafficWaypointDriver::Update() {
+    LookAhead();
+    if (functionState_ == 0) {
+        Accelerate();
+    } else if (functionState_ == 1) {
+        SlowDown();
+    }
+    // The waypoint steered to is refreshed last, so it lags the index by one frame.
+    if (waypoints.empty()) {
+        if (!warnedNoRoute_) {
+            warnedNoRoute_ = true;
+            Log::Warning(std::string(kTypeName) + " on " + gameObject().Path() +
+                         ": no waypoints, driving straight on");
+        }
+        waypoint_ = nullptr;
+        return;
+    }
+    if (WPindexPointer_ < 0 || WPindexPointer_ >= static_cast<int>(waypoints.size())) WPindexPointer_ = 0;
+    waypoint_ = waypoints[static_cast<size_t>(WPindexPointer_)].get();
+}
+
+void TrafficWaypointDriver::LookAhead() {
+    const Vec3 position = transform().position();
+    const Vec3 forward = transform().forward();
+    bool thirdHit = false;
+    for (int i = 0; i < 3; ++i) {
+        RaycastHit h;
+        if (!Physics::Raycast(position + kRayOffsets[i], forward, h, kLookAhead)) continue;
+        hit_ = h;
+        if (i == 2) thirdHit = true;
+        Transform* t = hit_.transform();
+        if (t && (t->gameObject().CompareTag("Hardle") || t->gameObject().CompareTag("Truck")))
+            functionState_ = 1;
+    }
+    if (!thirdHit) functionState_ = 0;
+}
+
+void TrafficWaypointDriver::Accelerate() {
+    const float dt = Time::DeltaTime();
+    if (GameObject* wp = waypoint_.get(); wp && smoothRotation) {
+        const Vec3 toward = wp->transform().position() - transform().position();
+        // Standing on the waypoint gives no direction to look along: keep the heading.
+        if (toward.SqrMagnitude() > 1e-8f) {
+            const Quat wanted = Quat::LookRotation(toward, Vec3::Up());
+            transform().SetRotation(Quat::Slerp(transform().rotation(), wanted, rotationDamping * dt));
+        }
+    }
+    currentSpeed_ += accel * accel;
+    transform().SetPosition(transform().position() + transform().forward() * (dt * currentSpeed_));
+    // Capped after the move: the frame that crosses the limit still moves at the uncapped speed.
+    if (currentSpeed_ >= speedLimit) currentSpeed_ = speedLimit;
+}
+
+void TrafficWaypointDriver::SlowDown() {
+    const float dt = Time::DeltaTime();
+    currentSpeed_ *= inertia;
+    transform().SetPosition(transform().position() + transform().forward() * (dt * currentSpeed_));
+    if (currentSpeed_ <= minSpeed) {
+        currentSpeed_ = 0.0f;
+        functionState_ = 0;
+    }
+}
+
+void TrafficWaypointDriver::OnTriggerEnter(Collider& other) {
+    if (!other.gameObject().CompareTag("signal")) return;
+    functionState_ = 1;
+    const int count = static_cast<int>(waypoints.size());
+    WPindexPointer_ = WPindexPointer_ + 1 >= count ? 0 : WPindexPointer_ + 1;
+}
+
+}  // namespace hh
