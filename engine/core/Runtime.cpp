@@ -612,7 +612,13 @@ GameObject* Runtime::Instantiate(const GameObject& original, GameObject* parent)
     Scene& scene = parent ? parent->scene() : CreationScene();
     std::unordered_map<const GameObject*, GameObject*> map;
     std::vector<std::pair<Component*, const Component*>> copies;
-    GameObject* root = CloneTree(original, scene, parent, map, copies);
+    GameObject* root = CloneTree(original, scene, nullptr, map, copies);
+    // Placed under its parent only once whole: a copy put under its own original (or one of its children)
+    // would otherwise be copied into itself without end.
+    if (parent) {
+        root->transform().parent_ = &parent->transform();
+        parent->transform().children_.push_back(&root->transform());
+    }
     root->name += "(Clone)";
     if (cloneFixup_)
         for (auto& [copy, from] : copies) cloneFixup_(*copy, *from, map);
