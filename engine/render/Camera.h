@@ -50,7 +50,8 @@ public:
     Vec3 WorldToScreenPoint(Vec3 world) const;
     Ray ScreenPointToRay(Vec3 screenPoint) const;
 
-    // The camera tagged "MainCamera" that is active and enabled (the first in scene order), or nullptr.
+    // The camera tagged "MainCamera" that is active and enabled (the first in scene order), or nullptr. While a
+    // scene wakes, cameras count from their OnEnable on: an Awake sees those woken before it.
     static Camera* main();
     // The camera that draws the frame: highest depth among the active and enabled ones, or nullptr.
     static Camera* Drawing(const Runtime& runtime);
