@@ -4,6 +4,7 @@
 // while its object is active in the hierarchy), Start (once, just before its first frame), then every frame
 // Update, every physics step FixedUpdate, after all updates LateUpdate; OnDisable; OnDestroy. Physics delivers
 // trigger and collision contacts. A component only gets the per-frame calls it overrides.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -85,6 +86,12 @@ public:
 private:
     friend class GameObject;
     friend class Runtime;
+    friend class ComponentIndexBase;
+    // For the engine's kinds that the runtime keeps an index of (Runtime::Index): called with true just before
+    // the OnEnable of each enabled spell and with false just before its OnDisable or its removal, whatever a
+    // subclass does in those hooks. The override puts the component into its index or takes it out.
+    virtual void Enlist(bool /*listed*/) {}
+
     GameObject* gameObject_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
@@ -93,8 +100,10 @@ private:
     bool startQueued_ = false;
     bool removed_ = false;
     bool removalQueued_ = false;
+    bool listed_ = false;  // Enlist(true) was the last call
     unsigned hooks_ = 0;
     int listIndex_[3] = {-1, -1, -1};
+    uint64_t attachOrder_ = 0;  // when it was added to its object: its place among the object's components
 };
 
 // Which per-frame hooks a concrete type overrides: only those lists get it.

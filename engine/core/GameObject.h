@@ -92,6 +92,7 @@ private:
     friend class Runtime;
     friend class Scene;
     friend class Transform;
+    friend class ComponentIndexBase;
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_) return;
@@ -104,6 +105,7 @@ private:
 
     Scene* scene_;
     uint64_t id_;
+    uint64_t joinOrder_ = 0;  // when it joined its scene: its place in the scene's object list
     Transform transform_;
     std::vector<std::shared_ptr<Component>> components_;
     bool activeSelf_ = true;

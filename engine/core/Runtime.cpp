@@ -207,6 +207,7 @@ void Runtime::AwakeAndEnable(Component& c) {
     }
     if (c.removed_ || c.enableCalled_ || !c.enabled_ || !o.activeInHierarchy() || !o.scene().live()) return;
     c.enableCalled_ = true;
+    SetListed(c, true);
     Guard(c, "OnEnable", [&] { c.OnEnable(); });
     if (c.removed_ || !c.enableCalled_) return;  // switched off again inside OnEnable
     if (c.started_) {
@@ -222,7 +223,14 @@ void Runtime::DisableComponent(Component& c) {
     if (!c.enableCalled_) return;
     c.enableCalled_ = false;
     Unregister(c);
+    SetListed(c, false);
     Guard(c, "OnDisable", [&] { c.OnDisable(); });
+}
+
+void Runtime::SetListed(Component& c, bool listed) {
+    if (c.listed_ == listed) return;
+    c.listed_ = listed;
+    c.Enlist(listed);
 }
 
 void Runtime::ComponentAttached(Component& c) {
@@ -600,6 +608,7 @@ GameObject* Runtime::CloneTree(const GameObject& original, Scene& scene, GameObj
         }
         clone->gameObject_ = copy;
         clone->hooks_ = c->hooks_;
+        clone->attachOrder_ = nextAttachOrder_++;
         copy->components_.push_back(clone);
         copies.emplace_back(clone.get(), c.get());
     }
@@ -612,7 +621,13 @@ GameObject* Runtime::Instantiate(const GameObject& original, GameObject* parent)
     Scene& scene = parent ? parent->scene() : CreationScene();
     std::unordered_map<const GameObject*, GameObject*> map;
     std::vector<std::pair<Component*, const Component*>> copies;
-    GameObject* root = CloneTree(original, scene, parent, map, copies);
+    GameObject* root = CloneTree(original, scene, nullptr, map, copies);
+    // Placed under its parent only once whole: a copy put under its own original (or one of its children)
+    // would otherwise be copied into itself without end.
+    if (parent) {
+        root->transform().parent_ = &parent->transform();
+        parent->transform().children_.push_back(&root->transform());
+    }
     root->name += "(Clone)";
     if (cloneFixup_)
         for (auto& [copy, from] : copies) cloneFixup_(*copy, *from, map);
@@ -642,6 +657,7 @@ void Runtime::Destroy(Component* component) {
 void Runtime::RetireComponent(Component& c) {
     StopRoutines(c);  // also those its OnDisable or OnDestroy just started: nothing may resume a dead component
     Unregister(c);
+    SetListed(c, false);
     c.enableCalled_ = false;
     c.removed_ = true;
 }

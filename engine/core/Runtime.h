@@ -12,6 +12,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/core/ComponentIndex.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
@@ -135,6 +136,15 @@ public:
     }
     void ForEachObject(const std::function<void(GameObject&)>& fn) const;
 
+    // ---- indexes: the enabled components of a kind that opts in through Component::Enlist, in scene order
+    // (see ComponentIndex.h). Made at first use; reading one changes nothing a caller can see.
+    template <class T>
+    ComponentIndex<T>& Index() const {
+        std::unique_ptr<ComponentIndexBase>& slot = indexes_[std::type_index(typeid(T))];
+        if (!slot) slot = std::make_unique<ComponentIndex<T>>(*this);
+        return static_cast<ComponentIndex<T>&>(*slot);
+    }
+
     // ---- UI operations queued by clicks; they run at the next frame's update step, before Update.
     void QueueOperation(std::function<void()> op) { queuedOps_.push_back(std::move(op)); }
 
@@ -185,6 +195,7 @@ private:
     void Suspended(size_t index);
     void Register(Component& c);
     void Unregister(Component& c);
+    void SetListed(Component& c, bool listed);
     void AwakeAndEnable(Component& c);
     void DisableComponent(Component& c);
     void RemoveObjectNow(GameObject& o);
@@ -212,6 +223,9 @@ private:
     TimeState time_;
     double accumulator_ = 0.0;
     uint64_t nextObjectId_ = 1;
+    uint64_t nextJoinOrder_ = 1;    // objects joining a scene, in turn
+    uint64_t nextAttachOrder_ = 1;  // components added to an object, in turn
+    uint64_t orderEpoch_ = 0;       // moves on whenever an object changes its place in the scene order
     RoutineId nextRoutineId_ = 1;
 
     std::unique_ptr<Scene> active_;
@@ -234,9 +248,11 @@ private:
     CloneFixup cloneFixup_;
     std::vector<std::unique_ptr<Service>> services_;
     std::unordered_set<std::string> reportedFailures_;
+    mutable std::unordered_map<std::type_index, std::unique_ptr<ComponentIndexBase>> indexes_;
 
     friend class GameObject;
     friend class Scene;
+    friend class ComponentIndexBase;
 };
 
 // Static scene access for components, after the engine's usual names.

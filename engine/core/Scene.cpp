@@ -14,6 +14,7 @@ Scene::~Scene() = default;
 GameObject* Scene::CreateObject(std::string name, GameObject* parent) {
     auto object = std::make_shared<GameObject>(*this, std::move(name), runtime_->nextObjectId_++);
     GameObject* raw = object.get();
+    raw->joinOrder_ = runtime_->nextJoinOrder_++;
     objects_.push_back(std::move(object));
     if (parent) raw->transform().SetParent(&parent->transform(), false);
     return raw;
@@ -29,6 +30,8 @@ std::vector<GameObject*> Scene::Roots() const {
 void Scene::Adopt(std::shared_ptr<GameObject> object) {
     if (!object) return;
     object->scene_ = this;
+    object->joinOrder_ = runtime_->nextJoinOrder_++;
+    ++runtime_->orderEpoch_;  // its components move in the scene order
     objects_.push_back(std::move(object));
 }
 

@@ -92,26 +92,26 @@ Ray Camera::ScreenPointToRay(Vec3 p) const {
     return ScreenPointToRay(p, s.x, s.y);
 }
 
-std::vector<Camera*> Camera::allCameras(const Runtime& runtime) {
-    std::vector<Camera*> out;
-    for (Camera* c : runtime.FindObjectsOfType<Camera>())
-        if (c->enabled()) out.push_back(c);
-    return out;
-}
+void Camera::Enlist(bool listed) { runtime().Index<Camera>().Set(*this, listed); }
+
+std::vector<Camera*> Camera::allCameras(const Runtime& runtime) { return runtime.Index<Camera>().All(); }
 
 Camera* Camera::Drawing(const Runtime& runtime) {
     Camera* best = nullptr;
-    for (Camera* c : allCameras(runtime))
-        if (!best || c->depth >= best->depth) best = c;
+    runtime.Index<Camera>().ForEach([&](Camera& c) {
+        if (!best || c.depth >= best->depth) best = &c;
+    });
     return best;
 }
 
 Camera* Camera::main() {
     Runtime* rt = Runtime::Current();
     if (!rt) return nullptr;
-    for (Camera* c : allCameras(*rt))
-        if (c->CompareTag("MainCamera")) return c;
-    return nullptr;
+    Camera* found = nullptr;
+    rt->Index<Camera>().ForEach([&](Camera& c) {
+        if (!found && c.CompareTag("MainCamera")) found = &c;
+    });
+    return found;
 }
 
 void Camera::describe(Describer<Camera>& d) {

@@ -1,7 +1,8 @@
 #pragma once
 // A perspective camera looking along its object's forward axis. Of all active and enabled cameras, the one
-// with the highest depth draws the frame (on a tie the one met last in the scene), so views switch by
-// activating and deactivating camera objects.
+// with the highest depth draws the frame (on a tie the one met last in the scene order: the active scene's
+// objects as they were made, then the surviving ones), so views switch by activating and deactivating camera
+// objects. Enabled cameras are listed in the runtime's index, so finding them costs no walk of the scene.
 //
 // Screen points are in pixels with the origin at the bottom-left corner and y up; their z is the distance in
 // front of the camera along its forward axis.
@@ -49,10 +50,12 @@ public:
     Vec3 WorldToScreenPoint(Vec3 world) const;
     Ray ScreenPointToRay(Vec3 screenPoint) const;
 
-    // The camera tagged "MainCamera" that is active and enabled, or nullptr.
+    // The camera tagged "MainCamera" that is active and enabled (the first in scene order), or nullptr. While a
+    // scene wakes, cameras count from their OnEnable on: an Awake sees those woken before it.
     static Camera* main();
     // The camera that draws the frame: highest depth among the active and enabled ones, or nullptr.
     static Camera* Drawing(const Runtime& runtime);
+    // The active and enabled cameras in scene order.
     static std::vector<Camera*> allCameras(const Runtime& runtime);
 
     // The aspect used for a target without a size.
@@ -60,6 +63,9 @@ public:
     static constexpr float kDefaultHeight = 720.0f;
 
     static void describe(Describer<Camera>& d);
+
+private:
+    void Enlist(bool listed) override;
 };
 
 }  // namespace hh

@@ -1,8 +1,11 @@
 #include "engine/render/MeshRenderer.h"
 
+#include "engine/core/Runtime.h"
 #include "engine/data/Describer.h"
 
 namespace hh {
+
+void MeshRenderer::Enlist(bool listed) { runtime().Index<MeshRenderer>().Set(*this, listed); }
 
 void MeshRenderer::describe(Describer<MeshRenderer>& d) {
     d.field("color", &MeshRenderer::color)

@@ -22,6 +22,9 @@ public:
     bool receiveShadows = true;
 
     static void describe(Describer<MeshRenderer>& d);
+
+private:
+    void Enlist(bool listed) override;
 };
 
 }  // namespace hh

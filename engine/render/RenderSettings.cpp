@@ -10,10 +10,11 @@ const RenderSettings& RenderSettings::Defaults() {
     return defaults;
 }
 
+void RenderSettings::Enlist(bool listed) { runtime().Index<RenderSettings>().Set(*this, listed); }
+
 const RenderSettings& RenderSettings::Current(const Runtime& runtime) {
-    for (RenderSettings* s : runtime.FindObjectsOfType<RenderSettings>())
-        if (s->enabled()) return *s;
-    return Defaults();
+    const RenderSettings* s = runtime.Index<RenderSettings>().First();
+    return s ? *s : Defaults();
 }
 
 void RenderSettings::describe(Describer<RenderSettings>& d) {

@@ -26,11 +26,14 @@ public:
     float fogDensity = 0.0045f;  // per metre beyond fogStart (squared exponential)
     float sunSize = 1.0f;        // scale of the sun's disc and glow in the sky, 0 for none
 
-    // The settings in force: the first active RenderSettings of the live scenes, else the defaults.
+    // The settings in force: the first active and enabled RenderSettings in scene order, else the defaults.
     static const RenderSettings& Current(const Runtime& runtime);
     static const RenderSettings& Defaults();
 
     static void describe(Describer<RenderSettings>& d);
+
+private:
+    void Enlist(bool listed) override;
 };
 
 }  // namespace hh

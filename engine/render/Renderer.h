@@ -1,8 +1,8 @@
 #pragma once
-// Draws the frame at the drawing step: the sun's shadow map, the solid meshes of every active MeshRenderer
-// (lit, shadowed, hazed with distance), the sky behind them, see-through meshes, sprites, then the overlays
-// (the UI, full-screen ads) and finally the swap. Only windowed runs have a Renderer; every component works
-// without one.
+// Draws the frame at the drawing step: the 3D scene in its passes (ScenePasses: the sun's shadow map, the
+// solid meshes of every enabled MeshRenderer lit, shadowed and hazed with distance, the sky behind them,
+// see-through meshes, sprites), edge smoothing, then the overlays (the UI, full-screen ads) and finally the
+// swap. Only windowed runs have a Renderer; every component works without one.
 //
 // Overlays run in `order` (lower first) after the 3D scene, with the GL context current and the frame's
 // framebuffer bound with viewport (0, 0, width(), height()), depth test and culling off and alpha blending on.
@@ -23,11 +23,11 @@
 namespace hh {
 
 class Window;
-class Camera;
 class Runtime;
-class GpuMesh;
 class GpuMeshCache;
 class RenderTarget;
+class ScenePasses;
+struct RenderGpu;
 
 struct RendererSettings {
     // Antialiasing: edge smoothing after the scene is the default, several times cheaper than multisampling
@@ -83,48 +83,29 @@ public:
     const GpuMeshCache& meshCache() const;
 
 private:
-    struct DrawItem;
-    struct SpriteItem;
     struct Overlay {
         OverlayId id;
         int order;
         std::function<void()> draw;
     };
-    struct Instance;
-    // A run of instances of one GPU mesh, drawn with one call.
-    struct Batch {
-        const GpuMesh* gpu;
-        bool mirrored;
-        size_t first;  // index into instances_
-        size_t count;
-    };
-    struct Gpu;  // the GL objects: programs, buffers, targets, the shadow map
     // The scene, antialiased, into `out` (using `work` for the raw scene when antialiasing needs it).
     void RenderFrame(Runtime& runtime, RenderTarget& work, RenderTarget& out);
-    void RenderScene(Runtime& runtime, RenderTarget& target);
-    // Groups items by mesh into batches (appending their instances), batches ordered by nearest item.
-    void MakeBatches(std::vector<DrawItem>& items, std::vector<Batch>& out, bool byDistance);
-    void DrawBatches(const std::vector<Batch>& batches, bool shadowPass);
     void RunOverlays(RenderTarget& target);
     void Present(RenderTarget& target);
     bool EnsureTargets(RenderTarget& work, RenderTarget& out, int width, int height);
-    unsigned SpriteTexture(std::string_view name);
     void DrawQuad2D(unsigned texture, float x, float y, float w, float h, Color color);
 
     Window* window_;
     RendererSettings settings_;
     bool ready_ = false;
-    std::unique_ptr<Gpu> gpu_;
+    std::unique_ptr<RenderGpu> gpu_;
+    std::unique_ptr<ScenePasses> scene_;
     std::vector<Overlay> overlays_;
     OverlayId nextOverlayId_ = 1;
     int frameWidth_ = 0, frameHeight_ = 0;
     bool haveFrame_ = false;
     uint64_t frames_ = 0;
     RenderStats stats_;
-    std::vector<DrawItem> opaque_, transparent_, casters_;
-    std::vector<Instance> instances_;
-    std::vector<Batch> opaqueBatches_, transparentBatches_, casterBatches_;
-    std::vector<SpriteItem> sprites_;
 };
 
 }  // namespace hh

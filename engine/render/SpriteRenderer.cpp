@@ -1,8 +1,11 @@
 #include "engine/render/SpriteRenderer.h"
 
+#include "engine/core/Runtime.h"
 #include "engine/data/Describer.h"
 
 namespace hh {
+
+void SpriteRenderer::Enlist(bool listed) { runtime().Index<SpriteRenderer>().Set(*this, listed); }
 
 void SpriteRenderer::describe(Describer<SpriteRenderer>& d) {
     d.field("sprite", &SpriteRenderer::sprite)

@@ -25,6 +25,9 @@ public:
     bool billboard = false;        // turn to face the drawing camera (markers, pickups)
 
     static void describe(Describer<SpriteRenderer>& d);
+
+private:
+    void Enlist(bool listed) override;
 };
 
 }  // namespace hh

@@ -5,9 +5,12 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/math/Mathf.h"
 
 namespace hh {
+
+void Canvas::Enlist(bool listed) { runtime().Index<Canvas>().Set(*this, listed); }
 
 float Canvas::ScaleFactorFor(Vec2 screenSize) const {
     auto bad = [this](const char* what) {

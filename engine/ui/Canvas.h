@@ -28,6 +28,9 @@ class Canvas : public Component {
     float ScaleFactorFor(Vec2 screenSize) const;
 
     static void describe(Describer<Canvas>& d);
+
+  private:
+    void Enlist(bool listed) override;
 };
 
 }  // namespace hh

@@ -145,10 +145,10 @@ void UiLayout::LayoutCanvas(Canvas& root, Vec2 screenSize, std::vector<UiNode>& 
 
 std::vector<Canvas*> UiLayout::DrawnCanvases(const Runtime& runtime) {
     std::vector<Canvas*> out;
-    runtime.ForEachObject([&](GameObject& o) {
-        if (!o.activeInHierarchy()) return;
-        Canvas* c = o.GetComponent<Canvas>();
-        if (c && c->enabled() && RootCanvasOf(o) == c) out.push_back(c);
+    runtime.Index<Canvas>().ForEach([&](Canvas& c) {
+        // An object's first canvas speaks for it, and only a canvas with none above it is a root.
+        const GameObject& o = c.gameObject();
+        if (o.GetComponent<Canvas>() == &c && RootCanvasOf(o) == &c) out.push_back(&c);
     });
     std::stable_sort(out.begin(), out.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });

@@ -277,6 +277,18 @@ TEST(Scene, InstantiateCopiesTheTreeAndWakesIt) {
     EXPECT_FALSE(asleep->activeSelf());
     EXPECT_EQ(tally.awake, 0);
     EXPECT_EQ(h.rt().FindPath("Holder/Gate(Clone)/Post"), &asleep->transform().GetChild(0)->gameObject());
+
+    // A copy put under its own original, or under one of the original's children, copies the tree as it was.
+    for (bool underChild : {false, true}) {
+        GameObject* crane = h.rt().CreateObject("Crane");
+        GameObject* hook = h.rt().CreateObject("Hook", crane);
+        GameObject* under = underChild ? hook : crane;
+        GameObject* inside = h.rt().Instantiate(*crane, under);
+        EXPECT_EQ(inside->transform().parent(), &under->transform());
+        ASSERT_EQ(inside->transform().childCount(), 1);
+        EXPECT_EQ(inside->transform().GetChild(0)->childCount(), 0);
+        EXPECT_EQ(crane->transform().childCount(), underChild ? 1 : 2);
+    }
 }
 
 TEST(Scene, CloneFixupRedirectsReferencesInsideTheCopy) {

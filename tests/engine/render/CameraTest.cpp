@@ -7,6 +7,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/device/Screen.h"
 #include "engine/render/Camera.h"
+#include "tests/support/HeadlessRuntime.h"
 
 namespace hh {
 namespace {
@@ -67,6 +68,32 @@ TEST(CameraSelection, ViewsSwitchByActivatingObjects) {
     outside->gameObject().SetActive(true);
     EXPECT_EQ(Camera::Drawing(rt), outside);
     EXPECT_EQ(Camera::allCameras(rt).size(), 1u);
+}
+
+// On equal depth the camera met last in the scene order draws (the active scene's as they were made, then
+// the surviving ones), whenever the cameras were switched on.
+TEST(CameraSelection, TiesGoByTheSceneOrderNotByWhenCamerasWereSwitchedOn) {
+    test::HeadlessRuntime h;
+    h.AddScene("Level", [](Runtime& rt, Scene&) { AddCamera(rt, "LevelCam", 1); });
+    Runtime& rt = h.rt();
+    Camera* chase = AddCamera(rt, "Chase", 1);
+    Camera* hood = AddCamera(rt, "Hood", 1);
+    for (Camera* c : {hood, chase}) c->SetEnabled(false);
+    for (Camera* c : {hood, chase}) c->SetEnabled(true);
+    EXPECT_EQ(Camera::Drawing(rt), hood);
+    hood->gameObject().SetActive(false);
+    EXPECT_EQ(Camera::Drawing(rt), chase);
+    hood->gameObject().SetActive(true);
+    EXPECT_EQ(Camera::Drawing(rt), hood);
+
+    rt.DontDestroyOnLoad(&chase->gameObject());
+    EXPECT_EQ(Camera::Drawing(rt), chase);
+    h.Load("Level");
+    ASSERT_EQ(Camera::allCameras(rt).size(), 2u);
+    EXPECT_EQ(Camera::allCameras(rt)[0]->name(), "LevelCam");
+    EXPECT_EQ(Camera::Drawing(rt), chase);
+    chase->depth = 0;
+    EXPECT_EQ(Camera::Drawing(rt)->name(), "LevelCam");
 }
 
 TEST(CameraSelection, MainCameraIsTheTaggedActiveOne) {

@@ -1,5 +1,6 @@
 // The pointer driving the widgets: which widget is hit, clicks, drags, scroll views and the driving buttons.
 #include "tests/engine/ui/UiTestSupport.h"
+#include "tests/support/HeadlessRuntime.h"
 
 namespace hh::test {
 namespace {
@@ -52,6 +53,46 @@ TEST_F(PointerTest, HitTestingPicksTheTopMostWidget) {
     EXPECT_EQ(HitName({560, 360}), "Backdrop");
     backdrop->GetComponent<UiImage>()->raycastTarget = false;
     EXPECT_EQ(HitName({560, 360}), "Later");
+}
+
+// Canvases of one sorting order stack in scene order (the active scene's as they were made, then the
+// surviving ones), whenever they were switched on: a canvas switched off and on again keeps its place.
+TEST_F(PointerTest, CanvasesOfEqualOrderStackInSceneOrderAsTheyComeAndGo) {
+    CodeSceneSource scenes(runtime);
+    runtime.SetSceneSource(&scenes);
+    scenes.Add("Next", [this](Runtime&, Scene&) { MakeButton(MakeCanvas("Next"), "NextButton", {0, 0}, {100, 100}); });
+    GameObject* first = MakeCanvas("First");
+    MakeButton(first, "FirstButton", {0, 0}, {100, 100});
+    GameObject* second = MakeCanvas("Second");
+    MakeButton(second, "SecondButton", {0, 0}, {100, 100});
+    auto roots = [&] {
+        std::string out;
+        for (const UiNode& n : ui->Layout(runtime))
+            if (n.parent < 0) out += (out.empty() ? "" : " ") + n.object->name;
+        return out;
+    };
+    EXPECT_EQ(roots(), "Canvas First Second");
+    EXPECT_EQ(HitName(kCentre), "SecondButton");
+
+    for (GameObject* c : {first, second}) c->GetComponent<Canvas>()->SetEnabled(false);
+    for (GameObject* c : {second, first}) c->GetComponent<Canvas>()->SetEnabled(true);
+    EXPECT_EQ(roots(), "Canvas First Second");
+    EXPECT_EQ(HitName(kCentre), "SecondButton");
+    second->SetActive(false);
+    EXPECT_EQ(HitName(kCentre), "FirstButton");
+    second->SetActive(true);
+    EXPECT_EQ(HitName(kCentre), "SecondButton");
+
+    // Kept through scene loads, the first canvas moves behind the scene's own and so comes on top of them,
+    // also of the next scene's.
+    runtime.DontDestroyOnLoad(first);
+    EXPECT_EQ(roots(), "Canvas Second First");
+    EXPECT_EQ(HitName(kCentre), "FirstButton");
+    runtime.LoadSceneNow("Next");
+    EXPECT_EQ(roots(), "Next First");
+    EXPECT_EQ(HitName(kCentre), "FirstButton");
+    first->SetActive(false);
+    EXPECT_EQ(HitName(kCentre), "NextButton");
 }
 
 TEST_F(PointerTest, PressAndReleaseOnTheSameButtonClicksIt) {

@@ -1,0 +1,71 @@
+#pragma once
+// The GL objects the renderer's passes share: the shader programs with their uniform locations, the instance
+// buffer, the screen triangle and the sprite quad, the meshes' GPU copies, the sun's shadow map, the frame's
+// targets and the sprite textures. Made and freed with a current context; internal to the renderer.
+#include <epoxy/gl.h>
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "engine/math/Color.h"
+#include "engine/math/Mat4.h"
+#include "engine/render/GlProgram.h"
+#include "engine/render/GpuMeshCache.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/render/ShadowMap.h"
+
+namespace hh {
+
+struct RenderGpu {
+    struct MeshUniforms {
+        GLint viewProjection, shadowMatrix, shadowNormalOffset, toLight, lightColor, ambientSky,
+            ambientGround, cameraPosition, fogColor, fogStart, fogDensity, shadowsOn, shadowStrength,
+            shadowTexel, shadowMap;
+    };
+    struct SpriteUniforms {
+        GLint modelViewProjection, model, uvRect, texture, color, cameraPosition, fogColor, fogStart,
+            fogDensity;
+    };
+    struct SkyUniforms {
+        GLint inverseViewProjection, cameraPosition, topColor, horizonColor, groundColor, fogColor, toLight,
+            lightColor, sunSize;
+    };
+
+    RenderGpu() = default;
+    RenderGpu(const RenderGpu&) = delete;
+    RenderGpu& operator=(const RenderGpu&) = delete;
+    ~RenderGpu();
+
+    // Builds the programs (logging what fails) and the shared buffers; false when a program does not build.
+    bool Build(bool softShadows);
+    // The texture of a procedural sprite ("" is the plain square), made at first use.
+    GLuint SpriteTexture(std::string_view name);
+
+    GlProgram meshProgram, shadowProgram, skyProgram, spriteProgram, fxaaProgram;
+    MeshUniforms mu{};
+    SpriteUniforms su{};
+    SkyUniforms ku{};
+    GLint fxaaScene = -1, fxaaTexel = -1;
+    GLint shadowViewProjection = -1;
+    GLuint instanceVbo = 0;
+    GLuint emptyVao = 0;  // the full-screen triangle is made in the vertex shader
+    GLuint quadVao = 0, quadVbo = 0;
+    GpuMeshCache meshes;
+    ShadowMap shadowMap;
+    RenderTarget sceneTarget;  // the raw scene when antialiasing works on it afterwards
+    RenderTarget frameTarget;  // the finished frame with overlays, kept for screenshots
+    std::unordered_map<std::string, GLuint> spriteTextures;
+};
+
+inline void SetUniform(GLint loc, Vec3 v) {
+    glUniform3f(loc, v.x, v.y, v.z);
+}
+inline void SetUniform(GLint loc, Color c, float k = 1.0f) {
+    glUniform3f(loc, c.r * k, c.g * k, c.b * k);
+}
+inline void SetUniform(GLint loc, const Mat4& m) {
+    glUniformMatrix4fv(loc, 1, GL_FALSE, m.Data());
+}
+
+}  // namespace hh

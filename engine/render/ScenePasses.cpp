@@ -1,0 +1,427 @@
+#include "engine/render/ScenePasses.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Frustum.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderGpu.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SpriteRenderer.h"
+
+namespace hh {
+
+namespace {
+
+// A scene without a light still gets a sun, so nothing is drawn flat by accident.
+constexpr Vec3 kDefaultToLight{-0.35f, 0.80f, -0.48f};
+constexpr float kBackdropSize = 40.0f;  // half-diagonal in metres from which a mesh counts as scenery
+
+// Inverse transpose of the upper 3x3, so normals stay perpendicular under non-uniform scale.
+void NormalMatrix(const Mat4& m, float out[9]) {
+    float a = m.m[0][0], b = m.m[1][0], c = m.m[2][0];
+    float d = m.m[0][1], e = m.m[1][1], f = m.m[2][1];
+    float g = m.m[0][2], h = m.m[1][2], i = m.m[2][2];
+    float A = e * i - f * h, B = -(d * i - f * g), C = d * h - e * g;
+    float D = -(b * i - c * h), E = a * i - c * g, F = -(a * h - b * g);
+    float G = b * f - c * e, H = -(a * f - c * d), I = a * e - b * d;
+    float det = a * A + b * B + c * C;
+    float k = std::fabs(det) > 1e-12f ? 1.0f / det : 0.0f;
+    // Column-major inverse transpose = cofactor matrix / det.
+    out[0] = A * k, out[1] = B * k, out[2] = C * k;
+    out[3] = D * k, out[4] = E * k, out[5] = F * k;
+    out[6] = G * k, out[7] = H * k, out[8] = I * k;
+}
+
+float Determinant3(const Mat4& m) {
+    return m.m[0][0] * (m.m[1][1] * m.m[2][2] - m.m[2][1] * m.m[1][2]) -
+           m.m[1][0] * (m.m[0][1] * m.m[2][2] - m.m[2][1] * m.m[0][2]) +
+           m.m[2][0] * (m.m[0][1] * m.m[1][2] - m.m[1][1] * m.m[0][2]);
+}
+
+ScenePasses::Instance InstanceOf(const ScenePasses::DrawItem& it) {
+    const MeshRenderer& mr = *it.renderer;
+    ScenePasses::Instance inst;
+    std::memcpy(inst.model, it.model.Data(), sizeof(inst.model));
+    NormalMatrix(it.model, inst.normal);
+    inst.tint[0] = mr.color.r, inst.tint[1] = mr.color.g, inst.tint[2] = mr.color.b;
+    inst.tint[3] = Mathf::Clamp01(mr.color.a);
+    inst.emissive[0] = mr.emissive.r, inst.emissive[1] = mr.emissive.g, inst.emissive[2] = mr.emissive.b;
+    inst.emissive[3] = 0.0f;
+    inst.material[0] = std::max(0.0f, mr.specular);
+    inst.material[1] = 4.0f + 124.0f * Mathf::Clamp01(mr.smoothness);
+    inst.material[2] = mr.unlit ? 1.0f : 0.0f;
+    inst.material[3] = mr.receiveShadows ? 1.0f : 0.0f;
+    return inst;
+}
+
+// Haze as the mesh and sprite programs take it.
+float FogDensity(const RenderSettings& env) {
+    return env.fog ? std::max(0.0f, env.fogDensity) : 0.0f;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------------------------------ the frame
+
+void ScenePasses::Draw(const Runtime& runtime, RenderTarget& target, bool ready,
+                       const RendererSettings& settings, RenderStats& stats) {
+    stats = {};
+    stats_ = &stats;
+    const RenderSettings& env = RenderSettings::Current(runtime);
+    const Camera* camera = Camera::Drawing(runtime);
+    Clear(target, camera, env);
+    if (!ready || !camera) return;
+
+    const View view = MakeView(*camera, env, target);
+    const SunLight sun = FindSun(runtime);
+    Gather(runtime, view, lists_);
+    bool shadows = FitShadows(view, sun, settings, lists_.casters);
+    BuildBatches(lists_, batches_);
+    // Without casters the map would hold an old frame's shadows: switch shadows off instead of clearing.
+    if (batches_.casters.empty()) shadows = false;
+    if (shadows) {
+        ShadowPass(batches_.casters, target);
+        stats.shadowCasters = static_cast<int>(lists_.casters.size());
+    }
+    SolidPass(view, sun, shadows, batches_.solid);
+    stats.meshesDrawn = static_cast<int>(lists_.solid.size() + lists_.seeThrough.size());
+    if (camera->clearSky) SkyPass(view, sun);
+    SeeThroughPass(batches_.seeThrough);
+    GatherSprites(runtime, view, sprites_);
+    SpritePass(view, sprites_);
+    glBindVertexArray(0);
+}
+
+void ScenePasses::Clear(RenderTarget& target, const Camera* camera, const RenderSettings& env) {
+    glBindVertexArray(0);
+    target.Bind();
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);  // clockwise seen from outside is the front in this left-handed world
+    Color clear = camera && !camera->clearSky ? camera->backgroundColor
+                                              : (camera ? env.skyHorizonColor : Color(0.08f, 0.09f, 0.11f));
+    glClearColor(clear.r, clear.g, clear.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+ScenePasses::View ScenePasses::MakeView(const Camera& camera, const RenderSettings& env,
+                                        const RenderTarget& target) {
+    View v;
+    v.camera = &camera;
+    v.env = &env;
+    v.aspect = static_cast<float>(target.width()) / static_cast<float>(target.height());
+    v.position = camera.transform().position();
+    v.rotation = camera.transform().rotation().Normalized();
+    v.forward = v.rotation * Vec3::Forward();
+    v.viewProjection = camera.ProjectionMatrix(v.aspect) * camera.worldToCameraMatrix();
+    Frustum::Planes(v.viewProjection, v.planeNormals, v.planeOffsets);
+    return v;
+}
+
+ScenePasses::SunLight ScenePasses::FindSun(const Runtime& runtime) {
+    const Light* light = Light::Sun(runtime);
+    SunLight sun;
+    sun.fromScene = light != nullptr;
+    Vec3 toLight = light ? -light->transform().forward() : kDefaultToLight.Normalized();
+    if (toLight.SqrMagnitude() < 1e-8f) toLight = kDefaultToLight.Normalized();
+    sun.toLight = toLight.Normalized();
+    sun.color = light ? light->color : Color(1.0f, 0.96f, 0.88f);
+    sun.intensity = light ? std::max(0.0f, light->intensity) : 1.0f;
+    sun.castsShadows = !light || light->shadows;
+    sun.shadowStrength = light ? Mathf::Clamp01(light->shadowStrength) : 0.8f;
+    return sun;
+}
+
+// ------------------------------------------------------------------------------------------ gather
+
+void ScenePasses::Gather(const Runtime& runtime, const View& view, DrawLists& out) {
+    out.solid.clear();
+    out.seeThrough.clear();
+    out.casters.clear();
+    runtime.Index<MeshRenderer>().ForEach([&](const MeshRenderer& mr) {
+        if (mr.color.a <= 0.0f) return;
+        auto* filter = mr.GetComponent<MeshFilter>();
+        if (!filter) return;
+        filter->GetMesh();
+        const GpuMesh* gpu = gpu_->meshes.Get(filter->mesh);
+        if (!gpu) return;
+        DrawItem item{gpu, &mr, mr.transform().localToWorldMatrix(), {}, {}, false, 0.0f};
+        Frustum::TransformBox(item.model, filter->mesh->bounds.center, filter->mesh->bounds.extents,
+                              item.center, item.extents);
+        item.mirrored = Determinant3(item.model) < 0.0f;
+        item.distance = Vec3::Dot(item.center - view.position, view.forward);
+        // Flat ground pieces only shade what lies under them; leaving them out of the shadow pass saves
+        // filling the whole map with the ground.
+        bool flat = item.extents.y < 0.02f * std::max(item.extents.x, item.extents.z);
+        if (mr.castShadows && !mr.unlit && mr.color.a >= 1.0f && !flat) out.casters.push_back(item);
+        if (!Frustum::BoxVisible(view.planeNormals, view.planeOffsets, item.center, item.extents)) {
+            ++stats_->meshesCulled;
+            return;
+        }
+        (mr.color.a < 1.0f ? out.seeThrough : out.solid).push_back(item);
+    });
+}
+
+// ------------------------------------------------------------------------------------------ shadow
+
+bool ScenePasses::FitShadows(const View& view, const SunLight& sun, const RendererSettings& settings,
+                             std::vector<DrawItem>& casters) {
+    const Vec3 toLight = sun.toLight;
+    if (!settings.shadows || !sun.castsShadows || !(toLight.y > 0.02f)) {
+        casters.clear();
+        return false;
+    }
+    const float reach = std::min(settings.shadowDistance, view.camera->SafeFar());
+    gpu_->shadowMap.Fit(toLight, view.position, view.rotation, view.camera->SafeFieldOfView(), view.aspect,
+                        reach);
+    // A caster matters only if its shadow can land in view: stretch its box along the light over the length
+    // of its shadow and test that against the view, cut off at the shadow distance.
+    std::erase_if(casters, [&](const DrawItem& it) {
+        if (!gpu_->shadowMap.Covers(it.center, it.extents)) return true;
+        if (it.distance - it.extents.Magnitude() > reach) return true;
+        float length = 2.0f * it.extents.y / std::max(toLight.y, 0.2f) + 1.0f;
+        Vec3 half = -toLight * (length * 0.5f);
+        Vec3 c = it.center + half;
+        Vec3 e = it.extents + Vec3{std::fabs(half.x), std::fabs(half.y), std::fabs(half.z)};
+        return !Frustum::BoxVisible(view.planeNormals, view.planeOffsets, c, e);
+    });
+    return true;
+}
+
+void ScenePasses::ShadowPass(const std::vector<Batch>& casters, RenderTarget& target) {
+    gpu_->shadowMap.BeginPass();
+    glDisable(GL_CULL_FACE);  // open shapes (hills) cast from either side
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    gpu_->shadowProgram.Use();
+    SetUniform(gpu_->shadowViewProjection, gpu_->shadowMap.lightViewProjection());
+    DrawBatches(casters, true);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glEnable(GL_CULL_FACE);
+    target.Bind();
+}
+
+// ------------------------------------------------------------------------------------------ batches
+
+void ScenePasses::BuildBatches(DrawLists& lists, Batches& out) {
+    out.instances.clear();
+    AppendBatches(lists.casters, out.casters, false, out.instances);
+    AppendBatches(lists.solid, out.solid, true, out.instances);
+    // See-through meshes draw one by one, far to near, so they blend in the right order.
+    std::sort(lists.seeThrough.begin(), lists.seeThrough.end(),
+              [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
+    out.seeThrough.clear();
+    for (const DrawItem& it : lists.seeThrough) {
+        out.seeThrough.push_back(Batch{it.gpu, it.mirrored, out.instances.size(), 1});
+        out.instances.push_back(InstanceOf(it));
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, gpu_->instanceVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(out.instances.size() * sizeof(Instance)),
+                 out.instances.data(), GL_STREAM_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+// Groups items by mesh into batches (appending their instances), batches ordered by nearest item.
+void ScenePasses::AppendBatches(std::vector<DrawItem>& items, std::vector<Batch>& out, bool byDistance,
+                                std::vector<Instance>& instances) {
+    out.clear();
+    std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.gpu != b.gpu) return a.gpu < b.gpu;
+        if (a.mirrored != b.mirrored) return a.mirrored < b.mirrored;
+        return a.distance < b.distance;
+    });
+    struct Run {
+        size_t start, count;
+        float nearest;
+    };
+    std::vector<Run> runs;
+    for (size_t i = 0; i < items.size();) {
+        size_t j = i;
+        while (j < items.size() && items[j].gpu == items[i].gpu && items[j].mirrored == items[i].mirrored)
+            ++j;
+        // Ground, sea and hills cover most of the screen behind everything else: drawn after the rest they
+        // are shaded only where nothing stands in front of them.
+        float key = items[i].extents.Magnitude() > kBackdropSize ? 1e9f : items[i].distance;
+        runs.push_back({i, j - i, key});
+        i = j;
+    }
+    // Nearest batches first, so hidden fragments further back fail the depth test early.
+    if (byDistance)
+        std::stable_sort(runs.begin(), runs.end(),
+                         [](const Run& a, const Run& b) { return a.nearest < b.nearest; });
+    for (const Run& run : runs) {
+        out.push_back(Batch{items[run.start].gpu, items[run.start].mirrored, instances.size(), run.count});
+        for (size_t n = run.start; n < run.start + run.count; ++n) instances.push_back(InstanceOf(items[n]));
+    }
+}
+
+void ScenePasses::DrawBatches(const std::vector<Batch>& batches, bool shadowPass) {
+    const GLsizei stride = sizeof(Instance);
+    for (const Batch& b : batches) {
+        glBindVertexArray(b.gpu->vao);
+        glBindBuffer(GL_ARRAY_BUFFER, gpu_->instanceVbo);
+        const size_t base = b.first * sizeof(Instance);
+        auto attrib = [&](GLuint loc, GLint size, size_t offset) {
+            glEnableVertexAttribArray(loc);
+            glVertexAttribPointer(loc, size, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(base + offset));
+            glVertexAttribDivisor(loc, 1);
+        };
+        for (GLuint c = 0; c < 4; ++c) attrib(3 + c, 4, offsetof(Instance, model) + c * 4 * sizeof(float));
+        if (!shadowPass) {
+            for (GLuint c = 0; c < 3; ++c)
+                attrib(7 + c, 3, offsetof(Instance, normal) + c * 3 * sizeof(float));
+            attrib(10, 4, offsetof(Instance, tint));
+            attrib(11, 4, offsetof(Instance, emissive));
+            attrib(12, 4, offsetof(Instance, material));
+        }
+        if (!shadowPass) glFrontFace(b.mirrored ? GL_CCW : GL_CW);
+        glDrawElementsInstanced(GL_TRIANGLES, b.gpu->indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(b.count));
+        ++stats_->drawCalls;
+        ++stats_->batches;
+        if (!shadowPass)
+            stats_->triangles += static_cast<int64_t>(b.gpu->indexCount / 3) * static_cast<int64_t>(b.count);
+    }
+    glFrontFace(GL_CW);
+    glBindVertexArray(0);
+}
+
+// ------------------------------------------------------------------------------------------ solid, sky,
+// see-through
+
+void ScenePasses::SolidPass(const View& view, const SunLight& sun, bool shadows,
+                            const std::vector<Batch>& solid) {
+    const RenderSettings& env = *view.env;
+    const RenderGpu::MeshUniforms& u = gpu_->mu;
+    gpu_->meshProgram.Use();
+    SetUniform(u.viewProjection, view.viewProjection);
+    SetUniform(u.shadowMatrix, gpu_->shadowMap.lightViewProjection());
+    glUniform1f(u.shadowNormalOffset, shadows ? gpu_->shadowMap.texelWorld() * 1.5f : 0.0f);
+    SetUniform(u.toLight, sun.toLight);
+    SetUniform(u.lightColor, sun.color, sun.intensity);
+    const float ambient = std::max(0.0f, env.ambientIntensity);
+    SetUniform(u.ambientSky, env.ambientSkyColor, ambient);
+    SetUniform(u.ambientGround, env.ambientGroundColor, ambient);
+    SetUniform(u.cameraPosition, view.position);
+    SetUniform(u.fogColor, env.fogColor);
+    glUniform1f(u.fogStart, std::max(0.0f, env.fogStart));
+    glUniform1f(u.fogDensity, FogDensity(env));
+    glUniform1i(u.shadowsOn, shadows ? 1 : 0);
+    glUniform1f(u.shadowStrength, sun.shadowStrength);
+    glUniform1f(u.shadowTexel, gpu_->shadowMap.texelUv());
+    glUniform1i(u.shadowMap, 1);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, gpu_->shadowMap.texture());
+    glActiveTexture(GL_TEXTURE0);
+    DrawBatches(solid, false);
+}
+
+void ScenePasses::SkyPass(const View& view, const SunLight& sun) {
+    const RenderSettings& env = *view.env;
+    const RenderGpu::SkyUniforms& u = gpu_->ku;
+    gpu_->skyProgram.Use();
+    SetUniform(u.inverseViewProjection, view.viewProjection.Inverse());
+    SetUniform(u.cameraPosition, view.position);
+    SetUniform(u.topColor, env.skyTopColor);
+    SetUniform(u.horizonColor, env.skyHorizonColor);
+    SetUniform(u.groundColor, env.groundColor);
+    SetUniform(u.fogColor, env.fogColor);
+    SetUniform(u.toLight, sun.toLight);
+    SetUniform(u.lightColor, sun.color, std::min(sun.intensity, 1.5f));
+    glUniform1f(u.sunSize, sun.fromScene ? std::max(0.0f, env.sunSize) : 0.0f);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);  // the screen triangle winds the other way
+    glBindVertexArray(gpu_->emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats_->drawCalls;
+    glEnable(GL_CULL_FACE);
+    glDepthMask(GL_TRUE);
+}
+
+void ScenePasses::SeeThroughPass(const std::vector<Batch>& seeThrough) {
+    if (seeThrough.empty()) return;
+    gpu_->meshProgram.Use();
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    DrawBatches(seeThrough, false);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+// ------------------------------------------------------------------------------------------ sprites
+
+void ScenePasses::GatherSprites(const Runtime& runtime, const View& view, std::vector<SpriteItem>& out) {
+    out.clear();
+    runtime.Index<SpriteRenderer>().ForEach([&](const SpriteRenderer& sr) {
+        if (sr.color.a <= 0.0f) return;
+        const Transform& t = sr.transform();
+        Mat4 model;
+        if (sr.billboard) {
+            Vec3 s = t.lossyScale();
+            model = Mat4::TRS(t.position(), view.rotation, {s.x * sr.size.x, s.y * sr.size.y, 1.0f});
+        } else {
+            model = t.localToWorldMatrix() * Mat4::Scale({sr.size.x, sr.size.y, 1.0f});
+        }
+        Vec3 c = model.MultiplyPoint(Vec3::Zero());
+        float radius =
+            std::max(std::fabs(sr.size.x), std::fabs(sr.size.y)) *
+            std::max({std::fabs(t.lossyScale().x), std::fabs(t.lossyScale().y), std::fabs(t.lossyScale().z)});
+        if (!Frustum::BoxVisible(view.planeNormals, view.planeOffsets, c, {radius, radius, radius})) return;
+        out.push_back({&sr, model, Vec3::Dot(c - view.position, view.forward)});
+    });
+}
+
+void ScenePasses::SpritePass(const View& view, std::vector<SpriteItem>& sprites) {
+    if (sprites.empty()) return;
+    std::stable_sort(sprites.begin(), sprites.end(), [](const SpriteItem& a, const SpriteItem& b) {
+        if (a.sprite->sortingOrder != b.sprite->sortingOrder)
+            return a.sprite->sortingOrder < b.sprite->sortingOrder;
+        return a.distance > b.distance;
+    });
+    const RenderSettings& env = *view.env;
+    const RenderGpu::SpriteUniforms& u = gpu_->su;
+    gpu_->spriteProgram.Use();
+    SetUniform(u.cameraPosition, view.position);
+    SetUniform(u.fogColor, env.fogColor);
+    glUniform1f(u.fogStart, std::max(0.0f, env.fogStart));
+    glUniform1f(u.fogDensity, FogDensity(env));
+    glUniform1i(u.texture, 0);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(gpu_->quadVao);
+    for (const SpriteItem& s : sprites) {
+        const SpriteRenderer& sr = *s.sprite;
+        glBindTexture(GL_TEXTURE_2D, gpu_->SpriteTexture(sr.sprite));
+        SetUniform(u.modelViewProjection, view.viewProjection * s.model);
+        SetUniform(u.model, s.model);
+        // Image rows run from the top, texture rows from the bottom: flip v by default.
+        float u0 = sr.flipX ? 1.0f : 0.0f, du = sr.flipX ? -1.0f : 1.0f;
+        float v0 = sr.flipY ? 0.0f : 1.0f, dv = sr.flipY ? 1.0f : -1.0f;
+        glUniform4f(u.uvRect, u0, v0, du, dv);
+        glUniform4f(u.color, sr.color.r, sr.color.g, sr.color.b, sr.color.a);
+        glDrawArrays(GL_TRIANGLES, 0, 6);
+        ++stats_->drawCalls;
+        ++stats_->sprites;
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+}
+
+}  // namespace hh
