@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/data/JsonFile.h"
+
 namespace hh {
 
 namespace {
