@@ -4,9 +4,9 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/MeshSource.h"
 #include "engine/data/Describer.h"
 #include "engine/physics/PhysicsState.h"
-#include "engine/render/MeshFilter.h"
 
 namespace hh {
 
@@ -32,19 +32,16 @@ void MeshCollider::describe(Describer<MeshCollider>& d) {
     d.field("convex", &MeshCollider::convex);
 }
 
-void MeshCollider::Awake() { AdoptFilterMesh(); }
+void MeshCollider::Awake() { AdoptSourceMesh(); }
 
-void MeshCollider::AdoptFilterMesh() {
+void MeshCollider::AdoptSourceMesh() {
     if (sharedMesh || !attached()) return;
-    if (auto* filter = GetComponent<MeshFilter>()) {
-        filter->GetMesh();
-        sharedMesh = filter->mesh;
-    }
+    if (auto* source = GetComponent<MeshSource>()) sharedMesh = source->SharedMesh();
 }
 
 std::unique_ptr<btCollisionShape> MeshCollider::BuildShape(Vec3 scale) {
     if (convex) return BuildHull(scale);
-    AdoptFilterMesh();
+    AdoptSourceMesh();
     if (!sharedMesh || sharedMesh->TriangleCount() == 0 || !sharedMesh->Valid()) {
         if (!warnedEmpty_)
             Log::Warning("MeshCollider on '" + gameObject().Path() + "': " +
@@ -63,7 +60,7 @@ std::unique_ptr<btCollisionShape> MeshCollider::BuildShape(Vec3 scale) {
 }
 
 std::unique_ptr<btCollisionShape> MeshCollider::BuildHull(Vec3 scale) {
-    AdoptFilterMesh();
+    AdoptSourceMesh();
     if (!sharedMesh || sharedMesh->vertices.size() < 4) {
         if (!warnedEmpty_)
             Log::Warning("MeshCollider on '" + gameObject().Path() + "': " +

@@ -1,6 +1,7 @@
 #pragma once
-// A collision shape made from a triangle mesh. `sharedMesh` is taken from the object's MeshFilter when it is
-// not set. A concave (non-convex) mesh is for static scenery; on a rigid body the mesh's convex hull is used.
+// A collision shape made from a triangle mesh. `sharedMesh` is taken from the object's MeshSource (its
+// MeshFilter) when it is not set. A concave (non-convex) mesh is for static scenery; on a rigid body the
+// mesh's convex hull is used.
 // Assigning another mesh, or changing the mesh's vertices (its version), rebuilds the shape at the next step.
 #include <memory>
 
@@ -27,8 +28,8 @@ public:
     std::unique_ptr<btCollisionShape> BuildHull(Vec3 scale) override;
 
 private:
-    // Takes the MeshFilter's mesh when none is set.
-    void AdoptFilterMesh();
+    // Takes the object's MeshSource mesh when none is set.
+    void AdoptSourceMesh();
     bool warnedEmpty_ = false;
 };
 

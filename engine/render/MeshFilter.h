@@ -8,6 +8,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Mesh.h"
+#include "engine/core/MeshSource.h"
 #include "engine/render/MeshPart.h"
 
 namespace hh {
@@ -15,7 +16,7 @@ namespace hh {
 template <class T>
 class Describer;
 
-class MeshFilter : public Component {
+class MeshFilter : public Component, public MeshSource {
     HH_COMPONENT(MeshFilter)
 public:
     MeshFilter() = default;
@@ -31,6 +32,10 @@ public:
     // Rebuilds the mesh from `shape` in place (same Mesh object, so holders of it see the change); dents are
     // lost.
     void RebuildFromShape();
+    std::shared_ptr<Mesh> SharedMesh() override {
+        GetMesh();
+        return mesh;
+    }
 
     void Awake() override;
 

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/OverlayHost.h"
 #include "engine/core/Service.h"
 #include "engine/math/Color.h"
 #include "engine/math/Mat4.h"
@@ -49,7 +50,7 @@ struct RenderStats {
     int64_t triangles = 0;
 };
 
-class Renderer : public Service {
+class Renderer : public Service, public OverlayHost {
 public:
     // The window's context must stay alive (and current) for the renderer's whole life.
     explicit Renderer(Window& window, RendererSettings settings = {});
@@ -60,16 +61,15 @@ public:
 
     void Draw(Runtime& runtime) override;
 
-    using OverlayId = uint32_t;
-    OverlayId AddOverlay(std::function<void()> draw, int order = 0);
-    void RemoveOverlay(OverlayId id);
+    OverlayId AddOverlay(std::function<void()> draw, int order = 0) override;
+    void RemoveOverlay(OverlayId id) override;
 
     // 2D drawing for overlays, in pixels from the top-left corner of the frame.
     void FillRect(float x, float y, float w, float h, Color color);
     void DrawSprite(std::string_view sprite, float x, float y, float w, float h, Color color);
     // Size of the window frame being drawn (or last drawn); inside RenderToImage's overlays, the image's.
-    int width() const { return frameWidth_; }
-    int height() const { return frameHeight_; }
+    int width() const override { return frameWidth_; }
+    int height() const override { return frameHeight_; }
 
     // The last finished frame, overlays included. Empty before the first frame.
     Image LastFrame() const;

@@ -6,10 +6,10 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/core/OverlayHost.h"
 #include "engine/core/Runtime.h"
 #include "engine/device/Screen.h"
 #include "engine/input/InputService.h"
-#include "engine/render/Renderer.h"
 #include "engine/ui/UiPainter.h"
 
 namespace hh {
@@ -18,7 +18,7 @@ UiService::UiService() = default;
 
 UiService::~UiService() {
     // Services go in reverse order of addition; the renderer may already be gone, so ask the runtime.
-    if (runtime_ && renderer_ && overlay_ && runtime_->GetService<Renderer>() == renderer_)
+    if (runtime_ && renderer_ && overlay_ && runtime_->GetService<OverlayHost>() == renderer_)
         renderer_->RemoveOverlay(overlay_);
     StopImGui();
 }
@@ -61,7 +61,7 @@ void UiService::Draw(Runtime& runtime) {
     }
     pointer_.Process(nodes, sample);
 
-    Renderer* renderer = runtime.GetService<Renderer>();
+    OverlayHost* renderer = runtime.GetService<OverlayHost>();
     if (renderer && renderer != renderer_ && !imguiFailed_) {
         renderer_ = renderer;
         overlay_ = renderer->AddOverlay([this] { DrawOverlay(); });

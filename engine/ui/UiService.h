@@ -15,7 +15,7 @@ struct ImGuiContext;
 namespace hh {
 
 class GameObject;
-class Renderer;
+class OverlayHost;
 class UiPainter;
 
 class UiService : public Service {
@@ -45,7 +45,7 @@ class UiService : public Service {
     void StopImGui();
 
     Runtime* runtime_ = nullptr;
-    Renderer* renderer_ = nullptr;
+    OverlayHost* renderer_ = nullptr;
     unsigned overlay_ = 0;
     ImGuiContext* imgui_ = nullptr;
     bool imguiFailed_ = false;

@@ -1,0 +1,150 @@
+# Module layering: which module may include which headers, taken from the targets' links.
+#
+# Each module's folder is seen through an include directory of its own in the build tree, holding one link to
+# the folder (build/include/engine_physics/engine/physics -> engine/physics), so a target sees the headers of
+# itself and of what it links (PUBLIC links pass them on), and an include across the links fails to compile.
+#
+# At the end of the configure, hh_layering_table() writes the module table from the targets' links for
+# tools/layering, which ctest runs over every module's files (headers that no build compiles included):
+# a module includes its own headers and those of the modules it reaches through its links; the headers of a
+# library only if it links that library itself; modules link only within their layer or below; no links are
+# left unused.
+
+# The layers from the bottom up; a module's layer is the first folder of its path. Only the lower two reach
+# libraries and system headers; the game and the executable use them through the engine and the sdk.
+set(HH_LAYERS engine sdk game app)
+set(HH_LIBRARY_LAYERS engine sdk)
+
+# hh_header_dir(TARGET DIR): TARGET (and, for a library, what links it) sees the headers under DIR.
+function(hh_header_dir target dir)
+  string(REPLACE "/" "_" key "${dir}")
+  set(root ${CMAKE_BINARY_DIR}/include/${key})
+  set(link ${root}/${dir})
+  set(points_at "")
+  if(IS_SYMLINK ${link})
+    file(READ_SYMLINK ${link} points_at)
+  endif()
+  if(NOT points_at STREQUAL "${CMAKE_SOURCE_DIR}/${dir}")
+    get_filename_component(parent ${link} DIRECTORY)
+    file(MAKE_DIRECTORY ${parent})
+    file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${dir} ${link} SYMBOLIC)
+  endif()
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    target_include_directories(${target} INTERFACE ${root})
+  elseif(type STREQUAL "EXECUTABLE")
+    target_include_directories(${target} PRIVATE ${root})
+  else()
+    target_include_directories(${target} PUBLIC ${root})
+  endif()
+endfunction()
+
+# hh_layer(TARGET DIR): TARGET is the module made of DIR's files; it joins the module table.
+function(hh_layer target dir)
+  hh_header_dir(${target} ${dir})
+  set_property(GLOBAL APPEND PROPERTY HH_LAYER_MODULES ${target})
+  set_property(TARGET ${target} PROPERTY HH_LAYER_DIR ${dir})
+  # Libraries are imported targets, visible only in the folder that found them: note what the module links
+  # once this folder is done, while they can still be looked at.
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL _hh_layer_note_links [[${target}]])")
+endfunction()
+
+function(_hh_layer_note_links target)
+  get_target_property(type ${target} TYPE)
+  set(links "")
+  if(NOT type STREQUAL "INTERFACE_LIBRARY")
+    get_target_property(links ${target} LINK_LIBRARIES)
+  endif()
+  get_target_property(interface_links ${target} INTERFACE_LINK_LIBRARIES)
+  set(all "")
+  foreach(l IN LISTS links interface_links)
+    if(l AND NOT l MATCHES "-NOTFOUND$" AND TARGET ${l})
+      list(APPEND all ${l})
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES all)
+  set(modules "")
+  set(libraries "")
+  foreach(l IN LISTS all)
+    get_target_property(imported ${l} IMPORTED)
+    if(imported)
+      get_target_property(dirs ${l} INTERFACE_INCLUDE_DIRECTORIES)
+      if(NOT dirs)
+        set(dirs "")
+      endif()
+      string(REPLACE ";" "|" dirs "${dirs}")
+      list(APPEND libraries "${l}=${dirs}")
+    else()
+      list(APPEND modules ${l})
+    endif()
+  endforeach()
+  set_property(TARGET ${target} PROPERTY HH_LAYER_LINKED_MODULES ${modules})
+  set_property(TARGET ${target} PROPERTY HH_LAYER_LINKED_LIBRARIES ${libraries})
+endfunction()
+
+# hh_layering_table(FILE): writes the module table. Call it last, once every module exists; the links are
+# read when each module's folder is done, which is before the end of the top folder.
+function(hh_layering_table file)
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL _hh_layering_write [[${file}]])")
+endfunction()
+
+function(_hh_layering_write file)
+  # The compiler's own directories: the C++ standard library and the compiler's headers, then the rest
+  # (the C library, POSIX, and the libraries installed straight into them).
+  if(NOT DEFINED HH_STD_INCLUDE_DIRS)
+    set(HH_STD_INCLUDE_DIRS "")
+    set(HH_PLATFORM_INCLUDE_DIRS "")
+    foreach(d IN LISTS CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES)
+      if(d MATCHES "/c\\+\\+/|/lib/gcc/|/lib/clang/|/lib/llvm")
+        list(APPEND HH_STD_INCLUDE_DIRS ${d})
+      else()
+        list(APPEND HH_PLATFORM_INCLUDE_DIRS ${d})
+      endif()
+    endforeach()
+  endif()
+  set(system_dirs ${HH_STD_INCLUDE_DIRS} ${HH_PLATFORM_INCLUDE_DIRS})
+
+  set(t "# The module table, written by CMake from the targets' links; tools/layering checks includes against it.\n")
+  string(APPEND t "root\t${CMAKE_SOURCE_DIR}\n")
+  foreach(d IN LISTS HH_STD_INCLUDE_DIRS)
+    string(APPEND t "std\t${d}\n")
+  endforeach()
+  foreach(d IN LISTS HH_PLATFORM_INCLUDE_DIRS)
+    string(APPEND t "platform\t${d}\n")
+  endforeach()
+  foreach(layer IN LISTS HH_LAYERS)
+    if(layer IN_LIST HH_LIBRARY_LAYERS)
+      string(APPEND t "layer\t${layer}\tlibraries\n")
+    else()
+      string(APPEND t "layer\t${layer}\n")
+    endif()
+  endforeach()
+  get_property(modules GLOBAL PROPERTY HH_LAYER_MODULES)
+  set(described "")
+  foreach(m IN LISTS modules)
+    get_property(dir TARGET ${m} PROPERTY HH_LAYER_DIR)
+    string(APPEND t "module\t${m}\t${dir}\n")
+    get_property(linked TARGET ${m} PROPERTY HH_LAYER_LINKED_MODULES)
+    foreach(l IN LISTS linked)
+      string(APPEND t "link\t${m}\t${l}\n")
+    endforeach()
+    get_property(libraries TARGET ${m} PROPERTY HH_LAYER_LINKED_LIBRARIES)
+    foreach(entry IN LISTS libraries)
+      string(REGEX REPLACE "=.*" "" lib "${entry}")
+      string(REGEX REPLACE "^[^=]*=" "" dirs "${entry}")
+      string(REPLACE "|" ";" dirs "${dirs}")
+      string(APPEND t "library\t${m}\t${lib}\n")
+      if(lib IN_LIST described)
+        continue()
+      endif()
+      list(APPEND described ${lib})
+      foreach(d IN LISTS dirs)
+        # A library's own headers are those in its own directories, not in the compiler's.
+        if(d AND NOT d IN_LIST system_dirs)
+          string(APPEND t "libdir\t${lib}\t${d}\n")
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
+  file(GENERATE OUTPUT ${file} CONTENT "${t}")
+endfunction()

@@ -1,0 +1,300 @@
+// Bodies and shapes: components joining and leaving the world, the shapes built for colliders, the compound
+// of the solid colliders riding on a body, its mass and sweep settings, and building a body's Bullet object.
+// Joining the world only marks the records; Resolve builds and places them before anything looks at them.
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/physics/PhysicsWorldImpl.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace hh {
+
+using physics_detail::SameVec;
+using physics_detail::ShapePose;
+
+namespace {
+
+Vec3 AbsVec(Vec3 v) {
+    return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
+}
+
+}  // namespace
+
+// ==================================================================================== registration
+
+void PhysicsWorld::Impl::RegisterCollider(Collider& col) {
+    if (col.state_) return;
+    auto s = std::make_unique<ColliderState>();
+    s->owner = &col;
+    s->id = nextId++;
+    col.state_.set(s.get());
+    colliders.push_back(std::move(s));
+    structureDirty = true;
+}
+
+void PhysicsWorld::Impl::UnregisterCollider(Collider& col) {
+    ColliderState* c = col.state_.get();
+    if (!c) return;
+    // Its contacts end now; the other side hears of it with the next events delivered.
+    EndContactsOf(c);
+    Detach(*c);
+    col.state_.set(nullptr);
+    auto it = std::find_if(colliders.begin(), colliders.end(), [&](const auto& p) { return p.get() == c; });
+    if (it != colliders.end()) colliders.erase(it);
+}
+
+void PhysicsWorld::Impl::RegisterBody(Rigidbody& rb) {
+    if (rb.state_) return;
+    auto s = std::make_unique<BodyState>();
+    s->owner = &rb;
+    s->id = nextId++;
+    rb.state_.set(s.get());
+    bodies.push_back(std::move(s));
+    MarkSubtreeDirty(rb.gameObject());
+    structureDirty = true;
+}
+
+void PhysicsWorld::Impl::UnregisterBody(Rigidbody& rb) {
+    BodyState* b = rb.state_.get();
+    if (!b) return;
+    for (auto& a : b->actions) {
+        world.removeAction(a.action);
+        if (a.bodyGone) a.bodyGone();
+    }
+    b->actions.clear();
+    if (b->inWorld) world.removeRigidBody(b->body.get());
+    b->inWorld = false;
+    for (ColliderState* c : b->solids) {
+        c->body = nullptr;
+        c->childIndex = -1;
+        c->dirty = true;
+    }
+    for (ColliderState* c : b->riders) {
+        if (c->object && c->object->getBroadphaseHandle()) world.removeCollisionObject(c->object.get());
+        c->body = nullptr;
+        c->dirty = true;
+    }
+    b->solids.clear();
+    b->riders.clear();
+    rb.state_.set(nullptr);
+    auto it = std::find_if(bodies.begin(), bodies.end(), [&](const auto& p) { return p.get() == b; });
+    if (it != bodies.end()) bodies.erase(it);
+    structureDirty = true;
+}
+
+void PhysicsWorld::Impl::MarkSubtreeDirty(GameObject& root) {
+    for (Collider* c : root.GetComponentsInChildren<Collider>(true))
+        if (ColliderState* s = c->state_.get()) s->dirty = true;
+    structureDirty = true;
+}
+
+// ==================================================================================== placement
+
+void physics_detail::ShapePose(const Collider& c, Vec3& p, Quat& q) {
+    const Transform& t = c.transform();
+    q = t.rotation();
+    p = t.position() + q * Vec3::Scale(t.lossyScale(), c.ShapeCenter());
+}
+
+// The nearest registered rigid body on the collider's object or above it.
+BodyState* PhysicsWorld::Impl::FindBody(Collider& col) {
+    for (GameObject* o = &col.gameObject(); o;
+         o = o->transform().parent() ? &o->transform().parent()->gameObject() : nullptr) {
+        for (Rigidbody* rb : o->GetComponents<Rigidbody>())
+            if (rb->state_) return rb->state_.get();
+    }
+    return nullptr;
+}
+
+// (Re)builds the collider's shape for its current scale and fields. A concave mesh riding on a body is
+// replaced by its convex hull, as Bullet cannot move concave shapes.
+bool PhysicsWorld::Impl::EnsureShape(ColliderState& c) {
+    Collider& col = *c.owner;
+    Vec3 scale = AbsVec(col.transform().lossyScale());
+    bool hull = c.body && !c.trigger && !col.IsConvex();
+    uint64_t key = col.ShapeKey();
+    if (c.shape && key == c.shapeKey && SameVec(scale, c.shapeScale) && hull == c.builtAsHull) return false;
+    std::unique_ptr<btCollisionShape> shape;
+    if (hull) {
+        if (!c.warnedHull) {
+            Log::Warning(std::string(col.TypeName()) + " on '" + col.gameObject().Path() +
+                         "': a concave mesh on a rigid body collides as its convex hull");
+            c.warnedHull = true;
+        }
+        shape = col.BuildHull(scale);
+    } else {
+        shape = col.BuildShape(scale);
+    }
+    c.shapeKey = key;
+    c.shapeScale = scale;
+    c.builtAsHull = hull;
+    if (c.shape && c.object && c.object->getBroadphaseHandle()) {
+        // The old shape goes: take the object out so Bullet drops its cached pair data first.
+        world.removeCollisionObject(c.object.get());
+    }
+    c.shape = std::move(shape);
+    if (c.shape) c.shape->setUserPointer(&c);
+    return true;
+}
+
+void PhysicsWorld::Impl::Detach(ColliderState& c) {
+    if (c.object && c.object->getBroadphaseHandle()) world.removeCollisionObject(c.object.get());
+    if (BodyState* b = c.body) {
+        auto& solids = b->solids;
+        auto s = std::find(solids.begin(), solids.end(), &c);
+        if (s != solids.end()) {
+            solids.erase(s);
+            c.childIndex = -1;
+            // Rebuilt at once: the compound must never hold a shape that is about to be freed.
+            RebuildCompound(*b);
+        }
+        auto& riders = b->riders;
+        riders.erase(std::remove(riders.begin(), riders.end(), &c), riders.end());
+    }
+    c.body = nullptr;
+}
+
+void PhysicsWorld::Impl::Place(ColliderState& c) {
+    Collider& col = *c.owner;
+    Detach(c);
+    c.trigger = col.isTrigger;
+    c.body = FindBody(col);
+    EnsureShape(c);
+    c.dirty = false;
+    if (!c.shape) {
+        c.body = nullptr;
+        return;
+    }
+    if (c.body && !c.trigger) {
+        auto& solids = c.body->solids;
+        solids.insert(
+            std::upper_bound(solids.begin(), solids.end(), &c,
+                             [](const ColliderState* x, const ColliderState* y) { return x->id < y->id; }),
+            &c);
+        RebuildCompound(*c.body);
+        return;
+    }
+    if (!c.object) {
+        c.object = std::make_unique<btCollisionObject>();
+        c.object->setUserPointer(&c);
+        c.object->setUserIndex(static_cast<int>(OwnerKind::Collider));
+    }
+    c.object->setCollisionShape(c.shape.get());
+    int flags = c.object->getCollisionFlags() &
+                ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
+                  btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    flags |= c.body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+    if (c.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    c.object->setCollisionFlags(flags);
+    ShapePose(col, c.placedPos, c.placedRot);
+    c.object->setWorldTransform(ToBt(c.placedPos, c.placedRot));
+    if (c.body) {
+        c.body->riders.push_back(&c);
+        c.object->forceActivationState(DISABLE_DEACTIVATION);
+    } else {
+        c.object->forceActivationState(ISLAND_SLEEPING);
+    }
+    world.addCollisionObject(c.object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+}
+
+void PhysicsWorld::Impl::AddBodyToWorld(BodyState& b) {
+    if (b.inWorld) return;
+    world.addRigidBody(b.body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    b.body->forceActivationState(DISABLE_DEACTIVATION);
+    b.inWorld = true;
+}
+
+void PhysicsWorld::Impl::RemoveBodyFromWorld(BodyState& b) {
+    if (!b.inWorld) return;
+    world.removeRigidBody(b.body.get());
+    b.inWorld = false;
+}
+
+void PhysicsWorld::Impl::RebuildCompound(BodyState& b) {
+    if (!b.built) return;
+    bool wasIn = b.inWorld;
+    RemoveBodyFromWorld(b);
+    auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.solids.size()));
+    const Transform& bt = b.owner->transform();
+    Vec3 bp = bt.position();
+    Quat inv = Quat::Inverse(bt.rotation());
+    for (size_t i = 0; i < b.solids.size(); ++i) {
+        ColliderState* c = b.solids[i];
+        c->childIndex = static_cast<int>(i);
+        Vec3 p;
+        Quat q;
+        ShapePose(*c->owner, p, q);
+        compound->addChildShape(ToBt(inv * (p - bp) - b.com, (inv * q).Normalized()), c->shape.get());
+    }
+    b.body->setCollisionShape(compound.get());
+    b.compound = std::move(compound);
+    UpdateMass(b);
+    UpdateCcd(b);
+    if (wasIn || !b.inWorld) AddBodyToWorld(b);
+}
+
+void PhysicsWorld::Impl::UpdateMass(BodyState& b) {
+    if (b.kinematic) {
+        b.body->setMassProps(0, btVector3(0, 0, 0));
+    } else {
+        btVector3 inertia(0, 0, 0);
+        if (b.solids.empty()) {
+            float i = 0.4f * b.mass * 0.25f;  // a solid ball of radius 0.5 m
+            inertia = btVector3(i, i, i);
+        } else {
+            b.compound->calculateLocalInertia(b.mass, inertia);
+        }
+        b.body->setMassProps(b.mass, inertia);
+    }
+    b.body->updateInertiaTensor();
+}
+
+// Fast bodies sweep a sphere between steps so that thin barriers stop them.
+void PhysicsWorld::Impl::UpdateCcd(BodyState& b) {
+    if (b.solids.empty() || b.kinematic) {
+        b.body->setCcdMotionThreshold(0);
+        return;
+    }
+    btVector3 lo, hi;
+    b.compound->getAabb(btTransform::getIdentity(), lo, hi);
+    btVector3 ext = (hi - lo) * 0.5f;
+    float smallest = std::min({ext.x(), ext.y(), ext.z()});
+    b.body->setCcdMotionThreshold(std::max(0.05f, smallest));
+    b.body->setCcdSweptSphereRadius(std::max(0.02f, smallest * 0.5f));
+}
+
+void PhysicsWorld::Impl::BuildBody(BodyState& b) {
+    b.compound = std::make_unique<btCompoundShape>(true, 0);
+    btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, b.compound.get(), btVector3(1, 1, 1));
+    b.body = std::make_unique<btRigidBody>(info);
+    b.body->setUserPointer(&b);
+    b.body->setUserIndex(static_cast<int>(OwnerKind::Body));
+    b.built = true;
+    ApplySettings(b, true);
+    const Transform& t = b.owner->transform();
+    b.poseP = t.position();
+    b.poseR = t.rotation();
+    b.posed = true;
+    btTransform w = ToBt(b.poseP + b.poseR * b.com, b.poseR);
+    b.body->setWorldTransform(w);
+    b.body->setInterpolationWorldTransform(w);
+    if (!b.kinematic) {
+        b.body->setLinearVelocity(ToBt(b.owner->pendingVelocity_));
+        b.body->setAngularVelocity(ToBt(b.owner->pendingAngularVelocity_));
+    }
+    AddBodyToWorld(b);
+}
+
+void PhysicsWorld::Impl::Resolve() {
+    if (!structureDirty) return;
+    structureDirty = false;
+    for (auto& b : bodies)
+        if (!b->built) BuildBody(*b);
+    for (size_t i = 0; i < colliders.size(); ++i)
+        if (colliders[i]->dirty) Place(*colliders[i]);
+}
+
+}  // namespace hh

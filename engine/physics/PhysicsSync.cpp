@@ -1,0 +1,213 @@
+// Keeping Bullet in line with the components and their Transforms: before a step, body settings changed by
+// game code, collider fields that reshape them, kinematic and moved bodies and standalone objects; after the
+// step, dynamic bodies write their poses back to their Transforms.
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/physics/PhysicsWorldImpl.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace hh {
+
+using physics_detail::SameQuat;
+using physics_detail::SameVec;
+using physics_detail::ShapePose;
+
+namespace {
+
+constexpr float kMinMass = 1e-3f;
+
+// Angular velocity that turns `from` into `to` in dt seconds.
+Vec3 AngularVelocity(Quat from, Quat to, float dt) {
+    Quat d = (to * Quat::Inverse(from)).Normalized();
+    if (d.w < 0) d = {-d.x, -d.y, -d.z, -d.w};
+    float s = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    if (s < 1e-7f || dt <= 0) return {};
+    float angle = 2.0f * std::atan2(s, d.w);
+    return Vec3{d.x, d.y, d.z} * (angle / (s * dt));
+}
+
+}  // namespace
+
+// ==================================================================================== settings and poses
+
+// Picks up changes game code made to a body's fields since the last step.
+void PhysicsWorld::Impl::ApplySettings(BodyState& b, bool first) {
+    Rigidbody& r = *b.owner;
+    btRigidBody& body = *b.body;
+    float mass = b.mass;
+    if (first || !(r.mass == b.requestedMass || (std::isnan(r.mass) && std::isnan(b.requestedMass)))) {
+        b.requestedMass = r.mass;
+        mass = r.mass;
+        if (!(mass >= kMinMass) || !std::isfinite(mass)) {
+            Log::Warning("Rigidbody on '" + r.gameObject().Path() + "': mass " + std::to_string(r.mass) +
+                         " is not a positive number; using " + std::to_string(kMinMass));
+            mass = kMinMass;
+        }
+    }
+    bool kinematic = r.isKinematic;
+    bool rebuild = first || r.centerOfMass != b.com;
+    bool motionChanged = first || kinematic != b.kinematic;
+    if (motionChanged || mass != b.mass || rebuild) {
+        bool wasIn = b.inWorld;
+        RemoveBodyFromWorld(b);
+        if (rebuild && !first) {
+            // Keep the object where it is while its centre of mass moves inside it.
+            const Transform& t = r.transform();
+            b.com = r.centerOfMass;
+            body.setWorldTransform(ToBt(t.position() + t.rotation() * b.com, t.rotation()));
+            body.setInterpolationWorldTransform(body.getWorldTransform());
+        }
+        b.com = r.centerOfMass;
+        b.mass = mass;
+        if (motionChanged) {
+            b.kinematic = kinematic;
+            b.motion = kinematic ? Motion::Kinematic : Motion::Dynamic;
+            int flags = body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
+            if (kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+            body.setCollisionFlags(flags);
+            body.setLinearVelocity(btVector3(0, 0, 0));
+            body.setAngularVelocity(btVector3(0, 0, 0));
+            body.clearForces();
+            b.kinematicVelocity = {};
+            b.kinematicAngular = {};
+            // Riders change their filtering class with the body: re-add them so Bullet pairs them anew.
+            for (ColliderState* c : b.riders) {
+                if (c->object && c->object->getBroadphaseHandle()) {
+                    world.removeCollisionObject(c->object.get());
+                    world.addCollisionObject(c->object.get(), btBroadphaseProxy::DefaultFilter,
+                                             btBroadphaseProxy::AllFilter);
+                }
+            }
+        }
+        if (rebuild && !first) {
+            RebuildCompound(b);  // also re-adds the body
+        } else {
+            UpdateMass(b);
+            UpdateCcd(b);
+            if (wasIn) AddBodyToWorld(b);
+        }
+    }
+    bool useGravity = r.useGravity && !kinematic;
+    if (first || useGravity != b.gravity || motionChanged) {
+        b.gravity = useGravity;
+        body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        body.setGravity(useGravity ? ToBt(gravity) : btVector3(0, 0, 0));
+    }
+    int constraints = r.constraints | (r.freezeRotation ? kFreezeRotation : 0);
+    if (first || constraints != b.constraints) {
+        b.constraints = constraints;
+        auto axis = [&](int bit) { return (constraints & bit) ? 0.0f : 1.0f; };
+        body.setLinearFactor(
+            btVector3(axis(kFreezePositionX), axis(kFreezePositionY), axis(kFreezePositionZ)));
+        body.setAngularFactor(
+            btVector3(axis(kFreezeRotationX), axis(kFreezeRotationY), axis(kFreezeRotationZ)));
+    }
+    if (first || r.drag != b.drag || r.angularDrag != b.angularDrag) {
+        b.drag = r.drag;
+        b.angularDrag = r.angularDrag;
+        // Per-second drag d keeps exp(-d) of the speed each second.
+        auto damping = [](float d) { return std::isfinite(d) && d > 0 ? 1.0f - std::exp(-d) : 0.0f; };
+        body.setDamping(damping(r.drag), damping(r.angularDrag));
+    }
+}
+
+void PhysicsWorld::Impl::PollColliders() {
+    for (auto& cp : colliders) {
+        ColliderState& c = *cp;
+        if (c.dirty) continue;
+        if (c.owner->isTrigger != c.trigger) {
+            c.dirty = true;
+            structureDirty = true;
+            continue;
+        }
+        if (!c.shape) continue;
+        bool inObject = c.object && c.object->getBroadphaseHandle();
+        if (EnsureShape(c)) {
+            if (c.body && !c.trigger) {
+                RebuildCompound(*c.body);
+            } else if (c.shape) {
+                c.object->setCollisionShape(c.shape.get());
+                world.addCollisionObject(c.object.get(), btBroadphaseProxy::DefaultFilter,
+                                         btBroadphaseProxy::AllFilter);
+            } else {
+                (void)inObject;
+                c.dirty = true;
+                structureDirty = true;
+            }
+        }
+    }
+}
+
+// Moves standalone collision objects (static colliders and triggers) to their Transforms.
+void PhysicsWorld::Impl::SyncStandalone() {
+    for (auto& cp : colliders) {
+        ColliderState& c = *cp;
+        if (!c.object || !c.object->getBroadphaseHandle()) continue;
+        Vec3 p;
+        Quat q;
+        ShapePose(*c.owner, p, q);
+        if (SameVec(p, c.placedPos) && SameQuat(q, c.placedRot)) continue;
+        c.placedPos = p;
+        c.placedRot = q;
+        c.object->setWorldTransform(ToBt(p, q));
+        c.object->setInterpolationWorldTransform(c.object->getWorldTransform());
+        if (!c.body) world.updateSingleAabb(c.object.get());
+    }
+}
+
+// Before a step: kinematic bodies go where their Transforms are (Bullet derives their velocity from the
+// move), dynamic bodies moved by code are teleported, and every body notes its velocity.
+void PhysicsWorld::Impl::SyncBodiesBeforeStep(float dt, bool forStep) {
+    for (auto& bp : bodies) {
+        BodyState& b = *bp;
+        if (!b.built) continue;
+        if (forStep) ApplySettings(b, false);
+        const Transform& t = b.owner->transform();
+        Vec3 p = t.position();
+        Quat q = t.rotation();
+        btRigidBody& body = *b.body;
+        if (b.kinematic) {
+            body.setWorldTransform(ToBt(p + q * b.com, q));
+            if (forStep) {
+                b.kinematicVelocity = b.posed && dt > 0 ? (p - b.poseP) / dt : Vec3{};
+                b.kinematicAngular = b.posed ? AngularVelocity(b.poseR, q, dt) : Vec3{};
+                b.poseP = p;
+                b.poseR = q;
+                b.posed = true;
+                b.preStepVelocity = b.kinematicVelocity;
+            }
+        } else {
+            if (!b.posed || !SameVec(p, b.poseP) || !SameQuat(q, b.poseR)) {
+                btTransform w = ToBt(p + q * b.com, q);
+                body.setWorldTransform(w);
+                body.setInterpolationWorldTransform(w);
+                b.poseP = p;
+                b.poseR = q;
+                b.posed = true;
+            }
+            if (forStep) b.preStepVelocity = FromBt(body.getLinearVelocity());
+        }
+    }
+}
+
+void PhysicsWorld::Impl::WriteBackDynamic() {
+    for (auto& bp : bodies) {
+        BodyState& b = *bp;
+        if (!b.built || b.kinematic || !b.inWorld) continue;
+        const btTransform& w = b.body->getWorldTransform();
+        Quat q = FromBt(w.getRotation()).Normalized();
+        Vec3 p = FromBt(w.getOrigin()) - q * b.com;
+        Transform& t = b.owner->transform();
+        t.SetPositionAndRotation(p, q);
+        b.poseP = t.position();
+        b.poseR = t.rotation();
+        b.posed = true;
+    }
+}
+
+}  // namespace hh

@@ -1,0 +1,182 @@
+#pragma once
+// The physics world's inside (internal to engine/physics). One struct holds the Bullet world and the
+// world's records; its work is split by concern over these files:
+//   PhysicsWorld.cpp     the world itself: Bullet setup, pair filtering and layers, the step, the public
+//   calls PhysicsBodies.cpp    bodies and shapes: registration, shapes, compounds, mass, building bodies
+//   PhysicsSync.cpp      components and Transforms to Bullet before a step, and dynamic bodies back after it
+//   PhysicsContacts.cpp  contacts and events: gathering touches, enter/stay/exit, delivery to the components
+//   PhysicsQueries.cpp   ray casts
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/math/Quat.h"
+#include "engine/math/Vec3.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsState.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace hh {
+
+class GameObject;
+
+namespace physics_detail {
+
+// A pair of colliders by registration id, lower id first.
+struct PairKey {
+    uint64_t a, b;
+    bool operator<(const PairKey& o) const { return a != o.a ? a < o.a : b < o.b; }
+};
+
+struct RawPoint {
+    Vec3 point;
+    Vec3 normalIntoA;
+    float separation;
+};
+
+struct PairRecord {
+    ColliderState* a = nullptr;
+    ColliderState* b = nullptr;
+    bool trigger = false;
+};
+
+enum class EventKind { Enter, Stay, Exit };
+
+struct Event {
+    EventKind kind = EventKind::Enter;
+    bool trigger = false;
+    Ref<Collider> a, b;
+    bool toA = true, toB = true;
+    Vec3 relativeVelocityOfB;  // velocity of b minus velocity of a
+    Vec3 impulseOnA;
+    std::vector<RawPoint> points;
+};
+
+}  // namespace physics_detail
+
+struct PhysicsWorld::Impl {
+    using PairKey = physics_detail::PairKey;
+    using PairRecord = physics_detail::PairRecord;
+    using Event = physics_detail::Event;
+
+    struct Filter : btOverlapFilterCallback {
+        Impl* impl = nullptr;
+        bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+    };
+
+    struct Participant {
+        Motion motion = Motion::Static;
+        bool trigger = false;
+        uint64_t bodyId = 0;
+        int layer = 0;
+    };
+
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    Filter filter;
+
+    Runtime* runtime = nullptr;
+    Vec3 gravity{0.0f, -9.81f, 0.0f};
+    uint32_t ignoredLayers[32] = {};
+    uint64_t nextId = 1;
+    int64_t steps = 0;
+    float lastStep = 0.02f;
+
+    std::vector<std::unique_ptr<ColliderState>> colliders;
+    std::vector<std::unique_ptr<BodyState>> bodies;
+    bool structureDirty = false;
+
+    std::map<PairKey, PairRecord> contacts;
+    std::vector<Event> events;  // queued exits and this step's contacts, delivered in order
+    bool delivering = false;
+
+    Impl();
+    ~Impl();
+
+    // ---- the world (PhysicsWorld.cpp)
+    static int LayerIndex(int layer) { return layer >= 0 && layer < 32 ? layer : 0; }
+    bool LayersIgnored(int a, int b) const { return (ignoredLayers[LayerIndex(a)] >> LayerIndex(b)) & 1u; }
+    static Participant Describe(const btCollisionObject* o);
+    bool ShouldPair(const btCollisionObject* o0, const btCollisionObject* o1) const;
+    // The collider a contact or ray hit on `o` belongs to; `index` is the compound child for bodies.
+    static ColliderState* ColliderOf(const btCollisionObject* o, int index) {
+        if (o->getUserIndex() == static_cast<int>(OwnerKind::Collider))
+            return static_cast<ColliderState*>(o->getUserPointer());
+        if (o->getUserIndex() == static_cast<int>(OwnerKind::Body)) {
+            auto* b = static_cast<BodyState*>(o->getUserPointer());
+            if (index >= 0 && index < static_cast<int>(b->solids.size()))
+                return b->solids[static_cast<size_t>(index)];
+            if (b->solids.size() == 1) return b->solids[0];
+        }
+        return nullptr;
+    }
+    void Step(Runtime& rt, float dt);
+
+    // ---- bodies and shapes (PhysicsBodies.cpp)
+    void RegisterCollider(Collider& col);
+    void UnregisterCollider(Collider& col);
+    void RegisterBody(Rigidbody& rb);
+    void UnregisterBody(Rigidbody& rb);
+    void MarkSubtreeDirty(GameObject& root);
+    static BodyState* FindBody(Collider& col);
+    bool EnsureShape(ColliderState& c);
+    void Detach(ColliderState& c);
+    void Place(ColliderState& c);
+    void AddBodyToWorld(BodyState& b);
+    void RemoveBodyFromWorld(BodyState& b);
+    void RebuildCompound(BodyState& b);
+    void UpdateMass(BodyState& b);
+    void UpdateCcd(BodyState& b);
+    void BuildBody(BodyState& b);
+    // Builds bodies and places colliders registered or changed since the last time.
+    void Resolve();
+
+    // ---- components and Transforms to Bullet and back (PhysicsSync.cpp)
+    void ApplySettings(BodyState& b, bool first);
+    void PollColliders();
+    void SyncStandalone();
+    void SyncBodiesBeforeStep(float dt, bool forStep);
+    void WriteBackDynamic();
+
+    // ---- contacts and events (PhysicsContacts.cpp)
+    // Ends the collider's contacts: each other side hears the exit with the next events delivered.
+    void EndContactsOf(const ColliderState* c);
+    void GatherContacts();
+    void DeliverSide(Runtime& rt, const Event& e, bool sideA);
+    void Deliver(Runtime& rt);
+
+    // ---- queries (PhysicsQueries.cpp)
+    struct RayCollector;
+    bool Cast(Vec3 origin, Vec3 direction, float maxDistance, int layerMask, bool triggers,
+              const BodyState* ignore, RaycastHit* best, std::vector<RaycastHit>* all);
+};
+
+namespace physics_detail {
+
+// Poses that differ by less than this (relative) count as unchanged.
+constexpr float kPoseEpsilon = 1e-6f;
+
+inline bool Near(float a, float b) {
+    return std::fabs(a - b) <= kPoseEpsilon * std::max(1.0f, std::fabs(a));
+}
+inline bool SameVec(Vec3 a, Vec3 b) {
+    return Near(a.x, b.x) && Near(a.y, b.y) && Near(a.z, b.z);
+}
+inline bool SameQuat(Quat a, Quat b) {
+    return Near(a.x, b.x) && Near(a.y, b.y) && Near(a.z, b.z) && Near(a.w, b.w);
+}
+
+// World pose of a collider's shape centre.
+void ShapePose(const Collider& c, Vec3& p, Quat& q);
+
+}  // namespace physics_detail
+
+}  // namespace hh
