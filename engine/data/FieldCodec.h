@@ -99,6 +99,7 @@ GameObject* MappedObject(const GameObject* original, const CloneMap& map);
 // The copy of `original` inside the copied tree, or nullptr when its object was not copied.
 Component* MappedComponent(const Component* original, const CloneMap& map);
 
+// Component references: null is "none".
 bool IsNull(const nlohmann::json& j);
 // "#path/To/Object/Type" for a component, null for none.
 void WriteComponentRef(const Component* component, nlohmann::json& out);
@@ -110,7 +111,7 @@ void WriteEmptyList(nlohmann::json& out);
 // A new null element at the end of the list `list`, to be written.
 nlohmann::json& AppendItem(nlohmann::json& list);
 
-// Enums: a value as written, a name or a whole number (either may be missing).
+// Enums: a value as written, a name or a whole number (or neither, for any other value).
 struct EnumToken {
     const std::string* name = nullptr;
     bool isInteger = false;
