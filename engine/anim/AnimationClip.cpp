@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 namespace hh {
 
 namespace {
@@ -51,7 +53,7 @@ bool FieldCodec<AnimationKey>::Read(const nlohmann::json& j, AnimationKey& out, 
     return true;
 }
 
-nlohmann::json FieldCodec<AnimationKey>::Write(const AnimationKey& key) {
+void FieldCodec<AnimationKey>::Write(const AnimationKey& key, nlohmann::json& out) {
     nlohmann::json value;
     if (key.value.size() == 1) {
         value = codec::ShortestDouble(key.value[0]);
@@ -59,7 +61,7 @@ nlohmann::json FieldCodec<AnimationKey>::Write(const AnimationKey& key) {
         value = nlohmann::json::array();
         for (float f : key.value) value.push_back(codec::ShortestDouble(f));
     }
-    return nlohmann::json::array({codec::ShortestDouble(key.time), value});
+    out = nlohmann::json::array({codec::ShortestDouble(key.time), value});
 }
 
 void AnimationTrack::describe(Describer<AnimationTrack>& d) {

@@ -32,7 +32,7 @@ struct AnimationKey {
 template <>
 struct FieldCodec<AnimationKey> {
     static bool Read(const nlohmann::json& j, AnimationKey& out, LoadContext& ctx);
-    static nlohmann::json Write(const AnimationKey& key);
+    static void Write(const AnimationKey& key, nlohmann::json& out);
     static constexpr const char* kName = "animation key";
 };
 

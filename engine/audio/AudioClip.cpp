@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/audio/AudioClips.h"
 #include "engine/core/Log.h"
 
@@ -63,8 +65,9 @@ bool FieldCodec<AudioClip>::Read(const nlohmann::json& j, AudioClip& out, LoadCo
     return true;
 }
 
-nlohmann::json FieldCodec<AudioClip>::Write(const AudioClip& clip) {
-    return clip ? nlohmann::json(clip.name()) : nlohmann::json();
+void FieldCodec<AudioClip>::Write(const AudioClip& clip, nlohmann::json& out) {
+    if (clip) out = clip.name();
+    else out = nullptr;
 }
 
 }  // namespace hh

@@ -48,7 +48,7 @@ private:
 template <>
 struct FieldCodec<AudioClip> {
     static bool Read(const nlohmann::json& j, AudioClip& out, LoadContext& ctx);
-    static nlohmann::json Write(const AudioClip& clip);
+    static void Write(const AudioClip& clip, nlohmann::json& out);
     static constexpr const char* kName = "audio clip";
 };
 

@@ -1,5 +1,7 @@
 #include "engine/data/ComponentRegistry.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -99,7 +101,9 @@ std::optional<nlohmann::json> ComponentRegistry::GetFieldValue(const Component& 
     // Reading changes nothing; the walk just shares the non-const path code.
     FieldSpot spot = FindSpot(*type, const_cast<Component&>(c), fieldPath, nullptr);
     if (!spot.field) return std::nullopt;
-    return spot.field->write(spot.member);
+    nlohmann::json value;
+    spot.field->write(spot.member, value);
+    return value;
 }
 
 void ComponentRegistry::RemapReferences(Component& copy, const CloneMap& map) const {

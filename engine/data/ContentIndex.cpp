@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/data/JsonFile.h"
+
 namespace hh {
 
 namespace {
@@ -84,7 +86,7 @@ private:
 
 ContentIndex::ContentIndex(const std::filesystem::path& contentDir, const LineReporter& report)
     : dir_(contentDir.lexically_normal()) {
-    // "content/" and "/work/main/content" both show as "content/...".
+    // A relative "content/" and an absolute ".../content" both show as "content/...".
     std::filesystem::path p = dir_;
     if (p.filename().empty()) p = p.parent_path();
     label_ = p.filename().string();

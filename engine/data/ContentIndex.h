@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/data/JsonFile.h"
+#include "engine/data/ProblemLog.h"
 
 namespace hh {
 

@@ -51,7 +51,7 @@ struct FieldOps {
             return true;
         }
     }
-    static nlohmann::json Write(const void* member) { return WriteValue<V>(*static_cast<const V*>(member)); }
+    static void Write(const void* member, nlohmann::json& out) { WriteValue<V>(*static_cast<const V*>(member), out); }
     static void Remap(void* member, const CloneMap& map) { RemapValue<V>(*static_cast<V*>(member), map); }
 };
 

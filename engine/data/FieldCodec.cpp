@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <nlohmann/json.hpp>
+
 namespace hh {
 
 namespace codec {
@@ -74,9 +76,82 @@ Component* MappedComponent(const Component* original, const CloneMap& map) {
     return nullptr;
 }
 
+bool IsNull(const nlohmann::json& j) { return j.is_null(); }
+
+void WriteComponentRef(const Component* component, nlohmann::json& out) {
+    if (component) out = ComponentRefText(component);
+    else out = nullptr;
+}
+
+bool ListSize(const nlohmann::json& j, size_t& count, LoadContext& ctx) {
+    if (!j.is_array()) {
+        ctx.Error("expected an array");
+        return false;
+    }
+    count = j.size();
+    return true;
+}
+
+const nlohmann::json& ListItem(const nlohmann::json& j, size_t index) { return j[index]; }
+
+void WriteEmptyList(nlohmann::json& out) { out = nlohmann::json::array(); }
+
+nlohmann::json& AppendItem(nlohmann::json& list) {
+    list.push_back(nullptr);
+    return list.back();
+}
+
+EnumToken EnumTokenOf(const nlohmann::json& j) {
+    EnumToken token;
+    if (j.is_string()) token.name = &j.get_ref<const std::string&>();
+    if (j.is_number_integer()) {
+        token.isInteger = true;
+        token.number = j.get<long long>();
+    }
+    return token;
+}
+
+void WriteName(const char* name, nlohmann::json& out) { out = name; }
+void WriteInteger(long long value, nlohmann::json& out) { out = value; }
+
+bool ReadRecord(const nlohmann::json& j, void* record, const TypeInfo& info, LoadContext& ctx) {
+    if (!j.is_object()) {
+        ctx.Error("expected an object with the fields of " + info.name);
+        return false;
+    }
+    bool ok = true;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        auto nested = ctx.EnterField(it.key());
+        const FieldInfo* f = info.FindField(it.key());
+        if (!f) {
+            ctx.Error("unknown field of " + info.name);
+            ok = false;
+            continue;
+        }
+        if (!f->read(f->address(record), it.value(), ctx)) ok = false;
+    }
+    return ok;
+}
+
+void WriteRecord(const void* record, const TypeInfo& info, nlohmann::json& out) {
+    out = nlohmann::json::object();
+    // Writing changes nothing; addresses are worked out through the non-const accessor.
+    for (const FieldInfo& f : info.fields) f.write(f.address(const_cast<void*>(record)), out[f.name]);
+}
+
+void RemapRecord(void* record, const TypeInfo& info, const CloneMap& map) {
+    for (const FieldInfo& f : info.fields) f.remap(f.address(record), map);
+}
+
 }  // namespace codec
 
 // ------------------------------------------------------------------------------------------ scalars
+
+void FieldCodec<bool>::Write(bool v, nlohmann::json& out) { out = v; }
+void FieldCodec<int>::Write(int v, nlohmann::json& out) { out = v; }
+void FieldCodec<float>::Write(float v, nlohmann::json& out) { out = codec::ShortestDouble(v); }
+void FieldCodec<double>::Write(double v, nlohmann::json& out) { out = v; }
+void FieldCodec<std::string>::Write(const std::string& v, nlohmann::json& out) { out = v; }
 
 bool FieldCodec<bool>::Read(const nlohmann::json& j, bool& out, LoadContext& ctx) {
     if (!j.is_boolean()) {
@@ -153,8 +228,8 @@ bool FieldCodec<Vec2>::Read(const nlohmann::json& j, Vec2& out, LoadContext& ctx
     return true;
 }
 
-nlohmann::json FieldCodec<Vec2>::Write(const Vec2& v) {
-    return {codec::ShortestDouble(v.x), codec::ShortestDouble(v.y)};
+void FieldCodec<Vec2>::Write(const Vec2& v, nlohmann::json& out) {
+    out = {codec::ShortestDouble(v.x), codec::ShortestDouble(v.y)};
 }
 
 bool FieldCodec<Vec3>::Read(const nlohmann::json& j, Vec3& out, LoadContext& ctx) {
@@ -164,8 +239,8 @@ bool FieldCodec<Vec3>::Read(const nlohmann::json& j, Vec3& out, LoadContext& ctx
     return true;
 }
 
-nlohmann::json FieldCodec<Vec3>::Write(const Vec3& v) {
-    return {codec::ShortestDouble(v.x), codec::ShortestDouble(v.y), codec::ShortestDouble(v.z)};
+void FieldCodec<Vec3>::Write(const Vec3& v, nlohmann::json& out) {
+    out = {codec::ShortestDouble(v.x), codec::ShortestDouble(v.y), codec::ShortestDouble(v.z)};
 }
 
 bool FieldCodec<Quat>::Read(const nlohmann::json& j, Quat& out, LoadContext& ctx) {
@@ -175,7 +250,7 @@ bool FieldCodec<Quat>::Read(const nlohmann::json& j, Quat& out, LoadContext& ctx
     return true;
 }
 
-nlohmann::json FieldCodec<Quat>::Write(const Quat& v) { return FieldCodec<Vec3>::Write(v.EulerAngles()); }
+void FieldCodec<Quat>::Write(const Quat& v, nlohmann::json& out) { FieldCodec<Vec3>::Write(v.EulerAngles(), out); }
 
 namespace {
 
@@ -227,9 +302,9 @@ bool FieldCodec<Color>::Read(const nlohmann::json& j, Color& out, LoadContext& c
     return true;
 }
 
-nlohmann::json FieldCodec<Color>::Write(const Color& v) {
-    return {codec::ShortestDouble(v.r), codec::ShortestDouble(v.g), codec::ShortestDouble(v.b),
-            codec::ShortestDouble(v.a)};
+void FieldCodec<Color>::Write(const Color& v, nlohmann::json& out) {
+    out = {codec::ShortestDouble(v.r), codec::ShortestDouble(v.g), codec::ShortestDouble(v.b),
+           codec::ShortestDouble(v.a)};
 }
 
 // ------------------------------------------------------------------------------------------ references
@@ -253,8 +328,9 @@ bool FieldCodec<Ref<GameObject>>::Read(const nlohmann::json& j, Ref<GameObject>&
     return true;
 }
 
-nlohmann::json FieldCodec<Ref<GameObject>>::Write(const Ref<GameObject>& v) {
-    return v ? nlohmann::json(codec::ObjectRefText(v.get())) : nlohmann::json();
+void FieldCodec<Ref<GameObject>>::Write(const Ref<GameObject>& v, nlohmann::json& out) {
+    if (v) out = codec::ObjectRefText(v.get());
+    else out = nullptr;
 }
 
 void FieldCodec<Ref<GameObject>>::Remap(Ref<GameObject>& v, const CloneMap& map) {

@@ -3,7 +3,7 @@
 //
 //   template <> struct hh::FieldCodec<Clip> {
 //       static bool Read(const nlohmann::json& j, Clip& out, hh::LoadContext& ctx);   // false: wrong value
-//       static nlohmann::json Write(const Clip& value);
+//       static void Write(const Clip& value, nlohmann::json& out);                      // out starts null
 //       static constexpr const char* kName = "clip";
 //   };
 //
@@ -22,6 +22,11 @@
 //   OperationBinding                           see OperationBinding.h
 // Codecs whose values hold references may also define `static void Remap(V&, const hh::CloneMap&)` so that
 // copies made by Runtime::Instantiate point into the copied tree.
+//
+// This header sees JSON only as a forward declaration: the codecs that are templates (lists, enums,
+// records, component references) reach values through the codec:: functions below, which are compiled once
+// in FieldCodec.cpp. That keeps nlohmann/json.hpp out of every source file that describes a component; a
+// codec of your own that looks into values includes it in its .cpp.
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -29,7 +34,7 @@
 #include <type_traits>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
@@ -71,9 +76,10 @@ bool ReadValue(const nlohmann::json& j, V& out, LoadContext& ctx) {
     return false;
 }
 
+// Writes one value into `out` (a null value).
 template <class V>
-nlohmann::json WriteValue(const V& value) {
-    return FieldCodec<V>::Write(value);
+void WriteValue(const V& value, nlohmann::json& out) {
+    FieldCodec<V>::Write(value, out);
 }
 
 template <class V>
@@ -92,41 +98,68 @@ std::string ComponentRefText(const Component* component);
 GameObject* MappedObject(const GameObject* original, const CloneMap& map);
 // The copy of `original` inside the copied tree, or nullptr when its object was not copied.
 Component* MappedComponent(const Component* original, const CloneMap& map);
+
+// Component references: null is "none".
+bool IsNull(const nlohmann::json& j);
+// "#path/To/Object/Type" for a component, null for none.
+void WriteComponentRef(const Component* component, nlohmann::json& out);
+
+// Lists: the element count of an array (false, with a line, when `j` is not one) and its elements.
+bool ListSize(const nlohmann::json& j, size_t& count, LoadContext& ctx);
+const nlohmann::json& ListItem(const nlohmann::json& j, size_t index);
+void WriteEmptyList(nlohmann::json& out);
+// A new null element at the end of the list `list`, to be written.
+nlohmann::json& AppendItem(nlohmann::json& list);
+
+// Enums: a value as written, a name or a whole number (or neither, for any other value).
+struct EnumToken {
+    const std::string* name = nullptr;
+    bool isInteger = false;
+    long long number = 0;
+};
+EnumToken EnumTokenOf(const nlohmann::json& j);
+void WriteName(const char* name, nlohmann::json& out);
+void WriteInteger(long long value, nlohmann::json& out);
+
+// Records: an object of the fields `info` describes, read into and written from `record`.
+bool ReadRecord(const nlohmann::json& j, void* record, const TypeInfo& info, LoadContext& ctx);
+void WriteRecord(const void* record, const TypeInfo& info, nlohmann::json& out);
+void RemapRecord(void* record, const TypeInfo& info, const CloneMap& map);
 }  // namespace codec
 
 // ------------------------------------------------------------------------------------------ scalars
 template <>
 struct FieldCodec<bool> {
     static bool Read(const nlohmann::json& j, bool& out, LoadContext& ctx);
-    static nlohmann::json Write(bool v) { return v; }
+    static void Write(bool v, nlohmann::json& out);
     static constexpr const char* kName = "bool";
 };
 
 template <>
 struct FieldCodec<int> {
     static bool Read(const nlohmann::json& j, int& out, LoadContext& ctx);
-    static nlohmann::json Write(int v) { return v; }
+    static void Write(int v, nlohmann::json& out);
     static constexpr const char* kName = "int";
 };
 
 template <>
 struct FieldCodec<float> {
     static bool Read(const nlohmann::json& j, float& out, LoadContext& ctx);
-    static nlohmann::json Write(float v) { return codec::ShortestDouble(v); }
+    static void Write(float v, nlohmann::json& out);
     static constexpr const char* kName = "float";
 };
 
 template <>
 struct FieldCodec<double> {
     static bool Read(const nlohmann::json& j, double& out, LoadContext& ctx);
-    static nlohmann::json Write(double v) { return v; }
+    static void Write(double v, nlohmann::json& out);
     static constexpr const char* kName = "double";
 };
 
 template <>
 struct FieldCodec<std::string> {
     static bool Read(const nlohmann::json& j, std::string& out, LoadContext& ctx);
-    static nlohmann::json Write(const std::string& v) { return v; }
+    static void Write(const std::string& v, nlohmann::json& out);
     static constexpr const char* kName = "string";
 };
 
@@ -134,14 +167,14 @@ struct FieldCodec<std::string> {
 template <>
 struct FieldCodec<Vec2> {
     static bool Read(const nlohmann::json& j, Vec2& out, LoadContext& ctx);
-    static nlohmann::json Write(const Vec2& v);
+    static void Write(const Vec2& v, nlohmann::json& out);
     static constexpr const char* kName = "vec2";
 };
 
 template <>
 struct FieldCodec<Vec3> {
     static bool Read(const nlohmann::json& j, Vec3& out, LoadContext& ctx);
-    static nlohmann::json Write(const Vec3& v);
+    static void Write(const Vec3& v, nlohmann::json& out);
     static constexpr const char* kName = "vec3";
 };
 
@@ -149,14 +182,14 @@ struct FieldCodec<Vec3> {
 template <>
 struct FieldCodec<Quat> {
     static bool Read(const nlohmann::json& j, Quat& out, LoadContext& ctx);
-    static nlohmann::json Write(const Quat& v);
+    static void Write(const Quat& v, nlohmann::json& out);
     static constexpr const char* kName = "rotation";
 };
 
 template <>
 struct FieldCodec<Color> {
     static bool Read(const nlohmann::json& j, Color& out, LoadContext& ctx);
-    static nlohmann::json Write(const Color& v);
+    static void Write(const Color& v, nlohmann::json& out);
     static constexpr const char* kName = "color";
 };
 
@@ -164,7 +197,7 @@ struct FieldCodec<Color> {
 template <>
 struct FieldCodec<Ref<GameObject>> {
     static bool Read(const nlohmann::json& j, Ref<GameObject>& out, LoadContext& ctx);
-    static nlohmann::json Write(const Ref<GameObject>& v);
+    static void Write(const Ref<GameObject>& v, nlohmann::json& out);
     static void Remap(Ref<GameObject>& v, const CloneMap& map);
     static constexpr const char* kName = "object reference";
 };
@@ -173,7 +206,7 @@ template <class T>
     requires std::is_base_of_v<Component, T>
 struct FieldCodec<Ref<T>> {
     static bool Read(const nlohmann::json& j, Ref<T>& out, LoadContext& ctx) {
-        if (j.is_null()) {
+        if (codec::IsNull(j)) {
             out = nullptr;
             return true;
         }
@@ -188,9 +221,7 @@ struct FieldCodec<Ref<T>> {
         ctx.Reference(std::move(r));
         return true;
     }
-    static nlohmann::json Write(const Ref<T>& v) {
-        return v ? nlohmann::json(codec::ComponentRefText(v.get())) : nlohmann::json();
-    }
+    static void Write(const Ref<T>& v, nlohmann::json& out) { codec::WriteComponentRef(v.get(), out); }
     static void Remap(Ref<T>& v, const CloneMap& map) {
         if (Component* c = codec::MappedComponent(v.get(), map))
             if (T* t = dynamic_cast<T*>(c)) v = t;
@@ -202,28 +233,25 @@ struct FieldCodec<Ref<T>> {
 template <class V>
 struct FieldCodec<std::vector<V>> {
     static bool Read(const nlohmann::json& j, std::vector<V>& out, LoadContext& ctx) {
-        if (!j.is_array()) {
-            ctx.Error("expected an array");
-            return false;
-        }
+        size_t count = 0;
+        if (!codec::ListSize(j, count, ctx)) return false;
         out.clear();
-        out.resize(j.size());  // sized once: deferred references point at the elements
-        for (size_t i = 0; i < j.size(); ++i) {
+        out.resize(count);  // sized once: deferred references point at the elements
+        for (size_t i = 0; i < count; ++i) {
             auto nested = ctx.EnterIndex(i);
             if constexpr (std::is_same_v<V, bool>) {
                 bool b = false;
-                if (!ReadValue<bool>(j[i], b, ctx)) return false;
+                if (!ReadValue<bool>(codec::ListItem(j, i), b, ctx)) return false;
                 out[i] = b;
             } else {
-                if (!ReadValue<V>(j[i], out[i], ctx)) return false;
+                if (!ReadValue<V>(codec::ListItem(j, i), out[i], ctx)) return false;
             }
         }
         return true;
     }
-    static nlohmann::json Write(const std::vector<V>& v) {
-        nlohmann::json a = nlohmann::json::array();
-        for (const auto& e : v) a.push_back(WriteValue<V>(static_cast<const V&>(e)));
-        return a;
+    static void Write(const std::vector<V>& v, nlohmann::json& out) {
+        codec::WriteEmptyList(out);
+        for (const auto& e : v) WriteValue<V>(static_cast<const V&>(e), codec::AppendItem(out));
     }
     static void Remap(std::vector<V>& v, const CloneMap& map) {
         if constexpr (!std::is_same_v<V, bool>)
@@ -243,11 +271,12 @@ template <class E>
 struct FieldCodec<E> {
     static constexpr bool kNamed = requires { EnumNames<E>::kValues; };
     static bool Read(const nlohmann::json& j, E& out, LoadContext& ctx) {
+        const codec::EnumToken token = codec::EnumTokenOf(j);
         if constexpr (kNamed) {
             std::string names;
             for (const auto& [value, name] : EnumNames<E>::kValues) {
-                if ((j.is_string() && j.get_ref<const std::string&>() == name) ||
-                    (j.is_number_integer() && j.get<long long>() == static_cast<long long>(value))) {
+                if ((token.name && *token.name == name) ||
+                    (token.isInteger && token.number == static_cast<long long>(value))) {
                     out = value;
                     return true;
                 }
@@ -257,20 +286,20 @@ struct FieldCodec<E> {
             ctx.Error("expected one of " + names);
             return false;
         } else {
-            if (!j.is_number_integer()) {
+            if (!token.isInteger) {
                 ctx.Error("expected a whole number");
                 return false;
             }
-            out = static_cast<E>(j.get<long long>());
+            out = static_cast<E>(token.number);
             return true;
         }
     }
-    static nlohmann::json Write(E v) {
+    static void Write(E v, nlohmann::json& out) {
         if constexpr (kNamed) {
             for (const auto& [value, name] : EnumNames<E>::kValues)
-                if (value == v) return name;
+                if (value == v) return codec::WriteName(name, out);
         }
-        return static_cast<long long>(v);
+        codec::WriteInteger(static_cast<long long>(v), out);
     }
     static constexpr const char* kName = "enum";
 };
@@ -280,33 +309,10 @@ template <class R>
     requires(Describable<R> && !std::is_base_of_v<Component, R>)
 struct FieldCodec<R> {
     static bool Read(const nlohmann::json& j, R& out, LoadContext& ctx) {
-        if (!j.is_object()) {
-            ctx.Error("expected an object with the fields of " + TypeInfoOf<R>().name);
-            return false;
-        }
-        const TypeInfo& info = TypeInfoOf<R>();
-        bool ok = true;
-        for (auto it = j.begin(); it != j.end(); ++it) {
-            auto nested = ctx.EnterField(it.key());
-            const FieldInfo* f = info.FindField(it.key());
-            if (!f) {
-                ctx.Error("unknown field of " + info.name);
-                ok = false;
-                continue;
-            }
-            if (!f->read(f->address(&out), it.value(), ctx)) ok = false;
-        }
-        return ok;
+        return codec::ReadRecord(j, &out, TypeInfoOf<R>(), ctx);
     }
-    static nlohmann::json Write(const R& v) {
-        nlohmann::json o = nlohmann::json::object();
-        for (const FieldInfo& f : TypeInfoOf<R>().fields)
-            o[f.name] = f.write(f.address(const_cast<R*>(&v)));
-        return o;
-    }
-    static void Remap(R& v, const CloneMap& map) {
-        for (const FieldInfo& f : TypeInfoOf<R>().fields) f.remap(f.address(&v), map);
-    }
+    static void Write(const R& v, nlohmann::json& out) { codec::WriteRecord(&v, TypeInfoOf<R>(), out); }
+    static void Remap(R& v, const CloneMap& map) { codec::RemapRecord(&v, TypeInfoOf<R>(), map); }
     static constexpr const char* kName = "record";
 };
 

@@ -3,15 +3,14 @@
 // themselves. A file that cannot be read or parsed is reported as one line naming the file and the line:
 //   content/scenes/Level3.json:12: invalid JSON: syntax error while parsing object - unexpected '}'
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
-namespace hh {
+#include "engine/data/ProblemLog.h"
 
-using LineReporter = std::function<void(const std::string& line)>;
+namespace hh {
 
 std::optional<nlohmann::json> ReadJsonFile(const std::filesystem::path& path, const std::string& displayName,
                                            const LineReporter& report);

@@ -1,5 +1,7 @@
 #include "engine/data/LoadContext.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"

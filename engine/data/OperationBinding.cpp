@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/data/ComponentRegistry.h"
@@ -207,8 +209,11 @@ bool FieldCodec<OperationBinding>::Read(const nlohmann::json& j, OperationBindin
     return false;
 }
 
-nlohmann::json FieldCodec<OperationBinding>::Write(const OperationBinding& v) {
-    if (v.empty()) return nullptr;
+void FieldCodec<OperationBinding>::Write(const OperationBinding& v, nlohmann::json& out) {
+    if (v.empty()) {
+        out = nullptr;
+        return;
+    }
     nlohmann::json o = {{"target", v.target ? codec::ObjectRefText(v.target.get()) : "#" + v.targetId},
                         {"component", v.component},
                         {"operation", v.operation}};
@@ -219,7 +224,7 @@ nlohmann::json FieldCodec<OperationBinding>::Write(const OperationBinding& v) {
         case 4: o["argument"] = std::get<bool>(v.argument); break;
         default: break;
     }
-    return o;
+    out = std::move(o);
 }
 
 void FieldCodec<OperationBinding>::Remap(OperationBinding& v, const CloneMap& map) {

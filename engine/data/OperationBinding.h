@@ -15,7 +15,7 @@
 // whose component is missing or whose operation is unknown logs one line and does nothing.
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
@@ -57,7 +57,7 @@ bool ConvertArgument(ArgKind kind, const OperationArgument& arg, OperationArgume
 template <>
 struct FieldCodec<OperationBinding> {
     static bool Read(const nlohmann::json& j, OperationBinding& out, LoadContext& ctx);
-    static nlohmann::json Write(const OperationBinding& v);
+    static void Write(const OperationBinding& v, nlohmann::json& out);
     static void Remap(OperationBinding& v, const CloneMap& map);
     static constexpr const char* kName = "operation binding";
 };

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/data/FieldCodec.h"
 #include "engine/data/JsonFile.h"
 
@@ -498,6 +500,9 @@ private:
     std::vector<std::string> stack_;   // templates being placed, to catch a template placing itself
     std::map<std::string, Template> templates_;
 };
+
+ScenePlan::ScenePlan() = default;
+ScenePlan::~ScenePlan() = default;
 
 std::unique_ptr<ScenePlan> ScenePlan::ReadScene(const ContentIndex& index, const ContentIndex::Entry& scene,
                                                 const ComponentRegistry& registry, const LineReporter& report) {

@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/data/ComponentRegistry.h"
 #include "engine/data/ContentIndex.h"
@@ -56,6 +56,9 @@ public:
         std::string parentWritten;
         const Origin* parentOrigin = nullptr;
     };
+
+    ScenePlan();
+    ~ScenePlan();  // where the documents' type is complete
 
     // Reads a scene file; nullptr once every problem has been reported.
     static std::unique_ptr<ScenePlan> ReadScene(const ContentIndex& index, const ContentIndex::Entry& scene,

@@ -13,7 +13,7 @@
 #include <variant>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/Ref.h"
 
@@ -36,7 +36,8 @@ struct FieldInfo {
     bool (*read)(void* member, const nlohmann::json& value, LoadContext& ctx) = nullptr;
     // Reads a value into a throwaway instance: checks without touching any object.
     bool (*check)(const nlohmann::json& value, LoadContext& ctx) = nullptr;
-    nlohmann::json (*write)(const void* member) = nullptr;
+    // Writes the member's value into `out` (a null value).
+    void (*write)(const void* member, nlohmann::json& out) = nullptr;
     // Points references that target the copied tree at the copies.
     void (*remap)(void* member, const CloneMap& map) = nullptr;
     // For record-typed fields: the record's own description (dotted paths reach into it).

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/audio/AudioClips.h"
 #include "engine/audio/AudioComponents.h"
 #include "engine/audio/AudioListener.h"

@@ -1,5 +1,7 @@
 // Field values by name (the animator's and the scenario runner's way in): every codec's accepted and
 // refused values, written back in canonical form, and refused values leaving the field untouched.
+#include <nlohmann/json.hpp>
+
 #include "tests/engine/data/TestComponents.h"
 
 namespace hh::test {

@@ -1,4 +1,6 @@
 // Bound operations: calls with each kind of argument, the failure lines, and bindings read from files.
+#include <nlohmann/json.hpp>
+
 #include "tests/engine/data/TestComponents.h"
 
 namespace hh::test {

@@ -2,6 +2,8 @@
 // edits tracked by version, and the drawing components read from scene files.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/data/ComponentRegistry.h"

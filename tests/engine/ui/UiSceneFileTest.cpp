@@ -1,4 +1,6 @@
 // UI components read from a scene file: their fields, enum names and bindings.
+#include <nlohmann/json.hpp>
+
 #include "engine/data/ContentSceneSource.h"
 #include "engine/ui/UiAutomation.h"
 #include "tests/engine/ui/UiTestSupport.h"

@@ -1,5 +1,7 @@
 // The widgets' own rules: queued clicks, interactable and active checks, clamped fills and values, toggles,
 // and the scenario runner's helpers.
+#include <nlohmann/json.hpp>
+
 #include "engine/ui/UiAutomation.h"
 #include "tests/engine/ui/UiTestSupport.h"
 

@@ -1,5 +1,7 @@
 // What the package tells the driving camera, the trackside camera's tracking and zoom, the hood anchor's
 // sway, and the package's components in the registry.
+#include <nlohmann/json.hpp>
+
 #include "engine/data/ComponentRegistry.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/vehicle/TracksideCamera.h"

@@ -1,0 +1,52 @@
+#include "tools/levelgen/LevelScene.h"
+
+namespace levelgen {
+
+bool LevelScene::Build(std::string& error) {
+    const Sample& start = route_.samples.front();
+    const Sample& end = route_.samples.back();
+    for (double d = 1; d <= 14; d += 1) apron_.push_back(start.p - Forward(start.heading) * d);
+    for (double d = 1; d <= 16; d += 1) apron_.push_back(end.p + Forward(end.heading) * d);
+
+    minX_ = maxX_ = start.p.x;
+    minZ_ = maxZ_ = start.p.z;
+    for (const Sample& s : route_.samples) {
+        minX_ = std::min(minX_, s.p.x);
+        maxX_ = std::max(maxX_, s.p.x);
+        minZ_ = std::min(minZ_, s.p.z);
+        maxZ_ = std::max(maxZ_, s.p.z);
+    }
+    if (row_.coastGap < 12) {
+        error = "coastGap below 12 m puts the road's edge too close to the water";
+        return false;
+    }
+    coastX_ = maxX_ + row_.coastGap;
+
+    Add({{"id", "settings"},
+         {"name", "Render Settings"},
+         {"components", Json::array({{{"type", "RenderSettings"}}})}});
+    Json sun = Group("sun", "Sun");
+    sun["rotation"] = V3(48, -35, 0);
+    sun["components"] = Json::array({{{"type", "Light"}, {"intensity", 1.1}, {"shadows", true}}});
+    Add(sun);
+
+    World();
+    Road();
+    if (!Crossings(error)) return false;
+    if (!RouteEvents(error)) return false;
+    CraneYard();
+    Bay();
+    if (!Traffic(error)) return false;
+    Hills();
+    Scenery();
+    Trucks();
+    CameraAndHud();
+    figures.trafficCars = carNo_;
+    figures.crossings = static_cast<int>(crossingS_.size());
+    figures.routeLength = route_.length;
+    figures.midpoint = route_.craneStop;
+    figures.objects = static_cast<int>(objects_.size());
+    return true;
+}
+
+}  // namespace levelgen
