@@ -21,10 +21,10 @@ GLuint Compile(const std::string& name, GLenum kind, const char* source, const s
     if (!ok) {
         GLint len = 0;
         glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
-        std::vector<char> text(static_cast<size_t>(len > 1 ? len : 1));
-        glGetShaderInfoLog(s, len, nullptr, text.data());
+        std::vector<char> info(static_cast<size_t>(len > 1 ? len : 1));
+        glGetShaderInfoLog(s, len, nullptr, info.data());
         Log::Error("shader " + name + (kind == GL_VERTEX_SHADER ? " (vertex)" : " (fragment)") +
-                   " does not compile: " + text.data());
+                   " does not compile: " + info.data());
         glDeleteShader(s);
         return 0;
     }
