@@ -132,12 +132,13 @@ std::optional<std::vector<ScenarioStep>> ScenarioRunner::Parse(const std::string
             s.a = rest;
         } else if (verb == "expect-text") {
             s.kind = Kind::ExpectText;
-            auto [path, text] = Head(rest);
+            auto [path, shown] = Head(rest);
             if (path.empty()) return bad("expect-text needs PATH TEXT");
             // "..." keeps the text exactly, leading and trailing spaces included (" 85 Sec").
-            if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
+            if (shown.size() >= 2 && shown.front() == '"' && shown.back() == '"')
+                shown = shown.substr(1, shown.size() - 2);
             s.a = path;
-            s.b = text;
+            s.b = shown;
         } else if (verb == "expect-log") {
             s.kind = Kind::ExpectLog;
             if (auto m = needRest("needs the text to look for")) return bad(verb + " " + *m);

@@ -31,8 +31,9 @@ struct AdNotice {
 
 class AdSlot {
 public:
-    AdSlot(uint64_t id, AdFormat format, std::string adUnit, BannerPlacement placement, AdObject* owner)
-        : id(id), format(format), adUnit(std::move(adUnit)), placement(placement), owner_(owner) {}
+    AdSlot(uint64_t slotId, AdFormat slotFormat, std::string slotAdUnit, BannerPlacement slotPlacement,
+           AdObject* owner)
+        : id(slotId), format(slotFormat), adUnit(std::move(slotAdUnit)), placement(slotPlacement), owner_(owner) {}
     AdSlot(const AdSlot&) = delete;
     AdSlot& operator=(const AdSlot&) = delete;
 

@@ -137,9 +137,9 @@ TEST_F(FieldAccessTest, RegistryListsTypesAndKeepsTheFirstOfTwoClassesWithOneNam
     std::vector<std::string> names;
     for (const ComponentType* t : registry.Types()) names.push_back(t->name);
     EXPECT_EQ(names, (std::vector<std::string>{"BoxShape", "Counter", "Mover"}));
-    const ComponentType* mover = registry.Find("Mover");
-    ASSERT_NE(mover, nullptr);
-    EXPECT_EQ(mover->hooks, unsigned(kHookUpdate));
+    const ComponentType* moverType = registry.Find("Mover");
+    ASSERT_NE(moverType, nullptr);
+    EXPECT_EQ(moverType->hooks, unsigned(kHookUpdate));
     EXPECT_EQ(registry.Find("Counter")->hooks, 0u);
     // Base-class fields come through describe's base<Shape>().
     ASSERT_NE(registry.Find("BoxShape")->info->FindField("size"), nullptr);

@@ -236,8 +236,8 @@ TEST_P(BadSceneTest, ReportsOneLineAndKeepsTheCurrentScene) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Malformed, BadSceneTest, ::testing::ValuesIn(kBadCases),
-                         [](const ::testing::TestParamInfo<BadCase>& info) {
-                             std::string n = info.param.name;
+                         [](const ::testing::TestParamInfo<BadCase>& testInfo) {
+                             std::string n = testInfo.param.name;
                              for (char& c : n)
                                  if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                              return n;

@@ -160,8 +160,8 @@ TEST_P(PrefsRecoveryTest, UnusableFileIsMovedAsideAndAFreshStoreUsed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Broken, PrefsRecoveryTest, ::testing::ValuesIn(kBrokenCases),
-                         [](const auto& info) {
-                             std::string n = info.param.name;
+                         [](const auto& testInfo) {
+                             std::string n = testInfo.param.name;
                              for (char& c : n)
                                  if (!isalnum(static_cast<unsigned char>(c))) c = '_';
                              return n;

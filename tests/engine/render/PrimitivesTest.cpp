@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"ellipsoid", PrimitiveType::Sphere, {4, 1, 2}, {4, 1, 2}, Case::AwayFromAxis, false},
                       Case{"capsule", PrimitiveType::Capsule, {1, 3, 1}, {1, 3, 1}, Case::AwayFromAxis, false},
                       Case{"hill", PrimitiveType::Hill, {40, 8, 30}, {40, 8, 30}, Case::Up, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // The wedge is not convex around the y axis; check its faces against its own centroid instead.
 TEST(Primitives, WedgeSlopesDownToTheFront) {

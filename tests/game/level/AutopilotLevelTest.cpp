@@ -69,8 +69,8 @@ TEST_P(AutopilotLevels, PlaysTheLevelIntoTheBayWithTheWholeSecondsLeft) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLevel, AutopilotLevels, ::testing::ValuesIn(kLevelRuns),
-                         [](const ::testing::TestParamInfo<LevelRun>& info) {
-                             return "Level" + std::to_string(info.param.level);
+                         [](const ::testing::TestParamInfo<LevelRun>& testInfo) {
+                             return "Level" + std::to_string(testInfo.param.level);
                          });
 
 TEST_F(AutopilotLevel, SaysWhyItCannotDriveAndLetsGoWhenTurnedOff) {

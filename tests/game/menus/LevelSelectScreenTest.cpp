@@ -93,7 +93,7 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(Variants, LevelSelectScreenTest, ::testing::ValuesIn(kVariants),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_P(LevelSelectScreenTest, FirstDisplayUnlocksLevelOneOnly) {
     screen->SetActive(true);

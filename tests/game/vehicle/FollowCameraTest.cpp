@@ -142,7 +142,7 @@ TEST_P(ChaseTest, WithoutATargetTheCameraStaysPut) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothChaseCameras, ChaseTest, ::testing::Values(Chase::Outside, Chase::Vehicles),
-                         [](const auto& info) { return info.param == Chase::Outside ? "Outside" : "Vehicles"; });
+                         [](const auto& testInfo) { return testInfo.param == Chase::Outside ? "Outside" : "Vehicles"; });
 
 TEST_F(CameraTest, OutsideCameraPublishesItselfAndResetDropsItThreeMetresAboveTheTarget) {
     auto* f = cam->AddComponent<PlayerChaseCamera>();

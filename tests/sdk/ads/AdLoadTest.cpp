@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, AdOutcome,
                          ::testing::Values(OutcomeCase{"fill", 0.3, "loaded", true},
                                            OutcomeCase{"nofill", 0.3, "failed to load: No fill", false},
                                            OutcomeCase{"slow", 3.0, "loaded", true}),
-                         [](const auto& info) { return std::string(info.param.mode); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.mode); });
 
 std::vector<bool> RandomOutcomes(const char* mode, int count) {
     EXPECT_TRUE(AdsNetwork::Instance().SetMode(mode));
