@@ -9,18 +9,25 @@
 #include <sstream>
 
 #include "app/ScenarioRunner.h"
-#include "engine/core/Log.h"
+#include "engine/anim/AnimComponents.h"
 #include "engine/audio/AudioComponents.h"
 #include "engine/audio/AudioService.h"
+#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/data/ComponentRegistry.h"
+#include "engine/data/ContentSceneSource.h"
 #include "engine/device/Application.h"
 #include "engine/device/DeviceService.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputService.h"
 #include "engine/input/Key.h"
-#include "engine/anim/AnimComponents.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/prefs/DataDirectory.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/prefs/PrefsDump.h"
+#include "engine/prefs/PrefsService.h"
+#include "engine/prefs/PrefsStore.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
@@ -41,13 +48,6 @@
 #include "game/vehicle/RouteComponents.h"
 #include "game/world/WorldComponents.h"
 #include "sdk/ads/AdsService.h"
-#include "engine/data/ComponentRegistry.h"
-#include "engine/data/ContentSceneSource.h"
-#include "engine/prefs/DataDirectory.h"
-#include "engine/prefs/PlayerPrefs.h"
-#include "engine/prefs/PrefsDump.h"
-#include "engine/prefs/PrefsService.h"
-#include "engine/prefs/PrefsStore.h"
 
 namespace hh {
 
@@ -120,7 +120,8 @@ void GameHost::InstallServices() {
     Runtime& rt = *runtime_;
     // Services run in the order added within each frame step. Input first: it polls the window's events.
     input_ = rt.AddService(std::make_unique<InputService>());
-    rt.AddService(std::make_unique<ads::AdsService>(ads::AdsServiceOptions::For(options_.ads, options_.headless)));
+    rt.AddService(
+        std::make_unique<ads::AdsService>(ads::AdsServiceOptions::For(options_.ads, options_.headless)));
     rt.AddService(std::make_unique<DeviceService>());
     rt.AddService(options_.headless ? std::make_unique<AudioService>() : AudioService::CreateWithDevice());
     rt.AddService(std::make_unique<PhysicsWorld>());
@@ -250,8 +251,9 @@ int GameHost::Run() {
             auto status = scenario_->Tick(rt);
             if (status == ScenarioRunner::Status::Passed) {
                 TakeScreenshot();
-                Log::Info("scenario " + options_.scenario + " passed (" + std::to_string(scenario_->stepCount()) +
-                          " steps, " + std::to_string(frames) + " frames)");
+                Log::Info("scenario " + options_.scenario + " passed (" +
+                          std::to_string(scenario_->stepCount()) + " steps, " + std::to_string(frames) +
+                          " frames)");
                 return 0;
             }
             if (status == ScenarioRunner::Status::Failed) {

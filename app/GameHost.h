@@ -18,7 +18,7 @@ class Window;
 class Renderer;
 
 class GameHost {
-public:
+  public:
     explicit GameHost(Options options);
     ~GameHost();
 
@@ -28,7 +28,7 @@ public:
 
     Runtime& runtime() { return *runtime_; }
 
-private:
+  private:
     bool Setup();
     bool StartFirstScene();
     bool LoadScenario();

@@ -36,11 +36,14 @@ const char* Usage() {
     return "usage: harborhaul [options]                 play, in a window unless --headless\n"
            "         --headless                         no window and no audio device; fixed frame step\n"
            "         --frame-step S                     headless seconds per frame (default 0.0166667)\n"
-           "         --seconds S | --frames N           stop after this much unscaled time or this many frames\n"
+           "         --seconds S | --frames N           stop after this much unscaled time or this many "
+           "frames\n"
            "         --data-dir DIR                     where the preferences store and the log live\n"
            "         --content DIR                      where the scene files are (default: the game's own)\n"
-           "         --scene NAME                       start at this scene, with the boot scene's surviving objects\n"
-           "         --scenario FILE                    run a scenario; exit 0 when all its expectations hold\n"
+           "         --scene NAME                       start at this scene, with the boot scene's surviving "
+           "objects\n"
+           "         --scenario FILE                    run a scenario; exit 0 when all its expectations "
+           "hold\n"
            "         --autopilot                        play the current level by itself\n"
            "         --ads MODE                         fill | nofill | slow | random[:SEED]\n"
            "         --screenshot FILE                  write a PNG of the last frame\n"
@@ -52,9 +55,12 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     Options o;
     size_t i = 0;
     if (!args.empty() && !args[0].starts_with("-")) {
-        if (args[0] == "prefs") o.command = Options::Command::Prefs;
-        else if (args[0] == "check-content") o.command = Options::Command::CheckContent;
-        else return {std::nullopt, "unknown command '" + args[0] + "'"};
+        if (args[0] == "prefs")
+            o.command = Options::Command::Prefs;
+        else if (args[0] == "check-content")
+            o.command = Options::Command::CheckContent;
+        else
+            return {std::nullopt, "unknown command '" + args[0] + "'"};
         i = 1;
     }
     auto value = [&](const std::string& flag, std::string& out) -> std::string {
@@ -81,12 +87,14 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         } else if (a == "--seconds") {
             if (!(err = value(a, v)).empty()) return {std::nullopt, err};
             double d = 0;
-            if (!ParseDouble(v, d) || d < 0.0) return {std::nullopt, "--seconds '" + v + "' is not a number of seconds"};
+            if (!ParseDouble(v, d) || d < 0.0)
+                return {std::nullopt, "--seconds '" + v + "' is not a number of seconds"};
             o.seconds = d;
         } else if (a == "--frames") {
             if (!(err = value(a, v)).empty()) return {std::nullopt, err};
             long n = 0;
-            if (!ParseLong(v, n) || n < 0) return {std::nullopt, "--frames '" + v + "' is not a whole number of frames"};
+            if (!ParseLong(v, n) || n < 0)
+                return {std::nullopt, "--frames '" + v + "' is not a whole number of frames"};
             o.frames = n;
         } else if (a == "--data-dir") {
             if (!(err = value(a, v)).empty()) return {std::nullopt, err};
@@ -104,7 +112,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             o.scenario = v;
         } else if (a == "--ads") {
             if (!(err = value(a, v)).empty()) return {std::nullopt, err};
-            if (!ValidAdsMode(v)) return {std::nullopt, "--ads '" + v + "' is not one of fill, nofill, slow, random[:SEED]"};
+            if (!ValidAdsMode(v))
+                return {std::nullopt, "--ads '" + v + "' is not one of fill, nofill, slow, random[:SEED]"};
             o.ads = v;
         } else if (a == "--screenshot") {
             if (!(err = value(a, v)).empty()) return {std::nullopt, err};

@@ -13,8 +13,8 @@ struct Options {
     float frameStep = 1.0f / 60.0f;
     std::optional<double> seconds;
     std::optional<long> frames;
-    std::string dataDir;       // empty: the default data directory
-    std::string contentDir;    // empty: the content directory next to the build
+    std::string dataDir;     // empty: the default data directory
+    std::string contentDir;  // empty: the content directory next to the build
     std::string scene;
     std::string scenario;
     bool autopilot = false;

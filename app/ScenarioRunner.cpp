@@ -55,7 +55,8 @@ bool NumbersEqual(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-std::optional<std::vector<ScenarioStep>> ScenarioRunner::Parse(const std::string& text, const std::string& fileName,
+std::optional<std::vector<ScenarioStep>> ScenarioRunner::Parse(const std::string& text,
+                                                               const std::string& fileName,
                                                                std::string& error) {
     std::vector<ScenarioStep> steps;
     std::istringstream in(text);
@@ -71,7 +72,9 @@ std::optional<std::vector<ScenarioStep>> ScenarioRunner::Parse(const std::string
         if (line.empty()) continue;
         auto [verb, rest] = Head(line);
         ScenarioStep s{Kind::Wait, lineNo, {}, {}, {}, 0.0};
-        auto needRest = [&](const char* what) { return rest.empty() ? std::optional<std::string>(what) : std::nullopt; };
+        auto needRest = [&](const char* what) {
+            return rest.empty() ? std::optional<std::string>(what) : std::nullopt;
+        };
         auto seconds = [&](const std::string& t, double& out) { return ToDouble(t, out) && out >= 0.0; };
         if (verb == "wait") {
             s.kind = Kind::Wait;
@@ -81,7 +84,9 @@ std::optional<std::vector<ScenarioStep>> ScenarioRunner::Parse(const std::string
             if (!seconds(rest, s.number) || s.number != std::floor(s.number))
                 return bad("frames needs a whole number, got '" + rest + "'");
         } else if (verb == "click" || verb == "expect-active" || verb == "expect-inactive") {
-            s.kind = verb == "click" ? Kind::Click : verb == "expect-active" ? Kind::ExpectActive : Kind::ExpectInactive;
+            s.kind = verb == "click"           ? Kind::Click
+                     : verb == "expect-active" ? Kind::ExpectActive
+                                               : Kind::ExpectInactive;
             if (auto m = needRest("needs an object path")) return bad(verb + " " + *m);
             s.a = rest;
         } else if (verb == "key") {
@@ -100,7 +105,8 @@ std::optional<std::vector<ScenarioStep>> ScenarioRunner::Parse(const std::string
             s.a = name;
         } else if (verb == "drive") {
             s.kind = Kind::Drive;
-            if (rest != "autopilot" && rest != "off") return bad("drive must be 'autopilot' or 'off', got '" + rest + "'");
+            if (rest != "autopilot" && rest != "off")
+                return bad("drive must be 'autopilot' or 'off', got '" + rest + "'");
             s.a = rest;
         } else if (verb == "set-pref") {
             s.kind = Kind::SetPref;
@@ -146,9 +152,9 @@ std::optional<std::vector<ScenarioStep>> ScenarioRunner::Parse(const std::string
         } else if (verb == "until-scene" || verb == "until-active") {
             s.kind = verb == "until-scene" ? Kind::UntilScene : Kind::UntilActive;
             auto [what, secs] = Tail(rest);
-            if (what.empty() || !seconds(secs, s.number)) return bad(verb + " needs a " +
-                                                                     (verb == "until-scene" ? "scene name" : "path") +
-                                                                     " and a timeout in seconds");
+            if (what.empty() || !seconds(secs, s.number))
+                return bad(verb + " needs a " + (verb == "until-scene" ? "scene name" : "path") +
+                           " and a timeout in seconds");
             s.a = what;
         } else if (verb == "until-pref") {
             s.kind = Kind::UntilPref;
@@ -213,8 +219,10 @@ bool ScenarioRunner::Run(Runtime& rt, const ScenarioStep& s) {
     const double slack = rt.time().unscaledDeltaTime > 0 ? rt.time().unscaledDeltaTime * 0.5 : 1e-6;
     auto findObject = [&](const std::string& path) { return rt.FindPath(path); };
     switch (s.kind) {
-        case Kind::Wait: return elapsed + slack >= s.number;
-        case Kind::Frames: return framesLeft_-- <= 0;
+        case Kind::Wait:
+            return elapsed + slack >= s.number;
+        case Kind::Frames:
+            return framesLeft_-- <= 0;
         case Kind::Click: {
             GameObject* o = findObject(s.a);
             if (!o) return Fail(s, "click: no object at '" + s.a + "'");
@@ -254,16 +262,19 @@ bool ScenarioRunner::Run(Runtime& rt, const ScenarioStep& s) {
             return true;
         }
         case Kind::SetPref:
-            if (!hooks_.setPref || !hooks_.setPref(s.a, s.b, s.c)) return Fail(s, "set-pref " + s.a + " failed");
+            if (!hooks_.setPref || !hooks_.setPref(s.a, s.b, s.c))
+                return Fail(s, "set-pref " + s.a + " failed");
             return true;
         case Kind::ExpectPref: {
             std::string got;
-            if (!PrefEquals(s.a, s.b, got)) return Fail(s, "expected pref " + s.a + " = '" + s.b + "', found " + got);
+            if (!PrefEquals(s.a, s.b, got))
+                return Fail(s, "expected pref " + s.a + " = '" + s.b + "', found " + got);
             return true;
         }
         case Kind::ExpectScene:
             if (rt.activeScene().name() != s.a)
-                return Fail(s, "expected scene '" + s.a + "', the active scene is '" + rt.activeScene().name() + "'");
+                return Fail(
+                    s, "expected scene '" + s.a + "', the active scene is '" + rt.activeScene().name() + "'");
             return true;
         case Kind::ExpectActive:
         case Kind::ExpectInactive: {
@@ -279,7 +290,8 @@ bool ScenarioRunner::Run(Runtime& rt, const ScenarioStep& s) {
             if (!o) return Fail(s, "no object at '" + s.a + "'");
             auto text = hooks_.text ? hooks_.text(*o) : std::nullopt;
             if (!text) return Fail(s, "'" + s.a + "' has no text");
-            if (*text != s.b) return Fail(s, "expected text '" + s.b + "' at '" + s.a + "', found '" + *text + "'");
+            if (*text != s.b)
+                return Fail(s, "expected text '" + s.b + "' at '" + s.a + "', found '" + *text + "'");
             return true;
         }
         case Kind::ExpectLog:
@@ -302,7 +314,8 @@ bool ScenarioRunner::Run(Runtime& rt, const ScenarioStep& s) {
                 got = o ? "it is inactive" : "there is no such object";
             }
             if (holds) return true;
-            if (elapsed > s.number + slack) return Fail(s, "still waiting after " + std::to_string(s.number) + " s: " + got);
+            if (elapsed > s.number + slack)
+                return Fail(s, "still waiting after " + std::to_string(s.number) + " s: " + got);
             return false;
         }
     }

@@ -3,8 +3,8 @@
 //
 //   wait 1.5 | frames 10 | click PATH | key NAME tap|down|up | hold NAME 2.0 | drive autopilot|off
 //   set-pref KEY int|float|string VALUE | expect-pref KEY VALUE | expect-scene NAME
-//   expect-active PATH | expect-inactive PATH | expect-text PATH TEXT (or "TEXT" to keep spaces) | expect-log TEXT
-//   until-scene NAME SECONDS | until-pref KEY VALUE SECONDS | until-active PATH SECONDS
+//   expect-active PATH | expect-inactive PATH | expect-text PATH TEXT (or "TEXT" to keep spaces) | expect-log
+//   TEXT until-scene NAME SECONDS | until-pref KEY VALUE SECONDS | until-active PATH SECONDS
 //
 // Paths are object names joined by '/' from a root of the active scene (then the surviving objects).
 // What the runner can do to the game (click, keys, prefs, texts, autopilot) comes in through Hooks, so the
@@ -21,8 +21,22 @@ class GameObject;
 
 struct ScenarioStep {
     enum class Kind {
-        Wait, Frames, Click, Key, Hold, Drive, SetPref, ExpectPref, ExpectScene, ExpectActive, ExpectInactive,
-        ExpectText, ExpectLog, UntilScene, UntilPref, UntilActive
+        Wait,
+        Frames,
+        Click,
+        Key,
+        Hold,
+        Drive,
+        SetPref,
+        ExpectPref,
+        ExpectScene,
+        ExpectActive,
+        ExpectInactive,
+        ExpectText,
+        ExpectLog,
+        UntilScene,
+        UntilPref,
+        UntilActive
     };
     Kind kind;
     int line = 0;
@@ -31,7 +45,7 @@ struct ScenarioStep {
 };
 
 class ScenarioRunner {
-public:
+  public:
     struct StoredPref {
         std::string type;  // "int", "float", "string"
         std::string value;
@@ -44,12 +58,13 @@ public:
         std::function<std::optional<std::string>(GameObject&)> text;
         std::function<bool(bool on, std::string& why)> drive;
         std::function<std::optional<StoredPref>(const std::string& key)> getPref;
-        std::function<bool(const std::string& key, const std::string& type, const std::string& value)> setPref;
+        std::function<bool(const std::string& key, const std::string& type, const std::string& value)>
+            setPref;
     };
 
     // Parses the file; on failure returns nullopt and sets `error` to one line naming file and line.
-    static std::optional<std::vector<ScenarioStep>> Parse(const std::string& text, const std::string& fileName,
-                                                          std::string& error);
+    static std::optional<std::vector<ScenarioStep>> Parse(const std::string& text,
+                                                          const std::string& fileName, std::string& error);
 
     ScenarioRunner(std::string fileName, std::vector<ScenarioStep> steps, Hooks hooks);
 
@@ -61,7 +76,7 @@ public:
     const std::string& failure() const { return failure_; }
     size_t stepCount() const { return steps_.size(); }
 
-private:
+  private:
     bool Fail(const ScenarioStep& s, const std::string& why);
     // Runs step s; returns true when it is complete.
     bool Run(Runtime& rt, const ScenarioStep& s);
@@ -73,7 +88,7 @@ private:
     size_t next_ = 0;
     bool stepStarted_ = false;
     double stepStart_ = 0.0;  // unscaled time when the current step began
-    long framesLeft_ = 0;  // frames still to run; -1 marks a tapped key waiting for its release
+    long framesLeft_ = 0;     // frames still to run; -1 marks a tapped key waiting for its release
     std::string failure_;
     Status status_ = Status::Running;
 };

@@ -43,7 +43,8 @@ int main(int argc, char** argv) {
             std::cerr << "check-content: " << problems << " problem(s) in " << dir << "\n";
             return 1;
         }
-        case hh::Options::Command::Play: break;
+        case hh::Options::Command::Play:
+            break;
     }
     hh::GameHost host(options);
     return host.Run();

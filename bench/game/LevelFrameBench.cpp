@@ -25,8 +25,8 @@
 #include "engine/ui/UiService.h"
 #include "engine/vehicle/VehicleComponents.h"
 #include "game/level/Autopilot.h"
-#include "game/level/LevelManager.h"
 #include "game/level/LevelComponents.h"
+#include "game/level/LevelManager.h"
 #include "game/level/ResultsComponents.h"
 #include "game/menus/CraneComponents.h"
 #include "game/vehicle/CameraComponents.h"
@@ -116,7 +116,8 @@ void BM_LevelFrame(benchmark::State& state) {
         }
         level.rt->Frame(kStep);
     }
-    state.counters["traffic"] = static_cast<double>(level.rt->FindObjectsOfType<TrafficWaypointDriver>().size());
+    state.counters["traffic"] =
+        static_cast<double>(level.rt->FindObjectsOfType<TrafficWaypointDriver>().size());
     state.counters["objects"] = static_cast<double>(level.rt->activeScene().ObjectCount());
     Autopilot::Engage(false);
     Time::SetTimeScale(1.0f);

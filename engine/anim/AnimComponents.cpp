@@ -5,6 +5,8 @@
 
 namespace hh {
 
-void RegisterAnimComponents(ComponentRegistry& registry) { registry.Add<Animator>(); }
+void RegisterAnimComponents(ComponentRegistry& registry) {
+    registry.Add<Animator>();
+}
 
 }  // namespace hh

@@ -65,11 +65,14 @@ void FieldCodec<AnimationKey>::Write(const AnimationKey& key, nlohmann::json& ou
 }
 
 void AnimationTrack::describe(Describer<AnimationTrack>& d) {
-    d.field("path", &AnimationTrack::path).field("property", &AnimationTrack::property).field("keys", &AnimationTrack::keys);
+    d.field("path", &AnimationTrack::path)
+        .field("property", &AnimationTrack::property)
+        .field("keys", &AnimationTrack::keys);
 }
 
 void AnimationTrack::SortKeys() {
-    std::stable_sort(keys.begin(), keys.end(), [](const AnimationKey& a, const AnimationKey& b) { return a.time < b.time; });
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const AnimationKey& a, const AnimationKey& b) { return a.time < b.time; });
 }
 
 size_t AnimationTrack::Width() const {

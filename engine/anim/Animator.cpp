@@ -15,7 +15,9 @@ namespace hh {
 // ============================================================================================ description
 
 void AnimatorState::describe(Describer<AnimatorState>& d) {
-    d.field("name", &AnimatorState::name).field("clip", &AnimatorState::clip).field("speed", &AnimatorState::speed);
+    d.field("name", &AnimatorState::name)
+        .field("clip", &AnimatorState::clip)
+        .field("speed", &AnimatorState::speed);
 }
 
 void AnimatorTransition::describe(Describer<AnimatorTransition>& d) {
@@ -85,11 +87,20 @@ namespace {
 
 int ChannelIndex(char c) {
     switch (c) {
-        case 'x': case 'r': return 0;
-        case 'y': case 'g': return 1;
-        case 'z': case 'b': return 2;
-        case 'w': case 'a': return 3;
-        default: return -1;
+        case 'x':
+        case 'r':
+            return 0;
+        case 'y':
+        case 'g':
+            return 1;
+        case 'z':
+        case 'b':
+            return 2;
+        case 'w':
+        case 'a':
+            return 3;
+        default:
+            return -1;
     }
 }
 
@@ -109,8 +120,8 @@ int SplitChannel(std::string& name) {
 
 void Animator::Bind(Binding& b, const std::string& clipName, size_t trackIndex) {
     const AnimationTrack& t = b.track;
-    std::string label = "clip \"" + clipName + "\" track " + std::to_string(trackIndex) + " (\"" + t.path + "\" " +
-                        t.property + ")";
+    std::string label = "clip \"" + clipName + "\" track " + std::to_string(trackIndex) + " (\"" + t.path +
+                        "\" " + t.property + ")";
     auto fail = [&](const std::string& why) {
         Problem(label + ": " + why);
         b.broken = true;
@@ -129,7 +140,8 @@ void Animator::Bind(Binding& b, const std::string& clipName, size_t trackIndex) 
     if (property == "localPosition" || property == "localEulerAngles" || property == "localScale") {
         if (b.channel > 2) return fail("a position, rotation or scale has only x, y and z");
         size_t want = b.channel >= 0 ? 1 : 3;
-        if (width != want) return fail("needs keys of " + std::to_string(want) + (want == 1 ? " number" : " numbers"));
+        if (width != want)
+            return fail("needs keys of " + std::to_string(want) + (want == 1 ? " number" : " numbers"));
         if (property == "localPosition") b.target = Target::Position;
         if (property == "localScale") b.target = Target::Scale;
         if (property == "localEulerAngles") {
@@ -149,7 +161,8 @@ void Animator::Bind(Binding& b, const std::string& clipName, size_t trackIndex) 
     b.target = Target::Field;
     size_t dot = whole.find('.');
     if (dot == std::string::npos || dot == 0 || dot + 1 == whole.size())
-        return fail("unknown property; use localPosition, localEulerAngles, localScale or ComponentType.field");
+        return fail(
+            "unknown property; use localPosition, localEulerAngles, localScale or ComponentType.field");
     std::string typeName = whole.substr(0, dot);
     std::string field = whole.substr(dot + 1);
     Component* target = nullptr;
@@ -159,7 +172,8 @@ void Animator::Bind(Binding& b, const std::string& clipName, size_t trackIndex) 
             break;
         }
     if (!target) return fail("\"" + at->gameObject().Path() + "\" has no " + typeName);
-    if (!ComponentRegistry::Global().TypeOf(*target)) return fail(typeName + " is not a registered component type");
+    if (!ComponentRegistry::Global().TypeOf(*target))
+        return fail(typeName + " is not a registered component type");
     b.component = target;
 
     // The whole field first: a record may well have a field named "x".
@@ -168,7 +182,8 @@ void Animator::Bind(Binding& b, const std::string& clipName, size_t trackIndex) 
         b.field = field;
         size_t size = value->is_number() ? 1 : (value->is_array() ? value->size() : 0);
         if (size == 0 || (value->is_number() && width != 1) || (value->is_array() && width > size))
-            return fail("field \"" + field + "\" does not take keys of " + std::to_string(width) + " numbers");
+            return fail("field \"" + field + "\" does not take keys of " + std::to_string(width) +
+                        " numbers");
         return;
     }
     std::string base = field;
@@ -241,8 +256,10 @@ void Animator::Rebind() {
     int start = states_.empty() ? -1 : 0;
     if (!initialState.empty()) {
         int s = FindState(initialState);
-        if (s < 0) Problem("unknown initial state \"" + initialState + "\"");
-        else start = s;
+        if (s < 0)
+            Problem("unknown initial state \"" + initialState + "\"");
+        else
+            start = s;
     }
     Enter(start, 0.0f);
 }
@@ -279,7 +296,9 @@ void Animator::Play(const std::string& stateName) {
     Enter(s, 0.0f);
 }
 
-void Animator::OnEnable() { Rebind(); }
+void Animator::OnEnable() {
+    Rebind();
+}
 
 void Animator::Enter(int state, double time) {
     current_ = state;
@@ -356,12 +375,18 @@ void Animator::ApplyBinding(Binding& b, float time) {
     }
     AnimationValue v = b.track.Sample(time);
     auto write = [&](Vec3& into) {
-        if (b.channel >= 0) into[b.channel] = v.v[0];
-        else into = {v.v[0], v.v[1], v.v[2]};
+        if (b.channel >= 0)
+            into[b.channel] = v.v[0];
+        else
+            into = {v.v[0], v.v[1], v.v[2]};
     };
     switch (b.target) {
-        case Target::Position: write(o->transform().localPosition); break;
-        case Target::Scale: write(o->transform().localScale); break;
+        case Target::Position:
+            write(o->transform().localPosition);
+            break;
+        case Target::Scale:
+            write(o->transform().localScale);
+            break;
         case Target::Euler: {
             EulerSlot& e = eulers_[static_cast<size_t>(b.euler)];
             write(e.angles);

@@ -19,13 +19,13 @@
 // Without states, each clip is a state of its own name and the first clip plays: a fade needs only
 // {"type": "Animator", "clips": [{"name": "Fade", "tracks": [...]}]}. A transition's "from" may be "" for any
 // state (other than its target); "when" names a parameter (omitted: no parameter condition) that must equal
-// "is" (default true); "afterClip" waits until the current clip has played through once. Transitions are tried
-// in the order written; at most one fires per frame. After an "afterClip" transition the next state starts with
-// the time left over, so chained clips keep exact time.
+// "is" (default true); "afterClip" waits until the current clip has played through once. Transitions are
+// tried in the order written; at most one fires per frame. After an "afterClip" transition the next state
+// starts with the time left over, so chained clips keep exact time.
 //
-// Enabling the animator starts it at the initial state, time 0, and applies that pose at once; parameters keep
-// their values through disabling. The definition (clips, states, transitions) is read when the animator is
-// enabled: code that changes it on an enabled animator calls Rebind(). Problems in the definition (unknown
+// Enabling the animator starts it at the initial state, time 0, and applies that pose at once; parameters
+// keep their values through disabling. The definition (clips, states, transitions) is read when the animator
+// is enabled: code that changes it on an enabled animator calls Rebind(). Problems in the definition (unknown
 // clip, state, property, child or field; keys of differing widths) are logged once each, naming the object,
 // and the faulty part is skipped. While a clip animates an object's Euler angles, the animator owns that
 // object's local rotation.
@@ -60,7 +60,7 @@ struct AnimatorTransition {
 
 class Animator : public Component {
     HH_COMPONENT(Animator)
-public:
+  public:
     std::vector<AnimationClip> clips;
     std::vector<AnimatorState> states;
     std::vector<AnimatorTransition> transitions;
@@ -90,7 +90,7 @@ public:
     void OnEnable() override;
     void Update() override;
 
-private:
+  private:
     enum class Target { Position, Euler, Scale, Field };
     struct Binding {
         AnimationTrack track;  // a copy, keys sorted: later edits to `clips` wait for Rebind
@@ -153,7 +153,7 @@ private:
     int current_ = -1;
     double stateTime_ = 0.0;
     double lastStep_ = 0.0;  // the step that took stateTime_ where it is
-    bool holding_ = false;  // a finished clip that does not loop: its last pose is applied, nothing changes
+    bool holding_ = false;   // a finished clip that does not loop: its last pose is applied, nothing changes
     std::unordered_set<std::string> reported_;
 };
 

@@ -12,7 +12,8 @@ namespace hh {
 
 AudioClip AudioClip::FromSamples(std::string name, int channels, int frequency, std::vector<float> samples) {
     if (channels != 1 && channels != 2) {
-        Log::Error("Audio clip '" + name + "' has " + std::to_string(channels) + " channels; only 1 or 2 can play");
+        Log::Error("Audio clip '" + name + "' has " + std::to_string(channels) +
+                   " channels; only 1 or 2 can play");
         return {};
     }
     if (frequency < 1) {
@@ -66,8 +67,10 @@ bool FieldCodec<AudioClip>::Read(const nlohmann::json& j, AudioClip& out, LoadCo
 }
 
 void FieldCodec<AudioClip>::Write(const AudioClip& clip, nlohmann::json& out) {
-    if (clip) out = clip.name();
-    else out = nullptr;
+    if (clip)
+        out = clip.name();
+    else
+        out = nullptr;
 }
 
 }  // namespace hh

@@ -1,8 +1,8 @@
 #pragma once
 // A sound: a name and its PCM samples (interleaved floats in -1..1, mono or stereo, normally at 44.1 kHz).
 // A clip is a cheap handle; copies share the samples, which never change once made. An empty clip (the
-// default) is "no clip": playing it is reported and does nothing. In scene files a clip is written as the name
-// of a registered clip (see AudioClips), or null for none.
+// default) is "no clip": playing it is reported and does nothing. In scene files a clip is written as the
+// name of a registered clip (see AudioClips), or null for none.
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,7 +12,7 @@
 namespace hh {
 
 class AudioClip {
-public:
+  public:
     static constexpr int kFrequency = 44100;
 
     AudioClip() = default;
@@ -34,7 +34,7 @@ public:
     // The same sound (not merely the same name).
     bool operator==(const AudioClip& other) const { return data_ == other.data_; }
 
-private:
+  private:
     struct Data {
         std::string name;
         int channels = 1;

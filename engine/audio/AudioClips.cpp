@@ -43,7 +43,8 @@ AudioClip AudioClips::Find(std::string_view name) {
 AudioClip AudioClips::Get(std::string_view name) {
     AudioClip clip = Find(name);
     if (!clip) {
-        const std::string line = "No audio clip named '" + std::string(name) + "' (known: " + NameList() + ")";
+        const std::string line =
+            "No audio clip named '" + std::string(name) + "' (known: " + NameList() + ")";
         Log::WarningOnce(line, line);
     }
     return clip;

@@ -12,7 +12,7 @@
 namespace hh {
 
 class AudioClips {
-public:
+  public:
     // The clip of that name; an empty clip, with one warning per name, when there is none.
     static AudioClip Get(std::string_view name);
     // Like Get, without the warning.

@@ -6,6 +6,8 @@
 
 namespace hh {
 
-void RegisterAudioComponents(ComponentRegistry& registry) { registry.Add<AudioSource>().Add<AudioListener>(); }
+void RegisterAudioComponents(ComponentRegistry& registry) {
+    registry.Add<AudioSource>().Add<AudioListener>();
+}
 
 }  // namespace hh

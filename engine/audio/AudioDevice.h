@@ -14,7 +14,7 @@ struct VoiceParams {
 };
 
 class AudioDevice {
-public:
+  public:
     virtual ~AudioDevice() = default;
     virtual const char* name() const = 0;
     // Starts a voice from the clip's first sample; returns a handle, or -1 when it cannot sound (the voice

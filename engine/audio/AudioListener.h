@@ -10,7 +10,7 @@ class Describer;
 
 class AudioListener : public Component {
     HH_COMPONENT(AudioListener)
-public:
+  public:
     static void describe(Describer<AudioListener>& d);
 
     // 0..1; 1 without an audio service.

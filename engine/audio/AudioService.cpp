@@ -75,8 +75,10 @@ void AudioService::Apply(AudioVoice& v) {
 
 void AudioService::EraseVoice(size_t index, bool natural) {
     AudioVoice& v = voices_[index];
-    if (natural) device_->Release(v.handle);
-    else device_->Stop(v.handle);
+    if (natural)
+        device_->Release(v.handle);
+    else
+        device_->Stop(v.handle);
     voices_.erase(voices_.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
@@ -114,8 +116,10 @@ uint64_t AudioService::Start(AudioSource& source, const AudioClip& clip, bool on
 void AudioService::StopVoices(const AudioSource& source, bool mainOnly) {
     for (size_t i = 0; i < voices_.size();) {
         const AudioVoice& v = voices_[i];
-        if (v.source.get() == &source && (!mainOnly || !v.oneShot)) EraseVoice(i, false);
-        else ++i;
+        if (v.source.get() == &source && (!mainOnly || !v.oneShot))
+            EraseVoice(i, false);
+        else
+            ++i;
     }
 }
 
@@ -165,8 +169,8 @@ const AudioVoice* AudioService::FindVoice(uint64_t id) const {
 }
 
 size_t AudioService::StartCount(std::string_view clipName) const {
-    return static_cast<size_t>(
-        std::count_if(history_.begin(), history_.end(), [&](const AudioPlayRecord& r) { return r.clip == clipName; }));
+    return static_cast<size_t>(std::count_if(history_.begin(), history_.end(),
+                                             [&](const AudioPlayRecord& r) { return r.clip == clipName; }));
 }
 
 }  // namespace hh

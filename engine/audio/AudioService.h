@@ -32,7 +32,8 @@ struct AudioVoice {
     bool loop = false;
     bool paused = false;
     bool muted = false;
-    float gain = 0.0f;  // what is heard: the source's volume x the one-shot's scale x the master volume; 0 muted
+    float gain =
+        0.0f;  // what is heard: the source's volume x the one-shot's scale x the master volume; 0 muted
     float pitch = 1.0f;
     int handle = -1;  // the device's, -1 when silent
     double length() const { return clip.length(); }
@@ -49,7 +50,7 @@ struct AudioPlayRecord {
 };
 
 class AudioService : public Service {
-public:
+  public:
     static constexpr size_t kHistoryLimit = 512;
 
     // With no device, the null device: nothing is heard, everything is tracked.
@@ -89,7 +90,7 @@ public:
     size_t StartCount(std::string_view clipName) const;
     const AudioDevice& device() const { return *device_; }
 
-private:
+  private:
     void Apply(AudioVoice& voice);
     void EraseVoice(size_t index, bool natural);
 

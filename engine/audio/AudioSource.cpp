@@ -17,7 +17,9 @@ namespace {
 constexpr float kMinPitch = 0.05f;
 constexpr float kMaxPitch = 3.0f;
 
-std::string Where(const AudioSource& s) { return s.attached() ? s.gameObject().Path() : std::string("(detached)"); }
+std::string Where(const AudioSource& s) {
+    return s.attached() ? s.gameObject().Path() : std::string("(detached)");
+}
 
 AudioService* ServiceOf(const AudioSource& s) {
     if (s.attached())
@@ -44,7 +46,8 @@ void AudioSource::describe(Describer<AudioSource>& d) {
 
 bool AudioSource::CanPlay(const char* what) const {
     if (!isActiveAndEnabled()) {
-        const std::string line = std::string(what) + " on a disabled audio source ('" + Where(*this) + "') is not heard";
+        const std::string line =
+            std::string(what) + " on a disabled audio source ('" + Where(*this) + "') is not heard";
         Log::WarningOnce(line, line);
         return false;
     }
@@ -77,7 +80,9 @@ void AudioSource::PlayOneShot(const AudioClip& oneShot, float volumeScale) {
     ServiceOf(*this)->Start(*this, oneShot, true, volumeScale);
 }
 
-void AudioSource::PlayOneShotNamed(const std::string& clipName) { PlayOneShot(AudioClips::Get(clipName)); }
+void AudioSource::PlayOneShotNamed(const std::string& clipName) {
+    PlayOneShot(AudioClips::Get(clipName));
+}
 
 void AudioSource::Stop() {
     if (AudioService* s = ServiceOf(*this)) s->StopVoices(*this, false);

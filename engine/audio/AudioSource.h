@@ -15,7 +15,7 @@ class Describer;
 
 class AudioSource : public Component {
     HH_COMPONENT(AudioSource)
-public:
+  public:
     AudioClip clip;
     bool loop = false;
     bool playOnAwake = true;
@@ -45,7 +45,7 @@ public:
     void OnDisable() override;
     void OnDestroy() override;
 
-private:
+  private:
     bool CanPlay(const char* what) const;
 };
 

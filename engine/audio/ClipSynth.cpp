@@ -21,9 +21,11 @@ constexpr double kTwoPi = 6.283185307179586;
 // Interleaved float samples. A wrapping canvas folds anything written past its end back to the start, so
 // release tails of a loop's last notes ring into its first bar and the loop joins without a seam.
 class Canvas {
-public:
+  public:
     Canvas(int channels, double seconds, bool wrap)
-        : channels_(channels), frames_(static_cast<size_t>(std::llround(seconds * kRate))), wrap_(wrap),
+        : channels_(channels),
+          frames_(static_cast<size_t>(std::llround(seconds * kRate))),
+          wrap_(wrap),
           s_(frames_ * static_cast<size_t>(channels), 0.0f) {}
 
     size_t frames() const { return frames_; }
@@ -41,7 +43,8 @@ public:
         }
         s_[static_cast<size_t>(frame) * static_cast<size_t>(channels_) + static_cast<size_t>(channel)] += v;
     }
-    // Equal-power pan gains for -1 (left) .. 1 (right), scaled so a centred sound keeps its full level on each side.
+    // Equal-power pan gains for -1 (left) .. 1 (right), scaled so a centred sound keeps its full level on
+    // each side.
     struct Pan {
         float left = 1.0f, right = 1.0f;
     };
@@ -79,7 +82,7 @@ public:
         return std::move(s_);
     }
 
-private:
+  private:
     int channels_;
     size_t frames_;
     bool wrap_;
@@ -88,7 +91,7 @@ private:
 
 // One band-limited cycle built from harmonic amplitudes, read with linear interpolation.
 class Wavetable {
-public:
+  public:
     static constexpr size_t kSize = 2048;
     explicit Wavetable(std::initializer_list<float> harmonics) {
         float norm = 0.0f;
@@ -112,7 +115,7 @@ public:
         return table_[i] + (table_[i + 1] - table_[i]) * f;
     }
 
-private:
+  private:
     std::array<float, kSize + 1> table_{};
 };
 
@@ -144,15 +147,18 @@ struct Envelope {
 // Walks an envelope sample by sample: a linear attack, an exponential fall to the sustain level while held,
 // then an exponential release. Multiplying by a per-sample factor keeps exp() out of the inner loops.
 class EnvelopeWalker {
-public:
+  public:
     EnvelopeWalker(const Envelope& e, double held)
-        : e_(e), attackSamples_(std::max(1.0, e.attack * kRate)), heldSamples_(held * kRate),
+        : e_(e),
+          attackSamples_(std::max(1.0, e.attack * kRate)),
+          heldSamples_(held * kRate),
           decayFactor_(std::exp(-1.0 / (std::max(e.decay, 1e-4) * kRate))),
           releaseFactor_(std::exp(-1.0 / (std::max(e.release, 1e-4) * kRate))) {}
     double Next() {
         const double i = n_++;
         if (i < heldSamples_) {
-            if (i < attackSamples_) level_ = i / attackSamples_;
+            if (i < attackSamples_)
+                level_ = i / attackSamples_;
             else {
                 decayed_ *= decayFactor_;
                 level_ = e_.sustain + (1.0 - e_.sustain) * decayed_;
@@ -163,13 +169,15 @@ public:
         return level_;
     }
 
-private:
+  private:
     Envelope e_;
     double attackSamples_, heldSamples_, decayFactor_, releaseFactor_;
     double n_ = 0.0, level_ = 0.0, decayed_ = 1.0;
 };
 
-double Midi(double note) { return 440.0 * std::pow(2.0, (note - 69.0) / 12.0); }
+double Midi(double note) {
+    return 440.0 * std::pow(2.0, (note - 69.0) / 12.0);
+}
 
 struct Tone {
     const Wavetable* wave = &Sine();
@@ -177,7 +185,7 @@ struct Tone {
     float amp = 0.5f;
     float pan = 0.0f;
     double vibratoRate = 0.0, vibratoCents = 0.0, vibratoDelay = 0.0;
-    double glideTo = 0.0;  // frequency reached linearly over the held time (0: none)
+    double glideTo = 0.0;      // frequency reached linearly over the held time (0: none)
     double detuneCents = 0.0;  // stereo canvases: left flat, right sharp by this much
 };
 
@@ -188,7 +196,8 @@ void Chord(Canvas& c, double start, std::initializer_list<double> freqs, double 
     const long first = std::lround(start * kRate);
     const long count = static_cast<long>(tone.env.Length(held) * kRate);
     const bool spread = c.channels() == 2 && tone.detuneCents != 0.0;
-    const double detune[2] = {std::pow(2.0, -tone.detuneCents / 1200.0), std::pow(2.0, tone.detuneCents / 1200.0)};
+    const double detune[2] = {std::pow(2.0, -tone.detuneCents / 1200.0),
+                              std::pow(2.0, tone.detuneCents / 1200.0)};
     double base[kMaxVoices];
     double phase[kMaxVoices][2];
     for (size_t k = 0; k < voices; ++k) {
@@ -202,7 +211,8 @@ void Chord(Canvas& c, double start, std::initializer_list<double> freqs, double 
     for (long i = 0; i < count; ++i) {
         const double t = static_cast<double>(i) / kRate;
         double bend = 1.0;  // glide and vibrato, as a ratio of each note's own frequency
-        if (tone.glideTo > 0) bend = 1.0 + (tone.glideTo / base[0] - 1.0) * std::min(1.0, t / std::max(held, 1e-3));
+        if (tone.glideTo > 0)
+            bend = 1.0 + (tone.glideTo / base[0] - 1.0) * std::min(1.0, t / std::max(held, 1e-3));
         if (tone.vibratoCents > 0 && t > tone.vibratoDelay) {
             const double depth = std::min(1.0, (t - tone.vibratoDelay) / 0.2) * tone.vibratoCents;
             bend *= std::pow(2.0, depth * Sine().At(tone.vibratoRate * t) / 1200.0);
@@ -228,7 +238,9 @@ void Chord(Canvas& c, double start, std::initializer_list<double> freqs, double 
     }
 }
 
-void Note(Canvas& c, double start, double freq, double held, const Tone& tone) { Chord(c, start, {freq}, held, tone); }
+void Note(Canvas& c, double start, double freq, double held, const Tone& tone) {
+    Chord(c, start, {freq}, held, tone);
+}
 
 // A struck bell or chime: inharmonic partials, the high ones dying first.
 void Bell(Canvas& c, double start, double freq, float amp, double tau, float pan = 0.0f) {
@@ -260,7 +272,7 @@ void Bell(Canvas& c, double start, double freq, float amp, double tau, float pan
 }
 
 class Noise {
-public:
+  public:
     explicit Noise(uint32_t seed) : state_(seed ? seed : 1u) {}
     float Next() {  // xorshift32, uniform in -1..1
         state_ ^= state_ << 13;
@@ -269,7 +281,7 @@ public:
         return static_cast<float>(state_ / 2147483647.5 - 1.0);
     }
 
-private:
+  private:
     uint32_t state_;
 };
 
@@ -287,7 +299,8 @@ AudioClip Make(const char* name, Canvas& c, float peak) {
     return AudioClip::FromSamples(name, c.channels(), kRate, c.Finish(peak));
 }
 
-// ============================================================================================ [interface sounds]
+// ============================================================================================ [interface
+// sounds]
 
 // A short, soft tap: a falling sine blip over a breath of filtered noise.
 AudioClip Click() {
@@ -332,7 +345,8 @@ AudioClip Checkpoint() {
 AudioClip Star() {
     Canvas c(2, 0.8, false);
     const int notes[] = {84, 88, 91, 96, 100};  // C6 E6 G6 C7 E7
-    for (int i = 0; i < 5; ++i) Bell(c, i * 0.045, Midi(notes[i]), 0.6f + 0.08f * i, 0.09, i % 2 ? 0.45f : -0.45f);
+    for (int i = 0; i < 5; ++i)
+        Bell(c, i * 0.045, Midi(notes[i]), 0.6f + 0.08f * i, 0.09, i % 2 ? 0.45f : -0.45f);
     Noise noise(99);
     for (int g = 0; g < 14; ++g) {  // shimmer grains
         const double at = 0.05 + 0.035 * g + 0.01 * noise.Next();
@@ -417,7 +431,8 @@ AudioClip Crash() {
         const double level = 0.25 * std::exp(-at * 2.0);
         for (long i = 0; i < kRate / 30; ++i) {
             const double t = static_cast<double>(i) / kRate;
-            c.Add(first + i, 0, static_cast<float>(level * std::exp(-t / 0.008) * lp.Step(noise.Next(), 3000.0)));
+            c.Add(first + i, 0,
+                  static_cast<float>(level * std::exp(-t / 0.008) * lp.Step(noise.Next(), 3000.0)));
         }
     }
     return Make("crash", c, 0.85f);
@@ -430,12 +445,15 @@ AudioClip Crash() {
 AudioClip EngineLoop() {
     Canvas c(1, 1.0, true);
     static constexpr int kPartials[] = {40, 80, 120, 160, 200, 240, 280, 320, 400, 480, 41, 79, 123};
-    static constexpr double kAmps[] = {1.0, 0.8, 0.55, 0.45, 0.3, 0.25, 0.18, 0.14, 0.08, 0.05, 0.35, 0.3, 0.2};
-    static constexpr double kPhases[] = {0.0, 0.31, 0.77, 0.12, 0.55, 0.9, 0.4, 0.67, 0.21, 0.84, 0.5, 0.05, 0.63};
+    static constexpr double kAmps[] = {1.0,  0.8,  0.55, 0.45, 0.3, 0.25, 0.18,
+                                       0.14, 0.08, 0.05, 0.35, 0.3, 0.2};
+    static constexpr double kPhases[] = {0.0,  0.31, 0.77, 0.12, 0.55, 0.9, 0.4,
+                                         0.67, 0.21, 0.84, 0.5,  0.05, 0.63};
     for (size_t i = 0; i < c.frames(); ++i) {
         const double t = static_cast<double>(i) / kRate;
         double v = 0.0;
-        for (size_t p = 0; p < std::size(kPartials); ++p) v += kAmps[p] * Sine().At(kPartials[p] * t + kPhases[p]);
+        for (size_t p = 0; p < std::size(kPartials); ++p)
+            v += kAmps[p] * Sine().At(kPartials[p] * t + kPhases[p]);
         const double pulse = 1.0 + 0.22 * Sine().At(10.0 * t) + 0.08 * Sine().At(20.0 * t + 0.3);
         c.Add(static_cast<long>(i), 0, static_cast<float>(v * pulse));
     }
@@ -452,7 +470,8 @@ AudioClip Music() {
         int root;
         std::array<int, 3> tones;
     };
-    const Harmony chords[4] = {{48, {60, 64, 67}}, {45, {57, 60, 64}}, {41, {57, 60, 65}}, {43, {59, 62, 67}}};
+    const Harmony chords[4] = {
+        {48, {60, 64, 67}}, {45, {57, 60, 64}}, {41, {57, 60, 65}}, {43, {59, 62, 67}}};
 
     Tone pad;
     pad.wave = &Pad();
@@ -480,8 +499,9 @@ AudioClip Music() {
 
         // Arpeggio: up and down the chord in eighths; the second pass reaches an octave higher at the top.
         const int lift = bar >= 4 ? 12 : 0;
-        const int pattern[8] = {ch.tones[0], ch.tones[1], ch.tones[2], ch.tones[0] + 12,
-                                ch.tones[2] + (bar >= 4 ? lift : 0), ch.tones[1], ch.tones[2], ch.tones[1]};
+        const int pattern[8] = {
+            ch.tones[0], ch.tones[1], ch.tones[2], ch.tones[0] + 12, ch.tones[2] + (bar >= 4 ? lift : 0),
+            ch.tones[1], ch.tones[2], ch.tones[1]};
         for (int e = 0; e < 8; ++e) {
             const float accent = e % 2 == 0 ? 1.0f : 0.7f;
             Bell(c, t0 + e * kBeat / 2, Midi(pattern[e] + 12), 0.09f * accent, 0.12, e % 2 ? 0.35f : -0.35f);
@@ -509,8 +529,9 @@ AudioClip Music() {
 }  // namespace
 
 const std::vector<std::string>& BuiltInClipNames() {
-    static const std::vector<std::string> names = {"click", "settingsClick", "checkpoint", "star", "levelComplete",
-                                                   "levelFailed", "crash", "engineLoop", "music"};
+    static const std::vector<std::string> names = {"click", "settingsClick", "checkpoint",
+                                                   "star",  "levelComplete", "levelFailed",
+                                                   "crash", "engineLoop",    "music"};
     return names;
 }
 

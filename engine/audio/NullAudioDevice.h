@@ -6,7 +6,7 @@
 namespace hh {
 
 class NullAudioDevice : public AudioDevice {
-public:
+  public:
     const char* name() const override { return "null"; }
     int Start(const AudioClip&, const VoiceParams&) override { return -1; }
     void Update(int, const VoiceParams&) override {}

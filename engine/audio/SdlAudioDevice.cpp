@@ -63,7 +63,8 @@ SdlAudioDevice::~SdlAudioDevice() {
 }
 
 int SdlAudioDevice::busyChannels() const {
-    return static_cast<int>(std::count_if(slots_.begin(), slots_.end(), [](const Slot& s) { return s.busy; }));
+    return static_cast<int>(
+        std::count_if(slots_.begin(), slots_.end(), [](const Slot& s) { return s.busy; }));
 }
 
 int SdlAudioDevice::FreeChannel() {
@@ -116,14 +117,17 @@ int SdlAudioDevice::Start(const AudioClip& clip, const VoiceParams& params) {
 }
 
 void SdlAudioDevice::Update(int handle, const VoiceParams& params) {
-    if (handle < 0 || handle >= static_cast<int>(slots_.size()) || !slots_[static_cast<size_t>(handle)].busy) return;
+    if (handle < 0 || handle >= static_cast<int>(slots_.size()) || !slots_[static_cast<size_t>(handle)].busy)
+        return;
     Slot& s = slots_[static_cast<size_t>(handle)];
     s.gain.store(params.gain, std::memory_order_relaxed);
     s.pitch.store(params.pitch, std::memory_order_relaxed);
     s.loop.store(params.loop, std::memory_order_relaxed);
     if (params.paused != s.paused) {
-        if (params.paused) Mix_Pause(handle);
-        else Mix_Resume(handle);
+        if (params.paused)
+            Mix_Pause(handle);
+        else
+            Mix_Resume(handle);
         s.paused = params.paused;
     }
 }
@@ -140,12 +144,14 @@ void SdlAudioDevice::Halt(int channel) {
 }
 
 void SdlAudioDevice::Stop(int handle) {
-    if (handle < 0 || handle >= static_cast<int>(slots_.size()) || !slots_[static_cast<size_t>(handle)].busy) return;
+    if (handle < 0 || handle >= static_cast<int>(slots_.size()) || !slots_[static_cast<size_t>(handle)].busy)
+        return;
     Halt(handle);
 }
 
 void SdlAudioDevice::Release(int handle) {
-    if (handle < 0 || handle >= static_cast<int>(slots_.size()) || !slots_[static_cast<size_t>(handle)].busy) return;
+    if (handle < 0 || handle >= static_cast<int>(slots_.size()) || !slots_[static_cast<size_t>(handle)].busy)
+        return;
     Slot& s = slots_[static_cast<size_t>(handle)];
     s.loop.store(false);
     s.releasing = true;
@@ -177,14 +183,17 @@ void SdlAudioDevice::Render(int, void* stream, int length, void* udata) {
             if (!loop) return 0.0f;
             frame %= s.frames;
         }
-        return s.samples[frame * static_cast<size_t>(s.channels) + static_cast<size_t>(std::min(channel, s.channels - 1))];
+        return s.samples[frame * static_cast<size_t>(s.channels) +
+                         static_cast<size_t>(std::min(channel, s.channels - 1))];
     };
     for (int i = 0; i < frames; ++i) {
         float left = 0.0f, right = 0.0f;
         if (!finished && s.frames > 0) {
             if (s.phase >= n) {
-                if (loop) s.phase = std::fmod(s.phase, n);
-                else finished = true;
+                if (loop)
+                    s.phase = std::fmod(s.phase, n);
+                else
+                    finished = true;
             }
             if (!finished) {
                 const auto i0 = static_cast<size_t>(s.phase);
@@ -194,8 +203,10 @@ void SdlAudioDevice::Render(int, void* stream, int length, void* udata) {
                 s.phase += advance;
             }
         }
-        if (s.currentGain < target) s.currentGain = std::min(target, s.currentGain + kGainSlewPerFrame);
-        else if (s.currentGain > target) s.currentGain = std::max(target, s.currentGain - kGainSlewPerFrame);
+        if (s.currentGain < target)
+            s.currentGain = std::min(target, s.currentGain + kGainSlewPerFrame);
+        else if (s.currentGain > target)
+            s.currentGain = std::max(target, s.currentGain - kGainSlewPerFrame);
         const float g = s.currentGain * 32767.0f;
         out[2 * i] = static_cast<Sint16>(std::lrintf(std::clamp(left * g, -32768.0f, 32767.0f)));
         out[2 * i + 1] = static_cast<Sint16>(std::lrintf(std::clamp(right * g, -32768.0f, 32767.0f)));

@@ -15,7 +15,7 @@
 namespace hh {
 
 class SdlAudioDevice : public AudioDevice {
-public:
+  public:
     // Opens the default output at 44.1 kHz stereo; nullptr (with one log line) when there is none.
     static std::unique_ptr<SdlAudioDevice> Open();
     ~SdlAudioDevice() override;
@@ -30,7 +30,7 @@ public:
     int channelCount() const { return static_cast<int>(slots_.size()); }
     int busyChannels() const;
 
-private:
+  private:
     static constexpr int kInitialChannels = 32;
     static constexpr int kMaxChannels = 256;
 

@@ -8,15 +8,25 @@ namespace hh {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return gameObject_->transform(); }
+Transform& Component::transform() const {
+    return gameObject_->transform();
+}
 
-Runtime& Component::runtime() const { return *gameObject_->runtime(); }
+Runtime& Component::runtime() const {
+    return *gameObject_->runtime();
+}
 
-const std::string& Component::name() const { return gameObject_->name; }
+const std::string& Component::name() const {
+    return gameObject_->name;
+}
 
-const std::string& Component::tag() const { return gameObject_->tag; }
+const std::string& Component::tag() const {
+    return gameObject_->tag;
+}
 
-bool Component::CompareTag(std::string_view t) const { return gameObject_ && gameObject_->tag == t; }
+bool Component::CompareTag(std::string_view t) const {
+    return gameObject_ && gameObject_->tag == t;
+}
 
 void Component::SetEnabled(bool on) {
     if (enabled_ == on) return;
@@ -25,7 +35,8 @@ void Component::SetEnabled(bool on) {
 }
 
 bool Component::isActiveAndEnabled() const {
-    return enabled_ && !removed_ && gameObject_ && gameObject_->activeInHierarchy() && gameObject_->scene().live();
+    return enabled_ && !removed_ && gameObject_ && gameObject_->activeInHierarchy() &&
+           gameObject_->scene().live();
 }
 
 RoutineId Component::StartRoutine(Routine routine) {

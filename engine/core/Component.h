@@ -2,8 +2,8 @@
 // Base of every behaviour attached to an object. The runtime calls the hooks below in the order of a
 // component's life: Awake (once, when its object is first active), OnEnable (each time it becomes enabled
 // while its object is active in the hierarchy), Start (once, just before its first frame), then every frame
-// Update, every physics step FixedUpdate, after all updates LateUpdate; OnDisable; OnDestroy. Physics delivers
-// trigger and collision contacts. A component only gets the per-frame calls it overrides.
+// Update, every physics step FixedUpdate, after all updates LateUpdate; OnDisable; OnDestroy. Physics
+// delivers trigger and collision contacts. A component only gets the per-frame calls it overrides.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -28,7 +28,7 @@ enum HookBits : unsigned {
 };
 
 class Component : public std::enable_shared_from_this<Component> {
-public:
+  public:
     Component() = default;
     // Copies carry the enabled flag only; the copy belongs to no object until it is added to one.
     Component(const Component& other) : std::enable_shared_from_this<Component>(), enabled_(other.enabled_) {}
@@ -83,13 +83,14 @@ public:
 
     unsigned hooks() const { return hooks_; }
 
-private:
+  private:
     friend class GameObject;
     friend class Runtime;
     friend class ComponentIndexBase;
-    // For the engine's kinds that the runtime keeps an index of (Runtime::Index): called with true just before
-    // the OnEnable of each enabled spell and with false just before its OnDisable or its removal, whatever a
-    // subclass does in those hooks. The override puts the component into its index or takes it out.
+    // For the engine's kinds that the runtime keeps an index of (Runtime::Index): called with true just
+    // before the OnEnable of each enabled spell and with false just before its OnDisable or its removal,
+    // whatever a subclass does in those hooks. The override puts the component into its index or takes it
+    // out.
     virtual void Enlist(bool /*listed*/) {}
 
     GameObject* gameObject_ = nullptr;
@@ -134,13 +135,17 @@ std::shared_ptr<Component> CloneAs(const T& original) {
 //
 //   class HarbourGateSignal : public Component {
 //       HH_COMPONENT_AS(HarbourGateSignal, "gatesignal")
-#define HH_COMPONENT_AS(Type, Name)                                                                \
-    template <class>                                                                               \
-    friend constexpr unsigned ::hh::HookMaskOf();                                                  \
-                                                                                                   \
-public:                                                                                            \
-    static constexpr const char* kTypeName = "" Name; /* a string literal */                        \
-    const char* TypeName() const override { return kTypeName; }                                    \
-    std::shared_ptr<::hh::Component> CloneComponent() const override { return ::hh::CloneAs<Type>(*this); }
+#define HH_COMPONENT_AS(Type, Name)                                          \
+    template <class>                                                         \
+    friend constexpr unsigned ::hh::HookMaskOf();                            \
+                                                                             \
+  public:                                                                    \
+    static constexpr const char* kTypeName = "" Name; /* a string literal */ \
+    const char* TypeName() const override {                                  \
+        return kTypeName;                                                    \
+    }                                                                        \
+    std::shared_ptr<::hh::Component> CloneComponent() const override {       \
+        return ::hh::CloneAs<Type>(*this);                                   \
+    }
 
 #define HH_COMPONENT(Type) HH_COMPONENT_AS(Type, #Type)

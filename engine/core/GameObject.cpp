@@ -12,7 +12,9 @@ GameObject::~GameObject() {
     for (auto& c : components_) c->gameObject_ = nullptr;
 }
 
-Runtime* GameObject::runtime() const { return &scene_->runtime(); }
+Runtime* GameObject::runtime() const {
+    return &scene_->runtime();
+}
 
 Component* GameObject::Attach(std::shared_ptr<Component> component, unsigned hooks) {
     Component* raw = component.get();
@@ -36,8 +38,10 @@ void GameObject::RefreshHierarchyActive() {
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
     Runtime& rt = scene_->runtime();
-    if (now) rt.ObjectActivated(*this);
-    else rt.ObjectDeactivated(*this);
+    if (now)
+        rt.ObjectActivated(*this);
+    else
+        rt.ObjectDeactivated(*this);
     // Copy: a hook may re-parent children while we walk them.
     std::vector<Transform*> kids = transform_.children_;
     for (Transform* c : kids)

@@ -15,7 +15,7 @@ class Scene;
 class Runtime;
 
 class GameObject : public std::enable_shared_from_this<GameObject> {
-public:
+  public:
     // Objects are made by Scene::CreateObject or Runtime::CreateObject.
     GameObject(Scene& scene, std::string name, uint64_t id);
     GameObject(const GameObject&) = delete;
@@ -82,13 +82,14 @@ public:
     }
     template <class T>
     T* GetComponentInParent() const {
-        for (const GameObject* o = this; o; o = o->transform_.parent() ? &o->transform_.parent()->gameObject() : nullptr)
+        for (const GameObject* o = this; o;
+             o = o->transform_.parent() ? &o->transform_.parent()->gameObject() : nullptr)
             if (auto* t = o->GetComponent<T>()) return t;
         return nullptr;
     }
     const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
 
-private:
+  private:
     friend class Runtime;
     friend class Scene;
     friend class Transform;

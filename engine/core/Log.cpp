@@ -30,9 +30,14 @@ std::mutex Log::mutex_;
 void Log::Write(Level level, std::string_view text) {
     std::string line;
     switch (level) {
-        case Level::Info: break;
-        case Level::Warning: line = "warning: "; break;
-        case Level::Error: line = "error: "; break;
+        case Level::Info:
+            break;
+        case Level::Warning:
+            line = "warning: ";
+            break;
+        case Level::Error:
+            line = "error: ";
+            break;
     }
     line.append(text);
     std::lock_guard lock(mutex_);
@@ -141,7 +146,9 @@ std::vector<std::string> LogCapture::Lines() const {
     return {all.begin() + static_cast<std::ptrdiff_t>(from), all.end()};
 }
 
-bool LogCapture::Contains(std::string_view fragment) const { return Log::Contains(fragment, start_); }
+bool LogCapture::Contains(std::string_view fragment) const {
+    return Log::Contains(fragment, start_);
+}
 
 size_t LogCapture::Count(std::string_view fragment) const {
     size_t n = 0;
@@ -150,6 +157,8 @@ size_t LogCapture::Count(std::string_view fragment) const {
     return n;
 }
 
-size_t LogCapture::Warnings() const { return Log::CountWarnings(start_); }
+size_t LogCapture::Warnings() const {
+    return Log::CountWarnings(start_);
+}
 
 }  // namespace hh

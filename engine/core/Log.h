@@ -12,7 +12,7 @@
 namespace hh {
 
 class Log {
-public:
+  public:
     enum class Level { Info, Warning, Error };
 
     static void Info(std::string_view text) { Write(Level::Info, text); }
@@ -35,14 +35,14 @@ public:
     static size_t CountWarnings(size_t fromLine = 0);
     static void Clear();
 
-private:
+  private:
     friend class LogCapture;
     static std::mutex mutex_;
 };
 
 // Captures log lines for the lifetime of the object; used by tests to assert on error paths.
 class LogCapture {
-public:
+  public:
     LogCapture();
     ~LogCapture();
     std::vector<std::string> Lines() const;
@@ -50,7 +50,7 @@ public:
     size_t Count(std::string_view fragment) const;
     size_t Warnings() const;
 
-private:
+  private:
     size_t start_;
 };
 

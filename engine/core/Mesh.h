@@ -24,14 +24,14 @@ struct Bounds {
 };
 
 class Mesh {
-public:
+  public:
     std::string name;
     std::vector<Vec3> vertices;
-    std::vector<Vec3> normals;       // one per vertex
-    std::vector<Color> colors;       // optional, one per vertex
-    std::vector<uint32_t> triangles; // three indices per triangle
+    std::vector<Vec3> normals;        // one per vertex
+    std::vector<Color> colors;        // optional, one per vertex
+    std::vector<uint32_t> triangles;  // three indices per triangle
     Bounds bounds;
-    uint64_t version = 0;            // bumped by every change made through the calls below
+    uint64_t version = 0;  // bumped by every change made through the calls below
 
     void SetVertices(std::vector<Vec3> v) {
         vertices = std::move(v);

@@ -14,7 +14,7 @@
 namespace hh {
 
 class EmptyReference : public std::runtime_error {
-public:
+  public:
     explicit EmptyReference(const std::string& what) : std::runtime_error(what) {}
 };
 
@@ -23,18 +23,17 @@ public:
 template <class T>
 concept Referenceable = requires(const T& t) {
     { t.IsRemoved() } -> std::convertible_to<bool>;
-    { t.weak_from_this() };
+    {t.weak_from_this()};
 };
 
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* target) { Reset(target); }
     template <class U>
-        requires std::is_base_of_v<T, U>
-    Ref(const Ref<U>& other) : ptr_(other.ptr_), raw_(other.raw_) {}
+    requires std::is_base_of_v<T, U> Ref(const Ref<U>& other) : ptr_(other.ptr_), raw_(other.raw_) {}
 
     Ref& operator=(T* target) {
         Reset(target);
@@ -63,7 +62,7 @@ public:
 
     const std::weak_ptr<T>& weak() const { return ptr_; }
 
-private:
+  private:
     void Reset(T* target) {
         ptr_.reset();
         raw_ = nullptr;

@@ -20,17 +20,19 @@ namespace hh {
 using RoutineId = uint64_t;
 
 class Routine {
-public:
+  public:
     struct promise_type {
         enum class Wait { None, Seconds, NextFrame, Until };
         Wait wait = Wait::None;
-        float seconds = 0.0f;  // asked for by the last co_await wait()
+        float seconds = 0.0f;   // asked for by the last co_await wait()
         double resumeAt = 0.0;  // scaled time, filled in by the runtime
         int64_t frame = 0;      // frame in which the routine suspended
         std::function<bool()> predicate;
         std::exception_ptr error;
 
-        Routine get_return_object() { return Routine{std::coroutine_handle<promise_type>::from_promise(*this)}; }
+        Routine get_return_object() {
+            return Routine{std::coroutine_handle<promise_type>::from_promise(*this)};
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -58,7 +60,7 @@ public:
     Handle Release() { return std::exchange(handle_, nullptr); }
     explicit operator bool() const { return static_cast<bool>(handle_); }
 
-private:
+  private:
     Handle handle_;
 };
 
@@ -74,7 +76,9 @@ struct WaitSeconds {
 
 struct WaitNextFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const noexcept { h.promise().wait = Routine::promise_type::Wait::NextFrame; }
+    void await_suspend(Routine::Handle h) const noexcept {
+        h.promise().wait = Routine::promise_type::Wait::NextFrame;
+    }
     void await_resume() const noexcept {}
 };
 
@@ -89,8 +93,14 @@ struct WaitUntil {
 };
 
 // Seconds of scaled game time; 0 or less waits for the next frame.
-inline WaitSeconds wait(float seconds) { return {seconds}; }
-inline WaitNextFrame nextFrame() { return {}; }
-inline WaitUntil until(std::function<bool()> predicate) { return {std::move(predicate)}; }
+inline WaitSeconds wait(float seconds) {
+    return {seconds};
+}
+inline WaitNextFrame nextFrame() {
+    return {};
+}
+inline WaitUntil until(std::function<bool()> predicate) {
+    return {std::move(predicate)};
+}
 
 }  // namespace hh

@@ -264,8 +264,10 @@ void Runtime::ObjectDeactivated(GameObject& o) {
 void Runtime::ComponentEnabledChanged(Component& c) {
     GameObject& o = c.gameObject();
     if (!o.scene().live() || !o.activeInHierarchy() || c.removed_) return;
-    if (c.enabled_) AwakeAndEnable(c);
-    else DisableComponent(c);
+    if (c.enabled_)
+        AwakeAndEnable(c);
+    else
+        DisableComponent(c);
 }
 
 // ============================================================================================ routines
@@ -274,7 +276,8 @@ RoutineId Runtime::StartRoutine(Component& owner, Routine routine) {
     if (!routine) return 0;
     // A disabled component may run routines; an inactive or removed object may not.
     if (!owner.attached() || owner.removed_ || !owner.gameObject().activeInHierarchy()) {
-        std::string where = owner.attached() ? "'" + owner.gameObject().Path() + "'" : std::string("no object");
+        std::string where =
+            owner.attached() ? "'" + owner.gameObject().Path() + "'" : std::string("no object");
         Log::Warning(std::string("Routine of ") + owner.TypeName() + " on " + where +
                      " not started: the object is inactive");
         return 0;
@@ -327,8 +330,12 @@ void Runtime::ResumeRoutines() {
         bool ready = false;
         switch (p.wait) {
             case Wait::None:
-            case Wait::NextFrame: ready = true; break;
-            case Wait::Seconds: ready = time_.time + kWaitSlack >= p.resumeAt; break;
+            case Wait::NextFrame:
+                ready = true;
+                break;
+            case Wait::Seconds:
+                ready = time_.time + kWaitSlack >= p.resumeAt;
+                break;
             case Wait::Until: {
                 // A condition that throws ends its routine, like a throw inside the routine itself.
                 try {
@@ -345,8 +352,9 @@ void Runtime::ResumeRoutines() {
         }
         if (ready) Resume(i);
     }
-    routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const RoutineEntry& e) { return !e.handle; }),
-                    routines_.end());
+    routines_.erase(
+        std::remove_if(routines_.begin(), routines_.end(), [](const RoutineEntry& e) { return !e.handle; }),
+        routines_.end());
 }
 
 void Runtime::StopRoutine(RoutineId id) {
@@ -380,7 +388,9 @@ size_t Runtime::RoutineCount() const {
 
 // ============================================================================================ scenes
 
-bool Runtime::Known(const std::string& name) const { return source_ && source_->Has(name); }
+bool Runtime::Known(const std::string& name) const {
+    return source_ && source_->Has(name);
+}
 
 int Runtime::BuildIndexOf(const std::string& name) const {
     auto it = std::find(buildOrder_.begin(), buildOrder_.end(), name);
@@ -397,8 +407,8 @@ void Runtime::LoadScene(const std::string& name) {
 
 void Runtime::LoadScene(int buildIndex) {
     if (buildIndex < 0 || buildIndex >= static_cast<int>(buildOrder_.size())) {
-        Log::Error("Scene with build index " + std::to_string(buildIndex) + " couldn't be loaded: the build has " +
-                   std::to_string(buildOrder_.size()) + " scenes");
+        Log::Error("Scene with build index " + std::to_string(buildIndex) +
+                   " couldn't be loaded: the build has " + std::to_string(buildOrder_.size()) + " scenes");
         return;
     }
     LoadScene(buildOrder_[static_cast<size_t>(buildIndex)]);
@@ -420,8 +430,8 @@ std::shared_ptr<AsyncOperation> Runtime::LoadSceneAsync(const std::string& name)
 
 std::shared_ptr<AsyncOperation> Runtime::LoadSceneAsync(int buildIndex) {
     if (buildIndex < 0 || buildIndex >= static_cast<int>(buildOrder_.size())) {
-        Log::Error("Scene with build index " + std::to_string(buildIndex) + " couldn't be loaded: the build has " +
-                   std::to_string(buildOrder_.size()) + " scenes");
+        Log::Error("Scene with build index " + std::to_string(buildIndex) +
+                   " couldn't be loaded: the build has " + std::to_string(buildOrder_.size()) + " scenes");
         auto op = std::make_shared<AsyncOperation>();
         op->failed_ = true;
         return op;
@@ -557,7 +567,8 @@ void Runtime::Activate(std::unique_ptr<Scene> next) {
 void Runtime::DontDestroyOnLoad(GameObject* object) {
     if (!object) return;
     GameObject* root = &object->transform().root()->gameObject();
-    if (root != object) Log::Warning("DontDestroyOnLoad: '" + object->name + "' is not a root object; keeping its root");
+    if (root != object)
+        Log::Warning("DontDestroyOnLoad: '" + object->name + "' is not a root object; keeping its root");
     if (root->scene_ == surviving_.get()) return;
     std::vector<GameObject*> subtree{root};
     for (size_t i = 0; i < subtree.size(); ++i)
@@ -576,7 +587,9 @@ void Runtime::DontDestroyOnLoad(GameObject* object) {
 
 // ============================================================================================ objects
 
-Scene& Runtime::CreationScene() const { return building_ ? *building_ : *active_; }
+Scene& Runtime::CreationScene() const {
+    return building_ ? *building_ : *active_;
+}
 
 GameObject* Runtime::CreateObject(std::string name, GameObject* parent) {
     Scene& scene = parent ? parent->scene() : CreationScene();
@@ -603,7 +616,8 @@ GameObject* Runtime::CloneTree(const GameObject& original, Scene& scene, GameObj
         if (c->removed_) continue;
         auto clone = c->CloneComponent();
         if (!clone) {
-            Log::Error(std::string("Instantiate: ") + c->TypeName() + " on '" + original.Path() + "' cannot be copied");
+            Log::Error(std::string("Instantiate: ") + c->TypeName() + " on '" + original.Path() +
+                       "' cannot be copied");
             continue;
         }
         clone->gameObject_ = copy;
@@ -636,7 +650,8 @@ GameObject* Runtime::Instantiate(const GameObject& original, GameObject* parent)
     return root;
 }
 
-GameObject* Runtime::Instantiate(const GameObject& original, Vec3 position, Quat rotation, GameObject* parent) {
+GameObject* Runtime::Instantiate(const GameObject& original, Vec3 position, Quat rotation,
+                                 GameObject* parent) {
     GameObject* copy = Instantiate(original, parent);
     copy->transform().SetPositionAndRotation(position, rotation);
     return copy;
@@ -655,7 +670,8 @@ void Runtime::Destroy(Component* component) {
 }
 
 void Runtime::RetireComponent(Component& c) {
-    StopRoutines(c);  // also those its OnDisable or OnDestroy just started: nothing may resume a dead component
+    StopRoutines(
+        c);  // also those its OnDisable or OnDestroy just started: nothing may resume a dead component
     Unregister(c);
     SetListed(c, false);
     c.enableCalled_ = false;
@@ -786,7 +802,8 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
     return Runtime::Current() ? Runtime::Current()->LoadSceneAsync(name) : std::make_shared<AsyncOperation>();
 }
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
-    return Runtime::Current() ? Runtime::Current()->LoadSceneAsync(buildIndex) : std::make_shared<AsyncOperation>();
+    return Runtime::Current() ? Runtime::Current()->LoadSceneAsync(buildIndex)
+                              : std::make_shared<AsyncOperation>();
 }
 std::string SceneManager::ActiveSceneName() {
     return Runtime::Current() ? Runtime::Current()->activeScene().name() : std::string();

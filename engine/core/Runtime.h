@@ -25,13 +25,13 @@ namespace hh {
 // A background scene load. Progress rises to 0.9 while the scene is built and reaches 1 with isDone once the
 // scene has replaced the active one (which waits for allowSceneActivation).
 class AsyncOperation {
-public:
+  public:
     float progress() const { return progress_; }
     bool isDone() const { return done_; }
     bool allowSceneActivation = true;
     const std::string& sceneName() const { return sceneName_; }
 
-private:
+  private:
     friend class Runtime;
     std::string sceneName_;
     int buildIndex_ = -1;
@@ -44,7 +44,7 @@ private:
 };
 
 class Runtime {
-public:
+  public:
     Runtime();
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
@@ -81,7 +81,8 @@ public:
     SceneSource* sceneSource() const { return source_; }
     void SetBuildOrder(std::vector<std::string> sceneNames) { buildOrder_ = std::move(sceneNames); }
     const std::vector<std::string>& buildOrder() const { return buildOrder_; }
-    // Replaces the active scene at the scene-load step of this frame. Unknown names log a line and do nothing.
+    // Replaces the active scene at the scene-load step of this frame. Unknown names log a line and do
+    // nothing.
     void LoadScene(const std::string& name);
     void LoadScene(int buildIndex);
     // Builds a slice each frame at the scene-load step. Unknown names log a line and give a handle that never
@@ -100,7 +101,8 @@ public:
     GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
     // A copy of `original` and its children, named after it with "(Clone)" appended.
     GameObject* Instantiate(const GameObject& original, GameObject* parent = nullptr);
-    GameObject* Instantiate(const GameObject& original, Vec3 position, Quat rotation, GameObject* parent = nullptr);
+    GameObject* Instantiate(const GameObject& original, Vec3 position, Quat rotation,
+                            GameObject* parent = nullptr);
     // Removal takes effect at the end of the frame.
     void Destroy(GameObject* object);
     void Destroy(Component* component);
@@ -110,7 +112,8 @@ public:
                                           const std::unordered_map<const GameObject*, GameObject*>& map)>;
     void SetCloneFixup(CloneFixup fixup) { cloneFixup_ = std::move(fixup); }
 
-    // ---- finding (active objects only unless said otherwise; the active scene first, then surviving objects)
+    // ---- finding (active objects only unless said otherwise; the active scene first, then surviving
+    // objects)
     GameObject* Find(std::string_view nameOrPath) const;
     GameObject* FindWithTag(std::string_view tag) const;
     std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
@@ -173,7 +176,7 @@ public:
     void ObjectDeactivated(GameObject& o);
     void ComponentEnabledChanged(Component& c);
 
-private:
+  private:
     struct RoutineEntry {
         Component* owner = nullptr;
         Routine::Handle handle;
@@ -257,7 +260,7 @@ private:
 
 // Static scene access for components, after the engine's usual names.
 class SceneManager {
-public:
+  public:
     static void LoadScene(const std::string& name);
     static void LoadScene(int buildIndex);
     static std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);

@@ -14,7 +14,7 @@ namespace hh {
 class Runtime;
 
 class Scene {
-public:
+  public:
     Scene(Runtime& runtime, std::string name, int buildIndex);
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
@@ -32,7 +32,7 @@ public:
     const std::vector<std::shared_ptr<GameObject>>& objects() const { return objects_; }
     size_t ObjectCount() const { return objects_.size(); }
 
-private:
+  private:
     friend class Runtime;
     friend class GameObject;
     friend class Transform;

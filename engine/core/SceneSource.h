@@ -9,14 +9,14 @@ namespace hh {
 class Scene;
 
 class SceneBuilder {
-public:
+  public:
     virtual ~SceneBuilder() = default;
     // Builds the next slice of objects into the scene; returns the progress in 0..1, 1 when complete.
     virtual float Step() = 0;
 };
 
 class SceneSource {
-public:
+  public:
     virtual ~SceneSource() = default;
     virtual bool Has(const std::string& sceneName) const = 0;
     // A builder for the named scene into `target`, or nullptr (and a logged line) if it cannot be built.

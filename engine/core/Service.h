@@ -7,7 +7,7 @@ class Runtime;
 class Scene;
 
 class Service {
-public:
+  public:
     virtual ~Service() = default;
     // Frame step 1: read input events.
     virtual void Input(Runtime&) {}

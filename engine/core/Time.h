@@ -10,7 +10,7 @@ struct TimeState {
     float unscaledDeltaTime = 0.0f;  // real step of this frame
     double time = 0.0;               // scaled seconds since start
     double unscaledTime = 0.0;
-    double fixedTime = 0.0;          // scaled seconds simulated by physics steps
+    double fixedTime = 0.0;  // scaled seconds simulated by physics steps
     float fixedDeltaTime = 0.02f;
     int64_t frameCount = 0;
     bool inFixedStep = false;
@@ -18,7 +18,7 @@ struct TimeState {
 
 // Static access to the current runtime's clock, for components.
 class Time {
-public:
+  public:
     static float DeltaTime();
     static float UnscaledDeltaTime();
     static float FixedDeltaTime();

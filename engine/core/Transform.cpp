@@ -9,11 +9,17 @@
 
 namespace hh {
 
-Vec3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition) : localPosition; }
+Vec3 Transform::position() const {
+    return parent_ ? parent_->TransformPoint(localPosition) : localPosition;
+}
 
-void Transform::SetPosition(Vec3 world) { localPosition = parent_ ? parent_->InverseTransformPoint(world) : world; }
+void Transform::SetPosition(Vec3 world) {
+    localPosition = parent_ ? parent_->InverseTransformPoint(world) : world;
+}
 
-Quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation : localRotation; }
+Quat Transform::rotation() const {
+    return parent_ ? parent_->rotation() * localRotation : localRotation;
+}
 
 void Transform::SetRotation(Quat world) {
     localRotation = parent_ ? (Quat::Inverse(parent_->rotation()) * world).Normalized() : world.Normalized();
@@ -33,7 +39,9 @@ Mat4 Transform::localToWorldMatrix() const {
     return parent_ ? parent_->localToWorldMatrix() * local : local;
 }
 
-Vec3 Transform::TransformPoint(Vec3 local) const { return localToWorldMatrix().MultiplyPoint(local); }
+Vec3 Transform::TransformPoint(Vec3 local) const {
+    return localToWorldMatrix().MultiplyPoint(local);
+}
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
     // Undo the chain step by step so non-uniform scale stays exact.

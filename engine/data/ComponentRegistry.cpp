@@ -24,7 +24,8 @@ void ComponentRegistry::AddType(ComponentType type) {
         // Modules may register shared types more than once; two different classes under one name would make
         // scene files ambiguous.
         if (it->second->type != type.type)
-            Log::Error("Component type name \"" + type.name + "\" is registered by two different classes; keeping the first");
+            Log::Error("Component type name \"" + type.name +
+                       "\" is registered by two different classes; keeping the first");
         return;
     }
     std::string name = type.name;
@@ -76,7 +77,8 @@ FieldSpot FindSpot(const ComponentType& type, Component& c, std::string_view pat
 
 }  // namespace
 
-bool ComponentRegistry::SetFieldValue(Component& c, std::string_view fieldPath, const nlohmann::json& value) const {
+bool ComponentRegistry::SetFieldValue(Component& c, std::string_view fieldPath,
+                                      const nlohmann::json& value) const {
     LoadContext ctx(LoadContext::Mode::Immediate, this, nullptr);
     ctx.SetSubject(&c);
     ctx.SetField(std::string(fieldPath));
@@ -95,7 +97,8 @@ bool ComponentRegistry::SetFieldValue(Component& c, std::string_view fieldPath, 
     return spot.field->read(spot.member, value, ctx);
 }
 
-std::optional<nlohmann::json> ComponentRegistry::GetFieldValue(const Component& c, std::string_view fieldPath) const {
+std::optional<nlohmann::json> ComponentRegistry::GetFieldValue(const Component& c,
+                                                               std::string_view fieldPath) const {
     const ComponentType* type = TypeOf(c);
     if (!type) return std::nullopt;
     // Reading changes nothing; the walk just shares the non-const path code.

@@ -41,12 +41,12 @@ struct ComponentType {
     // An instance kept for questions about the type (is it a Collider?) asked by checks without a scene.
     const Component& Prototype() const;
 
-private:
+  private:
     mutable std::shared_ptr<Component> prototype_;
 };
 
 class ComponentRegistry {
-public:
+  public:
     ComponentRegistry() = default;
     ComponentRegistry(const ComponentRegistry&) = delete;
     ComponentRegistry& operator=(const ComponentRegistry&) = delete;
@@ -87,7 +87,7 @@ public:
     // Makes `runtime` remap references in copies made by Instantiate. The registry must outlive it.
     void InstallCloneFixup(Runtime& runtime) const;
 
-private:
+  private:
     void AddType(ComponentType type);
 
     std::map<std::string, std::unique_ptr<ComponentType>, std::less<>> types_;

@@ -14,7 +14,7 @@ namespace {
 
 // Reads a file only up to its top-level name key ("scene" or "template").
 class NameReader : public nlohmann::json_sax<nlohmann::json> {
-public:
+  public:
     explicit NameReader(const char* key) : key_(key) {}
 
     bool null() override { return Value(); }
@@ -54,7 +54,8 @@ public:
         --depth_;
         return true;
     }
-    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) override {
+    bool parse_error(std::size_t position, const std::string&,
+                     const nlohmann::detail::exception& e) override {
         errorByte = position;
         error = e.what();
         return false;
@@ -67,7 +68,7 @@ public:
     std::size_t errorByte = 0;
     std::string error;
 
-private:
+  private:
     // Any value other than a string where the name belongs.
     bool Value() {
         if (depth_ == 1 && wanted_) {
@@ -134,7 +135,8 @@ void ContentIndex::IndexFolder(const char* folder, const char* nameKey, std::vec
             report(entry.display + ": \"" + nameKey + "\" must not be empty");
             continue;
         }
-        auto same = std::find_if(into.begin(), into.end(), [&](const Entry& e) { return e.name == reader.name; });
+        auto same =
+            std::find_if(into.begin(), into.end(), [&](const Entry& e) { return e.name == reader.name; });
         if (same != into.end()) {
             report(entry.display + ": the " + nameKey + " name \"" + reader.name + "\" is already used by " +
                    same->display);
@@ -164,8 +166,10 @@ void ContentIndex::ReadBuildOrder(const LineReporter& report) {
             continue;
         }
         std::string name = list[i].get<std::string>();
-        if (!seen.insert(name).second) report(display + ": scene \"" + name + "\" is listed twice");
-        else if (!FindScene(name)) report(display + ": scene \"" + name + "\" is listed but no scene file has that name");
+        if (!seen.insert(name).second)
+            report(display + ": scene \"" + name + "\" is listed twice");
+        else if (!FindScene(name))
+            report(display + ": scene \"" + name + "\" is listed but no scene file has that name");
         buildOrder_.push_back(std::move(name));
     }
     if (list.empty()) report(display + ": the build lists no scenes (the boot scene comes first)");

@@ -12,7 +12,7 @@
 namespace hh {
 
 class ContentIndex {
-public:
+  public:
     struct Entry {
         std::string name;
         std::filesystem::path path;
@@ -32,8 +32,9 @@ public:
     // A path inside the content directory as messages show it: "content/scenes/Level3.json".
     std::string Display(const std::filesystem::path& path) const;
 
-private:
-    void IndexFolder(const char* folder, const char* nameKey, std::vector<Entry>& into, const LineReporter& report);
+  private:
+    void IndexFolder(const char* folder, const char* nameKey, std::vector<Entry>& into,
+                     const LineReporter& report);
     void ReadBuildOrder(const LineReporter& report);
 
     std::filesystem::path dir_;

@@ -8,10 +8,13 @@
 
 namespace hh {
 
-ContentSceneSource::ContentSceneSource(const std::filesystem::path& contentDir, const ComponentRegistry& registry)
+ContentSceneSource::ContentSceneSource(const std::filesystem::path& contentDir,
+                                       const ComponentRegistry& registry)
     : registry_(&registry), index_(contentDir, [](const std::string& line) { Log::Error(line); }) {}
 
-bool ContentSceneSource::Has(const std::string& sceneName) const { return index_.FindScene(sceneName) != nullptr; }
+bool ContentSceneSource::Has(const std::string& sceneName) const {
+    return index_.FindScene(sceneName) != nullptr;
+}
 
 std::unique_ptr<SceneBuilder> ContentSceneSource::Open(const std::string& sceneName, Scene& target) {
     const ContentIndex::Entry* entry = index_.FindScene(sceneName);
@@ -20,7 +23,8 @@ std::unique_ptr<SceneBuilder> ContentSceneSource::Open(const std::string& sceneN
         return nullptr;
     }
     ProblemLog problems;
-    auto plan = ScenePlan::ReadScene(index_, *entry, *registry_, [&](const std::string& l) { problems.Report(l); });
+    auto plan =
+        ScenePlan::ReadScene(index_, *entry, *registry_, [&](const std::string& l) { problems.Report(l); });
     if (!plan) return nullptr;
     return std::make_unique<SceneFileBuilder>(std::move(plan), target, *registry_, objectsPerStep_);
 }

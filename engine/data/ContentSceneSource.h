@@ -23,7 +23,7 @@ namespace hh {
 class Runtime;
 
 class ContentSceneSource : public SceneSource {
-public:
+  public:
     static constexpr size_t kDefaultObjectsPerStep = 150;
 
     explicit ContentSceneSource(const std::filesystem::path& contentDir,
@@ -41,7 +41,7 @@ public:
     std::vector<std::string> SceneNames() const;
     void SetObjectsPerStep(size_t n) { objectsPerStep_ = n == 0 ? 1 : n; }
 
-private:
+  private:
     const ComponentRegistry* registry_;
     ContentIndex index_;
     size_t objectsPerStep_ = kDefaultObjectsPerStep;

@@ -34,8 +34,10 @@ std::string DemangledName(const std::type_info& type);
 
 template <class T>
 std::string DescribedName() {
-    if constexpr (requires { T::kTypeName; }) return T::kTypeName;
-    else return DemangledName(typeid(T));
+    if constexpr (requires { T::kTypeName; })
+        return T::kTypeName;
+    else
+        return DemangledName(typeid(T));
 }
 
 template <class V>
@@ -51,32 +53,44 @@ struct FieldOps {
             return true;
         }
     }
-    static void Write(const void* member, nlohmann::json& out) { WriteValue<V>(*static_cast<const V*>(member), out); }
+    static void Write(const void* member, nlohmann::json& out) {
+        WriteValue<V>(*static_cast<const V*>(member), out);
+    }
     static void Remap(void* member, const CloneMap& map) { RemapValue<V>(*static_cast<V*>(member), map); }
 };
 
 template <class A>
 constexpr ArgKind ArgKindOf() {
     using D = std::remove_cvref_t<A>;
-    if constexpr (std::is_same_v<D, std::string> || std::is_same_v<D, std::string_view>) return ArgKind::String;
+    if constexpr (std::is_same_v<D, std::string> || std::is_same_v<D, std::string_view>)
+        return ArgKind::String;
     else if constexpr (std::is_same_v<D, GameObject*> || std::is_same_v<D, const GameObject*> ||
                        std::is_same_v<D, Ref<GameObject>>)
         return ArgKind::Object;
-    else if constexpr (std::is_same_v<D, bool>) return ArgKind::Bool;
-    else if constexpr (std::is_floating_point_v<D>) return ArgKind::Float;
-    else if constexpr (std::is_integral_v<D>) return ArgKind::Int;
-    else static_assert(sizeof(D) == 0, "operation argument must be a string, object, bool, number");
+    else if constexpr (std::is_same_v<D, bool>)
+        return ArgKind::Bool;
+    else if constexpr (std::is_floating_point_v<D>)
+        return ArgKind::Float;
+    else if constexpr (std::is_integral_v<D>)
+        return ArgKind::Int;
+    else
+        static_assert(sizeof(D) == 0, "operation argument must be a string, object, bool, number");
 }
 
 // The argument, already converted by the caller to ArgKindOf<A>().
 template <class A>
 decltype(auto) ArgAs(const OperationArgument& arg) {
     using D = std::remove_cvref_t<A>;
-    if constexpr (ArgKindOf<A>() == ArgKind::String) return D(std::get<std::string>(arg));
-    else if constexpr (std::is_same_v<D, Ref<GameObject>>) return std::get<Ref<GameObject>>(arg);
-    else if constexpr (ArgKindOf<A>() == ArgKind::Object) return static_cast<D>(std::get<Ref<GameObject>>(arg).get());
-    else if constexpr (std::is_same_v<D, bool>) return std::get<bool>(arg);
-    else return static_cast<D>(std::get<double>(arg));
+    if constexpr (ArgKindOf<A>() == ArgKind::String)
+        return D(std::get<std::string>(arg));
+    else if constexpr (std::is_same_v<D, Ref<GameObject>>)
+        return std::get<Ref<GameObject>>(arg);
+    else if constexpr (ArgKindOf<A>() == ArgKind::Object)
+        return static_cast<D>(std::get<Ref<GameObject>>(arg).get());
+    else if constexpr (std::is_same_v<D, bool>)
+        return std::get<bool>(arg);
+    else
+        return static_cast<D>(std::get<double>(arg));
 }
 
 template <class T, class R>
@@ -90,12 +104,12 @@ void Finish(T& self, R&& result) {
 
 template <class T>
 class Describer {
-public:
+  public:
     explicit Describer(TypeInfo& info) : info_(&info) {}
 
     template <class V, class C>
-        requires(std::is_base_of_v<C, T> && !std::is_function_v<V>)
-    Describer& field(std::string name, V C::*member) {
+    requires(std::is_base_of_v<C, T> && !std::is_function_v<V>) Describer& field(std::string name,
+                                                                                 V C::*member) {
         static_assert(HasFieldCodec<V>, "no FieldCodec for this field's type");
         FieldInfo f;
         f.name = std::move(name);
@@ -112,46 +126,51 @@ public:
     }
 
     template <class R, class C>
-        requires std::is_base_of_v<C, T>
-    Describer& operation(std::string name, R (C::*method)()) {
+    requires std::is_base_of_v<C, T> Describer& operation(std::string name, R (C::*method)()) {
         return AddOperation(std::move(name), ArgKind::None, [method](void* o, const OperationArgument&) {
             T& self = *static_cast<T*>(o);
-            if constexpr (std::is_void_v<R>) (self.*method)();
-            else detail::Finish(self, (self.*method)());
+            if constexpr (std::is_void_v<R>)
+                (self.*method)();
+            else
+                detail::Finish(self, (self.*method)());
         });
     }
     template <class R, class C>
-        requires std::is_base_of_v<C, T>
-    Describer& operation(std::string name, R (C::*method)() const) {
+    requires std::is_base_of_v<C, T> Describer& operation(std::string name, R (C::*method)() const) {
         return AddOperation(std::move(name), ArgKind::None, [method](void* o, const OperationArgument&) {
             T& self = *static_cast<T*>(o);
-            if constexpr (std::is_void_v<R>) (self.*method)();
-            else detail::Finish(self, (self.*method)());
+            if constexpr (std::is_void_v<R>)
+                (self.*method)();
+            else
+                detail::Finish(self, (self.*method)());
         });
     }
     template <class R, class C, class A>
-        requires std::is_base_of_v<C, T>
-    Describer& operation(std::string name, R (C::*method)(A)) {
-        return AddOperation(std::move(name), detail::ArgKindOf<A>(), [method](void* o, const OperationArgument& a) {
-            T& self = *static_cast<T*>(o);
-            if constexpr (std::is_void_v<R>) (self.*method)(detail::ArgAs<A>(a));
-            else detail::Finish(self, (self.*method)(detail::ArgAs<A>(a)));
-        });
+    requires std::is_base_of_v<C, T> Describer& operation(std::string name, R (C::*method)(A)) {
+        return AddOperation(std::move(name), detail::ArgKindOf<A>(),
+                            [method](void* o, const OperationArgument& a) {
+                                T& self = *static_cast<T*>(o);
+                                if constexpr (std::is_void_v<R>)
+                                    (self.*method)(detail::ArgAs<A>(a));
+                                else
+                                    detail::Finish(self, (self.*method)(detail::ArgAs<A>(a)));
+                            });
     }
     template <class R, class C, class A>
-        requires std::is_base_of_v<C, T>
-    Describer& operation(std::string name, R (C::*method)(A) const) {
-        return AddOperation(std::move(name), detail::ArgKindOf<A>(), [method](void* o, const OperationArgument& a) {
-            T& self = *static_cast<T*>(o);
-            if constexpr (std::is_void_v<R>) (self.*method)(detail::ArgAs<A>(a));
-            else detail::Finish(self, (self.*method)(detail::ArgAs<A>(a)));
-        });
+    requires std::is_base_of_v<C, T> Describer& operation(std::string name, R (C::*method)(A) const) {
+        return AddOperation(std::move(name), detail::ArgKindOf<A>(),
+                            [method](void* o, const OperationArgument& a) {
+                                T& self = *static_cast<T*>(o);
+                                if constexpr (std::is_void_v<R>)
+                                    (self.*method)(detail::ArgAs<A>(a));
+                                else
+                                    detail::Finish(self, (self.*method)(detail::ArgAs<A>(a)));
+                            });
     }
 
     // Adds what a base class describes (its fields and operations reach into the base part of T).
     template <class B>
-        requires(std::is_base_of_v<B, T> && !std::is_same_v<B, T>)
-    Describer& base() {
+    requires(std::is_base_of_v<B, T> && !std::is_same_v<B, T>) Describer& base() {
         const TypeInfo& inner = TypeInfoOf<B>();
         for (const FieldInfo& bf : inner.fields) {
             FieldInfo f = bf;
@@ -168,7 +187,7 @@ public:
         return *this;
     }
 
-private:
+  private:
     void Add(FieldInfo f) {
         // Component entries in scene files use these keys themselves.
         if constexpr (std::is_base_of_v<Component, T>) assert(f.name != "type" && f.name != "enabled");

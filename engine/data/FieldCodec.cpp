@@ -42,7 +42,9 @@ bool ReadFloats(const nlohmann::json& j, float* out, size_t count, LoadContext& 
     return true;
 }
 
-std::string ObjectRefText(const GameObject* object) { return object ? "#" + object->Path() : std::string(); }
+std::string ObjectRefText(const GameObject* object) {
+    return object ? "#" + object->Path() : std::string();
+}
 
 std::string ComponentRefText(const Component* component) {
     if (!component) return {};
@@ -76,11 +78,15 @@ Component* MappedComponent(const Component* original, const CloneMap& map) {
     return nullptr;
 }
 
-bool IsNull(const nlohmann::json& j) { return j.is_null(); }
+bool IsNull(const nlohmann::json& j) {
+    return j.is_null();
+}
 
 void WriteComponentRef(const Component* component, nlohmann::json& out) {
-    if (component) out = ComponentRefText(component);
-    else out = nullptr;
+    if (component)
+        out = ComponentRefText(component);
+    else
+        out = nullptr;
 }
 
 bool ListSize(const nlohmann::json& j, size_t& count, LoadContext& ctx) {
@@ -92,9 +98,13 @@ bool ListSize(const nlohmann::json& j, size_t& count, LoadContext& ctx) {
     return true;
 }
 
-const nlohmann::json& ListItem(const nlohmann::json& j, size_t index) { return j[index]; }
+const nlohmann::json& ListItem(const nlohmann::json& j, size_t index) {
+    return j[index];
+}
 
-void WriteEmptyList(nlohmann::json& out) { out = nlohmann::json::array(); }
+void WriteEmptyList(nlohmann::json& out) {
+    out = nlohmann::json::array();
+}
 
 nlohmann::json& AppendItem(nlohmann::json& list) {
     list.push_back(nullptr);
@@ -111,8 +121,12 @@ EnumToken EnumTokenOf(const nlohmann::json& j) {
     return token;
 }
 
-void WriteName(const char* name, nlohmann::json& out) { out = name; }
-void WriteInteger(long long value, nlohmann::json& out) { out = value; }
+void WriteName(const char* name, nlohmann::json& out) {
+    out = name;
+}
+void WriteInteger(long long value, nlohmann::json& out) {
+    out = value;
+}
 
 bool ReadRecord(const nlohmann::json& j, void* record, const TypeInfo& info, LoadContext& ctx) {
     if (!j.is_object()) {
@@ -147,11 +161,21 @@ void RemapRecord(void* record, const TypeInfo& info, const CloneMap& map) {
 
 // ------------------------------------------------------------------------------------------ scalars
 
-void FieldCodec<bool>::Write(bool v, nlohmann::json& out) { out = v; }
-void FieldCodec<int>::Write(int v, nlohmann::json& out) { out = v; }
-void FieldCodec<float>::Write(float v, nlohmann::json& out) { out = codec::ShortestDouble(v); }
-void FieldCodec<double>::Write(double v, nlohmann::json& out) { out = v; }
-void FieldCodec<std::string>::Write(const std::string& v, nlohmann::json& out) { out = v; }
+void FieldCodec<bool>::Write(bool v, nlohmann::json& out) {
+    out = v;
+}
+void FieldCodec<int>::Write(int v, nlohmann::json& out) {
+    out = v;
+}
+void FieldCodec<float>::Write(float v, nlohmann::json& out) {
+    out = codec::ShortestDouble(v);
+}
+void FieldCodec<double>::Write(double v, nlohmann::json& out) {
+    out = v;
+}
+void FieldCodec<std::string>::Write(const std::string& v, nlohmann::json& out) {
+    out = v;
+}
 
 bool FieldCodec<bool>::Read(const nlohmann::json& j, bool& out, LoadContext& ctx) {
     if (!j.is_boolean()) {
@@ -169,8 +193,9 @@ bool FieldCodec<int>::Read(const nlohmann::json& j, int& out, LoadContext& ctx) 
         return false;
     }
     if (j.is_number_integer()) {
-        long long v = j.is_number_unsigned() && j.get<unsigned long long>() > static_cast<unsigned long long>(
-                                                                                std::numeric_limits<long long>::max())
+        long long v = j.is_number_unsigned() &&
+                              j.get<unsigned long long>() >
+                                  static_cast<unsigned long long>(std::numeric_limits<long long>::max())
                           ? std::numeric_limits<long long>::max()
                           : j.get<long long>();
         if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
@@ -245,12 +270,15 @@ void FieldCodec<Vec3>::Write(const Vec3& v, nlohmann::json& out) {
 
 bool FieldCodec<Quat>::Read(const nlohmann::json& j, Quat& out, LoadContext& ctx) {
     float v[3];
-    if (!codec::ReadFloats(j, v, 3, ctx, "expected an array of 3 numbers (Euler angles in degrees)")) return false;
+    if (!codec::ReadFloats(j, v, 3, ctx, "expected an array of 3 numbers (Euler angles in degrees)"))
+        return false;
     out = Quat::Euler(v[0], v[1], v[2]);
     return true;
 }
 
-void FieldCodec<Quat>::Write(const Quat& v, nlohmann::json& out) { FieldCodec<Vec3>::Write(v.EulerAngles(), out); }
+void FieldCodec<Quat>::Write(const Quat& v, nlohmann::json& out) {
+    FieldCodec<Vec3>::Write(v.EulerAngles(), out);
+}
 
 namespace {
 
@@ -329,8 +357,10 @@ bool FieldCodec<Ref<GameObject>>::Read(const nlohmann::json& j, Ref<GameObject>&
 }
 
 void FieldCodec<Ref<GameObject>>::Write(const Ref<GameObject>& v, nlohmann::json& out) {
-    if (v) out = codec::ObjectRefText(v.get());
-    else out = nullptr;
+    if (v)
+        out = codec::ObjectRefText(v.get());
+    else
+        out = nullptr;
 }
 
 void FieldCodec<Ref<GameObject>>::Remap(Ref<GameObject>& v, const CloneMap& map) {

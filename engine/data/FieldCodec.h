@@ -62,17 +62,22 @@ std::string DescribedName();
 }  // namespace detail
 
 template <class T>
-concept Describable = requires(Describer<T>& d) { T::describe(d); };
+concept Describable = requires(Describer<T>& d) {
+    T::describe(d);
+};
 
 template <class V>
-concept HasFieldCodec = requires { FieldCodec<V>::kName; };
+concept HasFieldCodec = requires {
+    FieldCodec<V>::kName;
+};
 
 // Reads one value, reporting `expected a value of type "..."` when the codec refused it silently.
 template <class V>
 bool ReadValue(const nlohmann::json& j, V& out, LoadContext& ctx) {
     const size_t before = ctx.errorCount();
     if (FieldCodec<V>::Read(j, out, ctx)) return true;
-    if (ctx.errorCount() == before) ctx.Error(std::string("expected a value of type \"") + FieldCodec<V>::kName + "\"");
+    if (ctx.errorCount() == before)
+        ctx.Error(std::string("expected a value of type \"") + FieldCodec<V>::kName + "\"");
     return false;
 }
 
@@ -203,7 +208,7 @@ struct FieldCodec<Ref<GameObject>> {
 };
 
 template <class T>
-    requires std::is_base_of_v<Component, T>
+requires std::is_base_of_v<Component, T>
 struct FieldCodec<Ref<T>> {
     static bool Read(const nlohmann::json& j, Ref<T>& out, LoadContext& ctx) {
         if (codec::IsNull(j)) {
@@ -262,12 +267,13 @@ struct FieldCodec<std::vector<V>> {
 
 // ------------------------------------------------------------------------------------------ enums
 // Specialise to write an enum by name:
-//   template <> struct hh::EnumNames<View> { static constexpr std::pair<View, const char*> kValues[] = {...}; };
+//   template <> struct hh::EnumNames<View> { static constexpr std::pair<View, const char*> kValues[] = {...};
+//   };
 template <class E>
 struct EnumNames {};
 
 template <class E>
-    requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 struct FieldCodec<E> {
     static constexpr bool kNamed = requires { EnumNames<E>::kValues; };
     static bool Read(const nlohmann::json& j, E& out, LoadContext& ctx) {
@@ -306,8 +312,7 @@ struct FieldCodec<E> {
 
 // ------------------------------------------------------------------------------------------ records
 template <class R>
-    requires(Describable<R> && !std::is_base_of_v<Component, R>)
-struct FieldCodec<R> {
+requires(Describable<R> && !std::is_base_of_v<Component, R>) struct FieldCodec<R> {
     static bool Read(const nlohmann::json& j, R& out, LoadContext& ctx) {
         return codec::ReadRecord(j, &out, TypeInfoOf<R>(), ctx);
     }

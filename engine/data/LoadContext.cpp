@@ -61,8 +61,10 @@ void LoadContext::Error(std::string_view message) {
     ++errors_;
     std::string where = Where();
     std::string line = where.empty() ? std::string(message) : where + ": " + std::string(message);
-    if (reporter_) reporter_(line);
-    else Log::Error(line);
+    if (reporter_)
+        reporter_(line);
+    else
+        Log::Error(line);
 }
 
 bool LoadContext::ParseReference(const nlohmann::json& value, RefRequest& request) {
@@ -155,7 +157,8 @@ void LoadContext::ResolveNow(RefRequest& request) {
     if (request.apply) request.apply(object, live[static_cast<size_t>(index)]);
 }
 
-int PickComponent(const RefRequest& request, size_t count, const std::function<const char*(size_t)>& typeNameAt,
+int PickComponent(const RefRequest& request, size_t count,
+                  const std::function<const char*(size_t)>& typeNameAt,
                   const std::function<const Component*(size_t)>& instanceAt, std::string& why) {
     if (!request.componentType.empty()) {
         for (size_t i = 0; i < count; ++i) {

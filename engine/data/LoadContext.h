@@ -10,7 +10,8 @@
 //   auto nested = ctx.EnterField("volume");   // problems inside name the path "clip.volume" until it ends
 //
 // Every problem becomes one line naming file, object, component and field, e.g.
-//   content/scenes/Level3.json: object "gate2" component "BoxCollider" field "size": expected an array of 3 numbers
+//   content/scenes/Level3.json: object "gate2" component "BoxCollider" field "size": expected an array of 3
+//   numbers
 //
 // References ("#objectId", "#objectId/ComponentType") are not resolved while reading: Reference() keeps the
 // request and the loader calls its `apply` once every object of the file exists. `apply` writes through a
@@ -60,7 +61,7 @@ struct IdScope {
 };
 
 class LoadContext {
-public:
+  public:
     enum class Mode {
         Check,      // values go into throwaway instances; references are only checked
         Build,      // values go into the scene's components; references resolve when the file is complete
@@ -79,7 +80,7 @@ public:
 
     // Names a nested part of the value until the returned guard ends: EnterField("time") -> "levels[2].time".
     class Nested {
-    public:
+      public:
         Nested(LoadContext& ctx, size_t restore) : ctx_(&ctx), restore_(restore) {}
         Nested(Nested&& o) noexcept : ctx_(o.ctx_), restore_(o.restore_) { o.ctx_ = nullptr; }
         Nested(const Nested&) = delete;
@@ -87,7 +88,7 @@ public:
         Nested& operator=(Nested&&) = delete;
         ~Nested();
 
-    private:
+      private:
         LoadContext* ctx_;
         size_t restore_;
     };
@@ -113,7 +114,7 @@ public:
     // "file: object "id" component "Type" field "path"" for the current place.
     std::string Where() const;
 
-private:
+  private:
     friend class Nested;
     void ResolveNow(RefRequest& request);
 
@@ -129,7 +130,8 @@ private:
 
 // Picks the component a reference names among an object's components: the one of the named type (it must
 // also be of the wanted type), else the first of the wanted type. Returns its index, or -1 with `why` set.
-int PickComponent(const RefRequest& request, size_t count, const std::function<const char*(size_t)>& typeNameAt,
+int PickComponent(const RefRequest& request, size_t count,
+                  const std::function<const char*(size_t)>& typeNameAt,
                   const std::function<const Component*(size_t)>& instanceAt, std::string& why);
 
 }  // namespace hh

@@ -14,11 +14,16 @@ namespace {
 
 std::string Describe(const OperationArgument& arg) {
     switch (arg.index()) {
-        case 0: return "nothing";
-        case 1: return "the string \"" + std::get<std::string>(arg) + "\"";
-        case 2: return "an object";
-        case 3: return "the number " + nlohmann::json(std::get<double>(arg)).dump();
-        case 4: return std::get<bool>(arg) ? "true" : "false";
+        case 0:
+            return "nothing";
+        case 1:
+            return "the string \"" + std::get<std::string>(arg) + "\"";
+        case 2:
+            return "an object";
+        case 3:
+            return "the number " + nlohmann::json(std::get<double>(arg)).dump();
+        case 4:
+            return std::get<bool>(arg) ? "true" : "false";
     }
     return "?";
 }
@@ -27,7 +32,9 @@ std::string Describe(const OperationArgument& arg) {
 
 bool ConvertArgument(ArgKind kind, const OperationArgument& arg, OperationArgument& out) {
     switch (kind) {
-        case ArgKind::None: out = std::monostate{}; return true;
+        case ArgKind::None:
+            out = std::monostate{};
+            return true;
         case ArgKind::String:
             if (!std::holds_alternative<std::string>(arg)) return false;
             break;
@@ -52,7 +59,9 @@ bool ConvertArgument(ArgKind kind, const OperationArgument& arg, OperationArgume
     return true;
 }
 
-std::string OperationBinding::Label() const { return component + "." + operation; }
+std::string OperationBinding::Label() const {
+    return component + "." + operation;
+}
 
 bool OperationBinding::Invoke(const OperationArgument& runtimeArgument) const {
     if (empty()) return false;
@@ -79,7 +88,8 @@ bool OperationBinding::Invoke(const OperationArgument& runtimeArgument) const {
         Log::Error(lead + component + " has no operation \"" + operation + "\"");
         return false;
     }
-    const OperationArgument& given = std::holds_alternative<std::monostate>(argument) ? runtimeArgument : argument;
+    const OperationArgument& given =
+        std::holds_alternative<std::monostate>(argument) ? runtimeArgument : argument;
     OperationArgument arg;
     if (!ConvertArgument(op->arg, given, arg)) {
         if (std::holds_alternative<std::monostate>(given))
@@ -218,11 +228,20 @@ void FieldCodec<OperationBinding>::Write(const OperationBinding& v, nlohmann::js
                         {"component", v.component},
                         {"operation", v.operation}};
     switch (v.argument.index()) {
-        case 1: o["argument"] = std::get<std::string>(v.argument); break;
-        case 2: o["argument"] = codec::ObjectRefText(std::get<Ref<GameObject>>(v.argument).get()); break;
-        case 3: o["argument"] = std::get<double>(v.argument); break;
-        case 4: o["argument"] = std::get<bool>(v.argument); break;
-        default: break;
+        case 1:
+            o["argument"] = std::get<std::string>(v.argument);
+            break;
+        case 2:
+            o["argument"] = codec::ObjectRefText(std::get<Ref<GameObject>>(v.argument).get());
+            break;
+        case 3:
+            o["argument"] = std::get<double>(v.argument);
+            break;
+        case 4:
+            o["argument"] = std::get<bool>(v.argument);
+            break;
+        default:
+            break;
     }
     out = std::move(o);
 }

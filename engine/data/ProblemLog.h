@@ -12,12 +12,12 @@ namespace hh {
 using LineReporter = std::function<void(const std::string& line)>;
 
 class ProblemLog {
-public:
+  public:
     void Report(const std::string& line);
     // Distinct problems reported so far.
     size_t count() const { return seen_.size(); }
 
-private:
+  private:
     std::unordered_set<std::string> seen_;
 };
 

@@ -8,8 +8,8 @@
 
 namespace hh {
 
-SceneFileBuilder::SceneFileBuilder(std::unique_ptr<ScenePlan> plan, Scene& target, const ComponentRegistry& registry,
-                                   size_t objectsPerStep)
+SceneFileBuilder::SceneFileBuilder(std::unique_ptr<ScenePlan> plan, Scene& target,
+                                   const ComponentRegistry& registry, size_t objectsPerStep)
     : plan_(std::move(plan)),
       scene_(&target),
       registry_(&registry),

@@ -15,13 +15,13 @@ class GameObject;
 class Scene;
 
 class SceneFileBuilder : public SceneBuilder {
-public:
+  public:
     SceneFileBuilder(std::unique_ptr<ScenePlan> plan, Scene& target, const ComponentRegistry& registry,
                      size_t objectsPerStep);
     // Builds the next slice; the fraction of objects built, 1 once the scene is complete.
     float Step() override;
 
-private:
+  private:
     void Build(size_t index);
     void ResolveReferences();
 

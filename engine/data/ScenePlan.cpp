@@ -27,7 +27,7 @@ bool IsKey(std::string_view key, std::initializer_list<std::string_view> keys) {
 
 // Reads a scene or template file into a plan, placing templates recursively.
 class PlanReader {
-public:
+  public:
     PlanReader(const ContentIndex& index, const ComponentRegistry& registry, const LineReporter& report,
                ScenePlan& plan)
         : index_(index), registry_(registry), report_(report), plan_(plan) {}
@@ -42,11 +42,14 @@ public:
             return false;
         }
         for (auto it = doc->begin(); it != doc->end(); ++it)
-            if (!IsKey(it.key(), {"scene", "objects"})) Problem(entry.display + ": unknown key \"" + it.key() + "\"");
+            if (!IsKey(it.key(), {"scene", "objects"}))
+                Problem(entry.display + ": unknown key \"" + it.key() + "\"");
         auto scope = std::make_shared<IdScope>();
         if (auto it = doc->find("objects"); it != doc->end()) {
-            if (!it->is_array()) Problem(entry.display + ": \"objects\" must be an array");
-            else ExpandList(*it, entry.display, scope);
+            if (!it->is_array())
+                Problem(entry.display + ": \"objects\" must be an array");
+            else
+                ExpandList(*it, entry.display, scope);
         }
         return Finish();
     }
@@ -62,7 +65,7 @@ public:
         return Finish();
     }
 
-private:
+  private:
     struct Template {
         const ContentIndex::Entry* entry = nullptr;
         const nlohmann::json* objects = nullptr;
@@ -75,7 +78,8 @@ private:
     }
 
     LoadContext Context(const ScenePlan::Origin& o) {
-        LoadContext ctx(LoadContext::Mode::Check, &registry_, [this](const std::string& line) { Problem(line); });
+        LoadContext ctx(LoadContext::Mode::Check, &registry_,
+                        [this](const std::string& line) { Problem(line); });
         ctx.SetFile(o.file);
         ctx.SetObject(o.object);
         ctx.SetScope(o.scope.get());
@@ -83,7 +87,8 @@ private:
         return ctx;
     }
 
-    const ScenePlan::Origin* NewOrigin(std::string file, std::shared_ptr<const IdScope> scope, std::string object) {
+    const ScenePlan::Origin* NewOrigin(std::string file, std::shared_ptr<const IdScope> scope,
+                                       std::string object) {
         plan_.origins_.push_back({std::move(file), std::move(scope), std::move(object)});
         return &plan_.origins_.back();
     }
@@ -110,7 +115,8 @@ private:
             return nullptr;
         }
         for (auto it = doc->begin(); it != doc->end(); ++it)
-            if (!IsKey(it.key(), {"template", "objects"})) Problem(file + ": unknown key \"" + it.key() + "\"");
+            if (!IsKey(it.key(), {"template", "objects"}))
+                Problem(file + ": unknown key \"" + it.key() + "\"");
         auto objects = doc->find("objects");
         if (objects == doc->end() || !objects->is_array()) {
             Problem(file + ": \"objects\" must be an array");
@@ -123,7 +129,8 @@ private:
         if (roots.size() != 1) {
             std::string found = roots.empty() ? "none" : std::to_string(roots.size()) + ":";
             for (const auto& r : roots) found += " \"" + r + "\"";
-            Problem(file + ": a template needs exactly one root object (one without \"parent\"), found " + found);
+            Problem(file + ": a template needs exactly one root object (one without \"parent\"), found " +
+                    found);
             return nullptr;
         }
         t.objects = &*objects;
@@ -131,7 +138,8 @@ private:
         return &t;
     }
 
-    void ExpandList(const nlohmann::json& objects, const std::string& file, const std::shared_ptr<IdScope>& scope) {
+    void ExpandList(const nlohmann::json& objects, const std::string& file,
+                    const std::shared_ptr<IdScope>& scope) {
         for (size_t i = 0; i < objects.size(); ++i) ExpandObject(objects[i], i, file, scope, false);
     }
 
@@ -374,8 +382,10 @@ private:
                         ScenePlan::Field value{f, &it.value(), origin};
                         auto same = std::find_if(target->fields.begin(), target->fields.end(),
                                                  [&](const ScenePlan::Field& x) { return x.info == f; });
-                        if (same != target->fields.end()) *same = value;
-                        else target->fields.push_back(value);
+                        if (same != target->fields.end())
+                            *same = value;
+                        else
+                            target->fields.push_back(value);
                     }
                 } else {
                     ctx.Error("unknown field");
@@ -416,7 +426,8 @@ private:
             if (j >= 0 && state[static_cast<size_t>(j)] == 1) {
                 auto start = std::find(chain.begin(), chain.end(), j);
                 std::string ring;
-                for (auto it = start; it != chain.end(); ++it) ring += objects[static_cast<size_t>(*it)].id + " -> ";
+                for (auto it = start; it != chain.end(); ++it)
+                    ring += objects[static_cast<size_t>(*it)].id + " -> ";
                 ring += objects[static_cast<size_t>(j)].id;
                 LoadContext ctx = Context(*objects[static_cast<size_t>(j)].origin);
                 ctx.Error("parent cycle " + ring);
@@ -433,8 +444,10 @@ private:
         std::vector<std::vector<size_t>> children(objects.size());
         std::vector<size_t> stack;
         for (size_t i = objects.size(); i-- > 0;) {
-            if (objects[i].parent >= 0) children[static_cast<size_t>(objects[i].parent)].push_back(i);
-            else stack.push_back(i);
+            if (objects[i].parent >= 0)
+                children[static_cast<size_t>(objects[i].parent)].push_back(i);
+            else
+                stack.push_back(i);
         }
         std::vector<size_t> order;
         order.reserve(objects.size());
@@ -451,7 +464,8 @@ private:
         sorted.reserve(objects.size());
         for (size_t k : order) {
             sorted.push_back(std::move(objects[k]));
-            if (sorted.back().parent >= 0) sorted.back().parent = newIndex[static_cast<size_t>(sorted.back().parent)];
+            if (sorted.back().parent >= 0)
+                sorted.back().parent = newIndex[static_cast<size_t>(sorted.back().parent)];
         }
         objects = std::move(sorted);
         plan_.byId_.clear();
@@ -462,8 +476,10 @@ private:
         for (PendingRef& p : pending_) {
             auto it = plan_.byId_.find(p.fullId);
             if (it == plan_.byId_.end()) {
-                if (IsBroken(p.fullId)) ++problems_;
-                else Problem(p.where + ": reference \"" + p.request.text + "\" points to nothing");
+                if (IsBroken(p.fullId))
+                    ++problems_;
+                else
+                    Problem(p.where + ": reference \"" + p.request.text + "\" points to nothing");
                 continue;
             }
             if (p.request.wantsObject) continue;
@@ -496,8 +512,9 @@ private:
     ScenePlan& plan_;
     size_t problems_ = 0;
     std::vector<PendingRef> pending_;
-    std::vector<std::string> broken_;  // placements that could not be expanded: references into them stay quiet
-    std::vector<std::string> stack_;   // templates being placed, to catch a template placing itself
+    std::vector<std::string>
+        broken_;  // placements that could not be expanded: references into them stay quiet
+    std::vector<std::string> stack_;  // templates being placed, to catch a template placing itself
     std::map<std::string, Template> templates_;
 };
 
@@ -505,7 +522,8 @@ ScenePlan::ScenePlan() = default;
 ScenePlan::~ScenePlan() = default;
 
 std::unique_ptr<ScenePlan> ScenePlan::ReadScene(const ContentIndex& index, const ContentIndex::Entry& scene,
-                                                const ComponentRegistry& registry, const LineReporter& report) {
+                                                const ComponentRegistry& registry,
+                                                const LineReporter& report) {
     auto plan = std::make_unique<ScenePlan>();
     PlanReader reader(index, registry, report, *plan);
     if (!reader.ReadScene(scene)) return nullptr;
@@ -513,7 +531,8 @@ std::unique_ptr<ScenePlan> ScenePlan::ReadScene(const ContentIndex& index, const
 }
 
 std::unique_ptr<ScenePlan> ScenePlan::ReadTemplate(const ContentIndex& index, const ContentIndex::Entry& tmpl,
-                                                   const ComponentRegistry& registry, const LineReporter& report) {
+                                                   const ComponentRegistry& registry,
+                                                   const LineReporter& report) {
     auto plan = std::make_unique<ScenePlan>();
     PlanReader reader(index, registry, report, *plan);
     if (!reader.ReadTemplate(tmpl)) return nullptr;

@@ -20,7 +20,7 @@
 namespace hh {
 
 class ScenePlan {
-public:
+  public:
     // Where a value is written: the file, the id scope of its template placement, and the object's id as
     // that file names it (problem lines use these).
     struct Origin {
@@ -62,10 +62,12 @@ public:
 
     // Reads a scene file; nullptr once every problem has been reported.
     static std::unique_ptr<ScenePlan> ReadScene(const ContentIndex& index, const ContentIndex::Entry& scene,
-                                                const ComponentRegistry& registry, const LineReporter& report);
+                                                const ComponentRegistry& registry,
+                                                const LineReporter& report);
     // Reads a template file on its own, as if placed once under its root id.
     static std::unique_ptr<ScenePlan> ReadTemplate(const ContentIndex& index, const ContentIndex::Entry& tmpl,
-                                                   const ComponentRegistry& registry, const LineReporter& report);
+                                                   const ComponentRegistry& registry,
+                                                   const LineReporter& report);
 
     const std::string& name() const { return name_; }
     const std::string& file() const { return file_; }
@@ -73,7 +75,7 @@ public:
     // Index of the object with this id, or -1.
     int IndexOf(std::string_view id) const;
 
-private:
+  private:
     friend class PlanReader;
     std::string name_;
     std::string file_;

@@ -23,12 +23,18 @@ const OperationInfo* TypeInfo::FindOperation(std::string_view operationName) con
 
 const char* ArgKindName(ArgKind kind) {
     switch (kind) {
-        case ArgKind::None: return "no argument";
-        case ArgKind::String: return "a string";
-        case ArgKind::Object: return "an object reference";
-        case ArgKind::Bool: return "true or false";
-        case ArgKind::Float: return "a number";
-        case ArgKind::Int: return "a whole number";
+        case ArgKind::None:
+            return "no argument";
+        case ArgKind::String:
+            return "a string";
+        case ArgKind::Object:
+            return "an object reference";
+        case ArgKind::Bool:
+            return "true or false";
+        case ArgKind::Float:
+            return "a number";
+        case ArgKind::Int:
+            return "a whole number";
     }
     return "?";
 }

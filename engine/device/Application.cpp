@@ -57,13 +57,21 @@ std::string Lower(std::string_view s) {
     return out;
 }
 
-bool IsAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsAlpha(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 }  // namespace
 
-void Application::Quit() { gApp.quitRequested = true; }
-bool Application::QuitRequested() { return gApp.quitRequested; }
+void Application::Quit() {
+    gApp.quitRequested = true;
+}
+bool Application::QuitRequested() {
+    return gApp.quitRequested;
+}
 
 std::string Application::UrlRefusal(std::string_view address) {
     if (address.empty()) return "the address is empty";
@@ -74,10 +82,12 @@ std::string Application::UrlRefusal(std::string_view address) {
         if (c == ' ') return "the address contains spaces";
     }
     const size_t colon = address.find(':');
-    if (colon == std::string_view::npos || colon == 0 || !IsAlpha(address[0])) return "the address has no scheme";
+    if (colon == std::string_view::npos || colon == 0 || !IsAlpha(address[0]))
+        return "the address has no scheme";
     for (size_t i = 1; i < colon; ++i) {
         const char c = address[i];
-        if (!IsAlpha(c) && !IsDigit(c) && c != '+' && c != '-' && c != '.') return "the address has no scheme";
+        if (!IsAlpha(c) && !IsDigit(c) && c != '+' && c != '-' && c != '.')
+            return "the address has no scheme";
     }
     const std::string scheme = Lower(address.substr(0, colon));
     const std::string_view rest = address.substr(colon + 1);
@@ -108,7 +118,9 @@ bool Application::OpenURL(const std::string& address) {
     return OpenWithSystem(address);
 }
 
-void Application::SetUrlOpener(UrlOpener opener) { gApp.opener = std::move(opener); }
+void Application::SetUrlOpener(UrlOpener opener) {
+    gApp.opener = std::move(opener);
+}
 
 bool Application::OpenWithSystem(const std::string& address) {
     ReapOpeners();
@@ -169,10 +181,16 @@ void Application::WaitForOpeners() {
     gOpeners.clear();
 }
 
-size_t Application::RunningOpeners() { return gOpeners.size(); }
+size_t Application::RunningOpeners() {
+    return gOpeners.size();
+}
 
-std::string Application::Platform() { return SDL_GetPlatform(); }
+std::string Application::Platform() {
+    return SDL_GetPlatform();
+}
 
-void Application::Reset() { gApp = AppState{}; }
+void Application::Reset() {
+    gApp = AppState{};
+}
 
 }  // namespace hh

@@ -15,7 +15,7 @@
 namespace hh {
 
 class Application {
-public:
+  public:
     // Asks the frame loop to end after this frame.
     static void Quit();
     static bool QuitRequested();

@@ -5,8 +5,12 @@
 
 namespace hh {
 
-void DeviceService::Input(Runtime&) { Screen::ApplySleepTimeout(); }
+void DeviceService::Input(Runtime&) {
+    Screen::ApplySleepTimeout();
+}
 
-void DeviceService::EndFrame(Runtime&) { Application::ReapOpeners(); }
+void DeviceService::EndFrame(Runtime&) {
+    Application::ReapOpeners();
+}
 
 }  // namespace hh

@@ -6,7 +6,7 @@
 namespace hh {
 
 class DeviceService : public Service {
-public:
+  public:
     void Input(Runtime& runtime) override;
     void EndFrame(Runtime& runtime) override;
 };

@@ -27,17 +27,26 @@ ScreenState gScreen;
 
 std::string_view OrientationName(ScreenOrientation orientation) {
     switch (orientation) {
-        case ScreenOrientation::Portrait: return "portrait";
-        case ScreenOrientation::PortraitUpsideDown: return "portrait-upside-down";
-        case ScreenOrientation::LandscapeLeft: return "landscape-left";
-        case ScreenOrientation::LandscapeRight: return "landscape-right";
-        case ScreenOrientation::AutoRotation: return "auto-rotation";
+        case ScreenOrientation::Portrait:
+            return "portrait";
+        case ScreenOrientation::PortraitUpsideDown:
+            return "portrait-upside-down";
+        case ScreenOrientation::LandscapeLeft:
+            return "landscape-left";
+        case ScreenOrientation::LandscapeRight:
+            return "landscape-right";
+        case ScreenOrientation::AutoRotation:
+            return "auto-rotation";
     }
     return "unknown";
 }
 
-int Screen::Width() { return gScreen.width; }
-int Screen::Height() { return gScreen.height; }
+int Screen::Width() {
+    return gScreen.width;
+}
+int Screen::Height() {
+    return gScreen.height;
+}
 
 void Screen::SetSize(int width, int height) {
     if (width < 1 || height < 1) {
@@ -50,7 +59,9 @@ void Screen::SetSize(int width, int height) {
     gScreen.height = height;
 }
 
-ScreenOrientation Screen::Orientation() { return gScreen.orientation; }
+ScreenOrientation Screen::Orientation() {
+    return gScreen.orientation;
+}
 
 void Screen::SetOrientation(ScreenOrientation orientation) {
     switch (orientation) {
@@ -62,10 +73,13 @@ void Screen::SetOrientation(ScreenOrientation orientation) {
             gScreen.orientation = orientation;
             return;
     }
-    Log::Warning("Screen orientation " + std::to_string(static_cast<int>(orientation)) + " does not exist; ignored");
+    Log::Warning("Screen orientation " + std::to_string(static_cast<int>(orientation)) +
+                 " does not exist; ignored");
 }
 
-int Screen::SleepTimeoutValue() { return gScreen.sleepTimeout; }
+int Screen::SleepTimeoutValue() {
+    return gScreen.sleepTimeout;
+}
 
 void Screen::SetSleepTimeout(int value) {
     if (value != SleepTimeout::NeverSleep && value != SleepTimeout::SystemSetting && value < 1) {
@@ -86,11 +100,15 @@ void Screen::ApplySleepTimeout() {
     if (!gScreen.requested) return;
     const int keepAwake = gScreen.sleepTimeout == SleepTimeout::NeverSleep ? 1 : 0;
     if (keepAwake == gScreen.appliedKeepAwake) return;
-    if (keepAwake) SDL_DisableScreenSaver();
-    else SDL_EnableScreenSaver();
+    if (keepAwake)
+        SDL_DisableScreenSaver();
+    else
+        SDL_EnableScreenSaver();
     gScreen.appliedKeepAwake = keepAwake;
 }
 
-void Screen::Reset() { gScreen = ScreenState{}; }
+void Screen::Reset() {
+    gScreen = ScreenState{};
+}
 
 }  // namespace hh

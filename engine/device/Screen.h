@@ -19,7 +19,7 @@ struct SleepTimeout {
 };
 
 class Screen {
-public:
+  public:
     static constexpr int kDefaultWidth = 1280;
     static constexpr int kDefaultHeight = 720;
 

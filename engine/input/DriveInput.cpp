@@ -9,17 +9,23 @@
 namespace hh {
 
 namespace {
-float On(bool b) { return b ? 1.0f : 0.0f; }
+float On(bool b) {
+    return b ? 1.0f : 0.0f;
+}
 }  // namespace
 
-DriveInput DriveInput::Read() { return Read(Input::CurrentService()); }
+DriveInput DriveInput::Read() {
+    return Read(Input::CurrentService());
+}
 
 DriveInput DriveInput::Read(const InputService* in) {
-    float steer = On(TouchControls::Pressed(TouchControl::SteerRight)) - On(TouchControls::Pressed(TouchControl::SteerLeft));
+    float steer = On(TouchControls::Pressed(TouchControl::SteerRight)) -
+                  On(TouchControls::Pressed(TouchControl::SteerLeft));
     float throttle = On(TouchControls::Pressed(TouchControl::Accelerate));
     float brake = On(TouchControls::Pressed(TouchControl::Brake));
     if (in) {
-        steer += On(in->KeyHeld(Key::Right) || in->KeyHeld(Key::D)) - On(in->KeyHeld(Key::Left) || in->KeyHeld(Key::A));
+        steer += On(in->KeyHeld(Key::Right) || in->KeyHeld(Key::D)) -
+                 On(in->KeyHeld(Key::Left) || in->KeyHeld(Key::A));
         steer += in->GamepadAxisValue(GamepadAxis::LeftX);
         throttle += On(in->KeyHeld(Key::Up) || in->KeyHeld(Key::W));
         throttle += in->GamepadAxisValue(GamepadAxis::RightTrigger);

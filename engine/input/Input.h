@@ -13,7 +13,7 @@ namespace hh {
 class InputService;
 
 class Input {
-public:
+  public:
     // The current runtime's input service (injection, listeners), or nullptr.
     static InputService* CurrentService();
 
@@ -29,7 +29,8 @@ public:
     static Vec2 MousePosition();
 
     // "Mouse X" / "Mouse Y": pointer movement this frame (pixels x 0.1, up positive; touch drags arrive as
-    // pointer movement); "Mouse ScrollWheel"; "Horizontal" / "Vertical": arrows, WASD and the left stick, -1..1.
+    // pointer movement); "Mouse ScrollWheel"; "Horizontal" / "Vertical": arrows, WASD and the left stick,
+    // -1..1.
     static float GetAxis(std::string_view name);
 
     static bool GetGamepadButton(GamepadButton button);

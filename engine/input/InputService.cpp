@@ -19,10 +19,14 @@ constexpr SDL_JoystickID kInjectedPadId = -100;
 
 int MouseIndexOfSdl(Uint8 sdlButton) {
     switch (sdlButton) {
-        case SDL_BUTTON_LEFT: return 0;
-        case SDL_BUTTON_RIGHT: return 1;
-        case SDL_BUTTON_MIDDLE: return 2;
-        default: return -1;
+        case SDL_BUTTON_LEFT:
+            return 0;
+        case SDL_BUTTON_RIGHT:
+            return 1;
+        case SDL_BUTTON_MIDDLE:
+            return 2;
+        default:
+            return -1;
     }
 }
 
@@ -33,56 +37,89 @@ Uint8 SdlOfMouseIndex(int index) {
 
 int PadButtonOfSdl(Uint8 b) {
     switch (b) {
-        case SDL_CONTROLLER_BUTTON_A: return static_cast<int>(GamepadButton::A);
-        case SDL_CONTROLLER_BUTTON_B: return static_cast<int>(GamepadButton::B);
-        case SDL_CONTROLLER_BUTTON_X: return static_cast<int>(GamepadButton::X);
-        case SDL_CONTROLLER_BUTTON_Y: return static_cast<int>(GamepadButton::Y);
-        case SDL_CONTROLLER_BUTTON_BACK: return static_cast<int>(GamepadButton::Back);
-        case SDL_CONTROLLER_BUTTON_GUIDE: return static_cast<int>(GamepadButton::Guide);
-        case SDL_CONTROLLER_BUTTON_START: return static_cast<int>(GamepadButton::Start);
-        case SDL_CONTROLLER_BUTTON_LEFTSTICK: return static_cast<int>(GamepadButton::LeftStick);
-        case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return static_cast<int>(GamepadButton::RightStick);
-        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return static_cast<int>(GamepadButton::LeftShoulder);
-        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return static_cast<int>(GamepadButton::RightShoulder);
-        case SDL_CONTROLLER_BUTTON_DPAD_UP: return static_cast<int>(GamepadButton::DPadUp);
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return static_cast<int>(GamepadButton::DPadDown);
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return static_cast<int>(GamepadButton::DPadLeft);
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return static_cast<int>(GamepadButton::DPadRight);
-        default: return -1;
+        case SDL_CONTROLLER_BUTTON_A:
+            return static_cast<int>(GamepadButton::A);
+        case SDL_CONTROLLER_BUTTON_B:
+            return static_cast<int>(GamepadButton::B);
+        case SDL_CONTROLLER_BUTTON_X:
+            return static_cast<int>(GamepadButton::X);
+        case SDL_CONTROLLER_BUTTON_Y:
+            return static_cast<int>(GamepadButton::Y);
+        case SDL_CONTROLLER_BUTTON_BACK:
+            return static_cast<int>(GamepadButton::Back);
+        case SDL_CONTROLLER_BUTTON_GUIDE:
+            return static_cast<int>(GamepadButton::Guide);
+        case SDL_CONTROLLER_BUTTON_START:
+            return static_cast<int>(GamepadButton::Start);
+        case SDL_CONTROLLER_BUTTON_LEFTSTICK:
+            return static_cast<int>(GamepadButton::LeftStick);
+        case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
+            return static_cast<int>(GamepadButton::RightStick);
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            return static_cast<int>(GamepadButton::LeftShoulder);
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            return static_cast<int>(GamepadButton::RightShoulder);
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return static_cast<int>(GamepadButton::DPadUp);
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return static_cast<int>(GamepadButton::DPadDown);
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return static_cast<int>(GamepadButton::DPadLeft);
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return static_cast<int>(GamepadButton::DPadRight);
+        default:
+            return -1;
     }
 }
 
 Uint8 SdlOfPadButton(GamepadButton b) {
-    static constexpr Uint8 kButtons[kGamepadButtonCount] = {
-        SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_B, SDL_CONTROLLER_BUTTON_X, SDL_CONTROLLER_BUTTON_Y,
-        SDL_CONTROLLER_BUTTON_BACK, SDL_CONTROLLER_BUTTON_GUIDE, SDL_CONTROLLER_BUTTON_START,
-        SDL_CONTROLLER_BUTTON_LEFTSTICK, SDL_CONTROLLER_BUTTON_RIGHTSTICK, SDL_CONTROLLER_BUTTON_LEFTSHOULDER,
-        SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, SDL_CONTROLLER_BUTTON_DPAD_UP, SDL_CONTROLLER_BUTTON_DPAD_DOWN,
-        SDL_CONTROLLER_BUTTON_DPAD_LEFT, SDL_CONTROLLER_BUTTON_DPAD_RIGHT};
+    static constexpr Uint8 kButtons[kGamepadButtonCount] = {SDL_CONTROLLER_BUTTON_A,
+                                                            SDL_CONTROLLER_BUTTON_B,
+                                                            SDL_CONTROLLER_BUTTON_X,
+                                                            SDL_CONTROLLER_BUTTON_Y,
+                                                            SDL_CONTROLLER_BUTTON_BACK,
+                                                            SDL_CONTROLLER_BUTTON_GUIDE,
+                                                            SDL_CONTROLLER_BUTTON_START,
+                                                            SDL_CONTROLLER_BUTTON_LEFTSTICK,
+                                                            SDL_CONTROLLER_BUTTON_RIGHTSTICK,
+                                                            SDL_CONTROLLER_BUTTON_LEFTSHOULDER,
+                                                            SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
+                                                            SDL_CONTROLLER_BUTTON_DPAD_UP,
+                                                            SDL_CONTROLLER_BUTTON_DPAD_DOWN,
+                                                            SDL_CONTROLLER_BUTTON_DPAD_LEFT,
+                                                            SDL_CONTROLLER_BUTTON_DPAD_RIGHT};
     return kButtons[static_cast<size_t>(b)];
 }
 
 int PadAxisOfSdl(Uint8 a) {
     switch (a) {
-        case SDL_CONTROLLER_AXIS_LEFTX: return static_cast<int>(GamepadAxis::LeftX);
-        case SDL_CONTROLLER_AXIS_LEFTY: return static_cast<int>(GamepadAxis::LeftY);
-        case SDL_CONTROLLER_AXIS_RIGHTX: return static_cast<int>(GamepadAxis::RightX);
-        case SDL_CONTROLLER_AXIS_RIGHTY: return static_cast<int>(GamepadAxis::RightY);
-        case SDL_CONTROLLER_AXIS_TRIGGERLEFT: return static_cast<int>(GamepadAxis::LeftTrigger);
-        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: return static_cast<int>(GamepadAxis::RightTrigger);
-        default: return -1;
+        case SDL_CONTROLLER_AXIS_LEFTX:
+            return static_cast<int>(GamepadAxis::LeftX);
+        case SDL_CONTROLLER_AXIS_LEFTY:
+            return static_cast<int>(GamepadAxis::LeftY);
+        case SDL_CONTROLLER_AXIS_RIGHTX:
+            return static_cast<int>(GamepadAxis::RightX);
+        case SDL_CONTROLLER_AXIS_RIGHTY:
+            return static_cast<int>(GamepadAxis::RightY);
+        case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+            return static_cast<int>(GamepadAxis::LeftTrigger);
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+            return static_cast<int>(GamepadAxis::RightTrigger);
+        default:
+            return -1;
     }
 }
 
 Uint8 SdlOfPadAxis(GamepadAxis a) {
     static constexpr Uint8 kAxes[kGamepadAxisCount] = {
-        SDL_CONTROLLER_AXIS_LEFTX, SDL_CONTROLLER_AXIS_LEFTY, SDL_CONTROLLER_AXIS_RIGHTX,
+        SDL_CONTROLLER_AXIS_LEFTX,  SDL_CONTROLLER_AXIS_LEFTY,       SDL_CONTROLLER_AXIS_RIGHTX,
         SDL_CONTROLLER_AXIS_RIGHTY, SDL_CONTROLLER_AXIS_TRIGGERLEFT, SDL_CONTROLLER_AXIS_TRIGGERRIGHT};
     return kAxes[static_cast<size_t>(a)];
 }
 
 bool IsStickY(size_t axis) {
-    return axis == static_cast<size_t>(GamepadAxis::LeftY) || axis == static_cast<size_t>(GamepadAxis::RightY);
+    return axis == static_cast<size_t>(GamepadAxis::LeftY) ||
+           axis == static_cast<size_t>(GamepadAxis::RightY);
 }
 
 // SDL sticks grow downward on Y; ours grow upward like the "Vertical" axis.
@@ -100,11 +137,14 @@ Sint16 AxisToSdl(size_t axis, float value) {
 float ApplyDeadZone(float v) {
     const float a = std::fabs(v);
     if (a <= InputService::kStickDeadZone) return 0.0f;
-    const float scaled = std::min(1.0f, (a - InputService::kStickDeadZone) / (1.0f - InputService::kStickDeadZone));
+    const float scaled =
+        std::min(1.0f, (a - InputService::kStickDeadZone) / (1.0f - InputService::kStickDeadZone));
     return v < 0 ? -scaled : scaled;
 }
 
-float Digital(bool negative, bool positive) { return (positive ? 1.0f : 0.0f) - (negative ? 1.0f : 0.0f); }
+float Digital(bool negative, bool positive) {
+    return (positive ? 1.0f : 0.0f) - (negative ? 1.0f : 0.0f);
+}
 
 }  // namespace
 
@@ -217,14 +257,16 @@ void InputService::Handle(const SDL_Event& e) {
             const int b = PadButtonOfSdl(e.cbutton.button);
             Pad* pad = FindPad(e.cbutton.which);
             if (!pad && e.cbutton.which == kInjectedPadId) pad = &PadForEvent(kInjectedPadId);
-            if (pad && b >= 0) SetPadButton(*pad, static_cast<GamepadButton>(b), e.type == SDL_CONTROLLERBUTTONDOWN);
+            if (pad && b >= 0)
+                SetPadButton(*pad, static_cast<GamepadButton>(b), e.type == SDL_CONTROLLERBUTTONDOWN);
             break;
         }
         case SDL_CONTROLLERAXISMOTION: {
             const int a = PadAxisOfSdl(e.caxis.axis);
             Pad* pad = FindPad(e.caxis.which);
             if (!pad && e.caxis.which == kInjectedPadId) pad = &PadForEvent(kInjectedPadId);
-            if (pad && a >= 0) pad->axes[static_cast<size_t>(a)] = AxisFromSdl(static_cast<size_t>(a), e.caxis.value);
+            if (pad && a >= 0)
+                pad->axes[static_cast<size_t>(a)] = AxisFromSdl(static_cast<size_t>(a), e.caxis.value);
             break;
         }
         default:
@@ -358,7 +400,8 @@ float InputService::GamepadAxisValue(GamepadAxis axis) const {
 }
 
 int InputService::GamepadCount() const {
-    return static_cast<int>(std::count_if(pads_.begin(), pads_.end(), [](const Pad& p) { return p.controller; }));
+    return static_cast<int>(
+        std::count_if(pads_.begin(), pads_.end(), [](const Pad& p) { return p.controller; }));
 }
 
 float InputService::Axis(std::string_view name) const {
@@ -367,11 +410,13 @@ float InputService::Axis(std::string_view name) const {
     if (name == "Mouse Y") return -mouseDelta_.y * kMouseAxisScale;
     if (name == "Mouse ScrollWheel") return wheel_ * kMouseAxisScale;
     if (name == "Horizontal") {
-        const float keys = Digital(KeyHeld(Key::Left) || KeyHeld(Key::A), KeyHeld(Key::Right) || KeyHeld(Key::D));
+        const float keys =
+            Digital(KeyHeld(Key::Left) || KeyHeld(Key::A), KeyHeld(Key::Right) || KeyHeld(Key::D));
         return std::clamp(keys + GamepadAxisValue(GamepadAxis::LeftX), -1.0f, 1.0f);
     }
     if (name == "Vertical") {
-        const float keys = Digital(KeyHeld(Key::Down) || KeyHeld(Key::S), KeyHeld(Key::Up) || KeyHeld(Key::W));
+        const float keys =
+            Digital(KeyHeld(Key::Down) || KeyHeld(Key::S), KeyHeld(Key::Up) || KeyHeld(Key::W));
         return std::clamp(keys + GamepadAxisValue(GamepadAxis::LeftY), -1.0f, 1.0f);
     }
     const std::string line = "Input axis '" + std::string(name) + "' is not set up; it reads 0";
@@ -421,7 +466,8 @@ void InputService::InjectMousePosition(int x, int y) {
 
 void InputService::InjectMouseButton(int button, bool down) {
     if (button < 0 || button >= kMouseButtonCount) {
-        Log::Warning("Injected mouse button " + std::to_string(button) + " does not exist (0 left, 1 right, 2 middle)");
+        Log::Warning("Injected mouse button " + std::to_string(button) +
+                     " does not exist (0 left, 1 right, 2 middle)");
         return;
     }
     SDL_Event e{};
@@ -471,8 +517,9 @@ InputService::ListenerId InputService::AddEventListener(EventListener listener) 
 }
 
 void InputService::RemoveEventListener(ListenerId id) {
-    listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(), [&](const Listener& l) { return l.id == id; }),
-                     listeners_.end());
+    listeners_.erase(
+        std::remove_if(listeners_.begin(), listeners_.end(), [&](const Listener& l) { return l.id == id; }),
+        listeners_.end());
 }
 
 }  // namespace hh

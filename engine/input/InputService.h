@@ -36,7 +36,7 @@ struct ButtonStates {
 };
 
 class InputService : public Service {
-public:
+  public:
     // Engine-style scaling of pointer movement: "Mouse X" is pixels moved this frame times this.
     static constexpr float kMouseAxisScale = 0.1f;
     static constexpr float kStickDeadZone = 0.15f;
@@ -90,7 +90,7 @@ public:
     ListenerId AddEventListener(EventListener listener);
     void RemoveEventListener(ListenerId id);
 
-private:
+  private:
     struct Pad {
         SDL_JoystickID id = -1;
         SDL_GameController* controller = nullptr;  // null for the injected pad

@@ -102,10 +102,14 @@ std::string_view KeyName(Key key) {
 
 Key KeyFromSdlKeycode(int32_t keycode) {
     switch (keycode) {
-        case SDLK_UNKNOWN: return Key::None;
-        case SDLK_KP_ENTER: return Key::Return;
-        case SDLK_AC_BACK: return Key::Escape;  // the phone's back key
-        default: break;
+        case SDLK_UNKNOWN:
+            return Key::None;
+        case SDLK_KP_ENTER:
+            return Key::Return;
+        case SDLK_AC_BACK:
+            return Key::Escape;  // the phone's back key
+        default:
+            break;
     }
     for (size_t i = 1; i < kKeys.size(); ++i)
         if (kKeys[i].keycode == keycode) return static_cast<Key>(i);

@@ -19,6 +19,8 @@ bool TouchControls::Pressed(TouchControl control) {
     return i < kControlCount && gPressed[i];
 }
 
-void TouchControls::ReleaseAll() { gPressed.fill(false); }
+void TouchControls::ReleaseAll() {
+    gPressed.fill(false);
+}
 
 }  // namespace hh

@@ -11,7 +11,7 @@ namespace hh {
 enum class TouchControl : uint8_t { SteerLeft, SteerRight, Accelerate, Brake, Count };
 
 class TouchControls {
-public:
+  public:
     static void SetPressed(TouchControl control, bool pressed);
     static bool Pressed(TouchControl control);
     static void ReleaseAll();

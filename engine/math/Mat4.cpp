@@ -23,9 +23,15 @@ Mat4 Mat4::Scale(Vec3 s) {
 Mat4 Mat4::Rotate(Quat q) {
     Mat4 r;
     Vec3 c0 = q * Vec3::Right(), c1 = q * Vec3::Up(), c2 = q * Vec3::Forward();
-    r.m[0][0] = c0.x; r.m[0][1] = c0.y; r.m[0][2] = c0.z;
-    r.m[1][0] = c1.x; r.m[1][1] = c1.y; r.m[1][2] = c1.z;
-    r.m[2][0] = c2.x; r.m[2][1] = c2.y; r.m[2][2] = c2.z;
+    r.m[0][0] = c0.x;
+    r.m[0][1] = c0.y;
+    r.m[0][2] = c0.z;
+    r.m[1][0] = c1.x;
+    r.m[1][1] = c1.y;
+    r.m[1][2] = c1.z;
+    r.m[2][0] = c2.x;
+    r.m[2][1] = c2.y;
+    r.m[2][2] = c2.z;
     return r;
 }
 

@@ -93,7 +93,8 @@ Vec3 Quat::EulerAngles() const {
         roll = 0.0;
     }
     constexpr double kDeg = 180.0 / 3.14159265358979323846;
-    return {Mathf::WrapDegrees(static_cast<float>(pitch * kDeg)), Mathf::WrapDegrees(static_cast<float>(yaw * kDeg)),
+    return {Mathf::WrapDegrees(static_cast<float>(pitch * kDeg)),
+            Mathf::WrapDegrees(static_cast<float>(yaw * kDeg)),
             Mathf::WrapDegrees(static_cast<float>(roll * kDeg))};
 }
 
@@ -144,7 +145,8 @@ Quat Quat::Slerp(Quat a, Quat b, float t) {
     float theta = std::acos(Mathf::Clamp(d, -1.0f, 1.0f));
     float s = std::sin(theta);
     float wa = std::sin((1.0f - t) * theta) / s, wb = std::sin(t * theta) / s;
-    return Quat{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb}.Normalized();
+    return Quat{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb}
+        .Normalized();
 }
 
 float Quat::Angle(Quat a, Quat b) {

@@ -32,6 +32,8 @@ std::unique_ptr<btCollisionShape> BoxCollider::BuildShape(Vec3 scale) {
     return shape;
 }
 
-uint64_t BoxCollider::ShapeKey() const { return HashFloats({center.x, center.y, center.z, size.x, size.y, size.z}); }
+uint64_t BoxCollider::ShapeKey() const {
+    return HashFloats({center.x, center.y, center.z, size.x, size.y, size.z});
+}
 
 }  // namespace hh

@@ -6,7 +6,7 @@ namespace hh {
 
 class BoxCollider : public Collider {
     HH_COMPONENT(BoxCollider)
-public:
+  public:
     Vec3 center;
     Vec3 size = Vec3::One();
 

@@ -21,8 +21,8 @@ void CapsuleCollider::describe(Describer<CapsuleCollider>& d) {
 std::unique_ptr<btCollisionShape> CapsuleCollider::BuildShape(Vec3 scale) {
     int axis = direction;
     if (axis < 0 || axis > 2) {
-        Log::Warning("CapsuleCollider on '" + gameObject().Path() + "': direction " + std::to_string(direction) +
-                     " is not 0, 1 or 2; using 1 (y)");
+        Log::Warning("CapsuleCollider on '" + gameObject().Path() + "': direction " +
+                     std::to_string(direction) + " is not 0, 1 or 2; using 1 (y)");
         axis = 1;
     }
     float along = scale[axis];
@@ -37,9 +37,12 @@ std::unique_ptr<btCollisionShape> CapsuleCollider::BuildShape(Vec3 scale) {
     // The height includes both caps; a capsule shorter than its diameter is a sphere.
     float cylinder = std::max(0.0f, h - 2.0f * r);
     switch (axis) {
-        case 0: return std::make_unique<btCapsuleShapeX>(r, cylinder);
-        case 2: return std::make_unique<btCapsuleShapeZ>(r, cylinder);
-        default: return std::make_unique<btCapsuleShape>(r, cylinder);
+        case 0:
+            return std::make_unique<btCapsuleShapeX>(r, cylinder);
+        case 2:
+            return std::make_unique<btCapsuleShapeZ>(r, cylinder);
+        default:
+            return std::make_unique<btCapsuleShape>(r, cylinder);
     }
 }
 

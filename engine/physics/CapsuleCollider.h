@@ -7,7 +7,7 @@ namespace hh {
 
 class CapsuleCollider : public Collider {
     HH_COMPONENT(CapsuleCollider)
-public:
+  public:
     Vec3 center;
     float radius = 0.5f;
     float height = 2.0f;

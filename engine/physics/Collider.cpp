@@ -11,23 +11,31 @@
 
 namespace hh {
 
-void Collider::describe(Describer<Collider>& d) { d.field("isTrigger", &Collider::isTrigger); }
+void Collider::describe(Describer<Collider>& d) {
+    d.field("isTrigger", &Collider::isTrigger);
+}
 
 Rigidbody* Collider::attachedRigidbody() const {
     if (ColliderState* s = state_.get(); s && !s->dirty) return s->body ? s->body->owner : nullptr;
     return GetComponentInParent<Rigidbody>();
 }
 
-void Collider::OnEnable() { PhysicsWorld::Of(runtime()).Register(*this); }
+void Collider::OnEnable() {
+    PhysicsWorld::Of(runtime()).Register(*this);
+}
 
 void Collider::OnDisable() {
     if (!state_) return;
     if (auto* w = runtime().GetService<PhysicsWorld>()) w->Unregister(*this);
 }
 
-void Collider::OnDestroy() { OnDisable(); }
+void Collider::OnDestroy() {
+    OnDisable();
+}
 
-std::unique_ptr<btCollisionShape> Collider::BuildHull(Vec3 scale) { return BuildShape(scale); }
+std::unique_ptr<btCollisionShape> Collider::BuildHull(Vec3 scale) {
+    return BuildShape(scale);
+}
 
 uint64_t Collider::HashFloats(std::initializer_list<float> values, uint64_t seed) {
     uint64_t h = seed;

@@ -22,7 +22,7 @@ template <class T>
 class Describer;
 
 class Collider : public Component {
-public:
+  public:
     bool isTrigger = false;
 
     // The fields every collider type shares; each type lists them with d.base<Collider>().
@@ -50,10 +50,10 @@ public:
 
     ColliderState* worldState() const { return state_.get(); }
 
-protected:
+  protected:
     static uint64_t HashFloats(std::initializer_list<float> values, uint64_t seed = 1469598103934665603ull);
 
-private:
+  private:
     friend class PhysicsWorld;
     WorldHandle<ColliderState> state_;
 };

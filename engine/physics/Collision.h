@@ -27,7 +27,8 @@ struct Collision {
     Rigidbody* rigidbody = nullptr;
     Transform* transform = nullptr;
     // Velocity of the other object relative to this one at the start of the step in which they touched (or of
-    // the current step for stays and exits): a ball dropped on the ground reports an upward relative velocity.
+    // the current step for stays and exits): a ball dropped on the ground reports an upward relative
+    // velocity.
     Vec3 relativeVelocity;
     // Total impulse the solver applied on this object's side this step (newton seconds).
     Vec3 impulse;

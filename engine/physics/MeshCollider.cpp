@@ -14,11 +14,11 @@ namespace {
 
 // A concave mesh shape that owns the triangle data it points at.
 class OwnedTriangleMeshShape : public btBvhTriangleMeshShape {
-public:
+  public:
     explicit OwnedTriangleMeshShape(std::unique_ptr<btTriangleMesh> data)
         : btBvhTriangleMeshShape(data.get(), true), data_(std::move(data)) {}
 
-private:
+  private:
     std::unique_ptr<btTriangleMesh> data_;
 };
 
@@ -32,7 +32,9 @@ void MeshCollider::describe(Describer<MeshCollider>& d) {
     d.field("convex", &MeshCollider::convex);
 }
 
-void MeshCollider::Awake() { AdoptSourceMesh(); }
+void MeshCollider::Awake() {
+    AdoptSourceMesh();
+}
 
 void MeshCollider::AdoptSourceMesh() {
     if (sharedMesh || !attached()) return;
@@ -44,8 +46,8 @@ std::unique_ptr<btCollisionShape> MeshCollider::BuildShape(Vec3 scale) {
     AdoptSourceMesh();
     if (!sharedMesh || sharedMesh->TriangleCount() == 0 || !sharedMesh->Valid()) {
         if (!warnedEmpty_)
-            Log::Warning("MeshCollider on '" + gameObject().Path() + "': " +
-                         (sharedMesh ? "the mesh has no valid triangles" : "there is no mesh") +
+            Log::Warning("MeshCollider on '" + gameObject().Path() +
+                         "': " + (sharedMesh ? "the mesh has no valid triangles" : "there is no mesh") +
                          "; it collides with nothing");
         warnedEmpty_ = true;
         return nullptr;

@@ -12,7 +12,7 @@ namespace hh {
 
 class MeshCollider : public Collider {
     HH_COMPONENT(MeshCollider)
-public:
+  public:
     std::shared_ptr<Mesh> sharedMesh;
     bool convex = false;
 
@@ -27,7 +27,7 @@ public:
     // The convex hull, even when `convex` is off (a mesh collider riding on a rigid body).
     std::unique_ptr<btCollisionShape> BuildHull(Vec3 scale) override;
 
-private:
+  private:
     // Takes the object's MeshSource mesh when none is set.
     void AdoptSourceMesh();
     bool warnedEmpty_ = false;

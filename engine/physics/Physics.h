@@ -29,7 +29,7 @@ struct RaycastHit {
 enum class QueryTriggerInteraction { Ignore, Collide };
 
 class Physics {
-public:
+  public:
     // Layer 2 ("Ignore Raycast") is left out of the default mask.
     static constexpr int kIgnoreRaycastLayer = 2;
     static constexpr int kDefaultRaycastLayers = ~(1 << kIgnoreRaycastLayer);
@@ -44,9 +44,9 @@ public:
                         int layerMask = kDefaultRaycastLayers,
                         QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);
     // Every collider the ray passes through, nearest first.
-    static std::vector<RaycastHit> RaycastAll(Vec3 origin, Vec3 direction, float maxDistance = kInfinity,
-                                              int layerMask = kDefaultRaycastLayers,
-                                              QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);
+    static std::vector<RaycastHit> RaycastAll(
+        Vec3 origin, Vec3 direction, float maxDistance = kInfinity, int layerMask = kDefaultRaycastLayers,
+        QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);
 
     // Collisions between two layers (triggers included) on or off.
     static void IgnoreLayerCollision(int layer1, int layer2, bool ignore = true);

@@ -10,7 +10,11 @@
 namespace hh {
 
 void RegisterPhysicsComponents(ComponentRegistry& registry) {
-    registry.Add<Rigidbody>().Add<BoxCollider>().Add<SphereCollider>().Add<CapsuleCollider>().Add<MeshCollider>();
+    registry.Add<Rigidbody>()
+        .Add<BoxCollider>()
+        .Add<SphereCollider>()
+        .Add<CapsuleCollider>()
+        .Add<MeshCollider>();
 }
 
 }  // namespace hh

@@ -17,11 +17,21 @@ class Collider;
 class Rigidbody;
 struct BodyState;
 
-inline btVector3 ToBt(Vec3 v) { return {v.x, v.y, v.z}; }
-inline Vec3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-inline btQuaternion ToBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
-inline Quat FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
-inline btTransform ToBt(Vec3 p, Quat q) { return btTransform(ToBt(q), ToBt(p)); }
+inline btVector3 ToBt(Vec3 v) {
+    return {v.x, v.y, v.z};
+}
+inline Vec3 FromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion ToBt(Quat q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline Quat FromBt(const btQuaternion& q) {
+    return {q.x(), q.y(), q.z(), q.w()};
+}
+inline btTransform ToBt(Vec3 p, Quat q) {
+    return btTransform(ToBt(q), ToBt(p));
+}
 
 // What a Bullet collision object's user pointer leads to.
 enum class OwnerKind : int { None = 0, Body = 1, Collider = 2 };
@@ -31,19 +41,19 @@ enum class Motion : int { Static = 0, Kinematic = 1, Dynamic = 2 };
 
 struct ColliderState {
     Collider* owner = nullptr;
-    uint64_t id = 0;                      // registration order; keys contact pairs deterministically
+    uint64_t id = 0;  // registration order; keys contact pairs deterministically
     std::unique_ptr<btCollisionShape> shape;
     uint64_t shapeKey = 0;
     Vec3 shapeScale{1, 1, 1};
     bool builtAsHull = false;
-    bool trigger = false;                 // isTrigger as applied
-    BodyState* body = nullptr;            // the body this collider rides on
-    int childIndex = -1;                  // index in the body's compound (solid colliders on a body)
+    bool trigger = false;       // isTrigger as applied
+    BodyState* body = nullptr;  // the body this collider rides on
+    int childIndex = -1;        // index in the body's compound (solid colliders on a body)
     // Static colliders and triggers are objects of their own.
     std::unique_ptr<btCollisionObject> object;
     Vec3 placedPos;
     Quat placedRot;
-    bool dirty = true;                    // placement must be worked out again
+    bool dirty = true;  // placement must be worked out again
     bool warnedHull = false;
 };
 
@@ -56,7 +66,7 @@ struct BodyState {
     Rigidbody* owner = nullptr;
     uint64_t id = 0;
     std::unique_ptr<btCompoundShape> compound;
-    std::unique_ptr<btRigidBody> body;  // made once per registration; its address never changes
+    std::unique_ptr<btRigidBody> body;   // made once per registration; its address never changes
     std::vector<ColliderState*> solids;  // compound children, in child order
     std::vector<ColliderState*> riders;  // triggers that follow the body
     bool inWorld = false;
@@ -74,7 +84,7 @@ struct BodyState {
     Vec3 poseP;
     Quat poseR;
     bool posed = false;
-    Vec3 preStepVelocity;   // velocity at the start of the current step (for collision records)
+    Vec3 preStepVelocity;    // velocity at the start of the current step (for collision records)
     Vec3 kinematicVelocity;  // how fast a kinematic body's Transform moved in the last step
     Vec3 kinematicAngular;
     std::vector<BodyAction> actions;

@@ -9,8 +9,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
-#include "engine/physics/Rigidbody.h"
 #include "engine/physics/PhysicsWorldImpl.h"
+#include "engine/physics/Rigidbody.h"
 
 namespace hh {
 
@@ -108,9 +108,13 @@ PhysicsWorld* PhysicsWorld::Current() {
     return rt ? rt->GetService<PhysicsWorld>() : nullptr;
 }
 
-void PhysicsWorld::PhysicsStep(Runtime& runtime, float step) { impl_->Step(runtime, step); }
+void PhysicsWorld::PhysicsStep(Runtime& runtime, float step) {
+    impl_->Step(runtime, step);
+}
 
-Vec3 PhysicsWorld::gravity() const { return impl_->gravity; }
+Vec3 PhysicsWorld::gravity() const {
+    return impl_->gravity;
+}
 
 void PhysicsWorld::SetGravity(Vec3 g) {
     impl_->gravity = g;
@@ -121,13 +125,15 @@ void PhysicsWorld::SetGravity(Vec3 g) {
 
 void PhysicsWorld::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
     if (layer1 < 0 || layer1 >= 32 || layer2 < 0 || layer2 >= 32) {
-        Log::Error("IgnoreLayerCollision: layers " + std::to_string(layer1) + " and " + std::to_string(layer2) +
-                   " must lie in 0..31");
+        Log::Error("IgnoreLayerCollision: layers " + std::to_string(layer1) + " and " +
+                   std::to_string(layer2) + " must lie in 0..31");
         return;
     }
     auto set = [&](int a, int b) {
-        if (ignore) impl_->ignoredLayers[a] |= 1u << b;
-        else impl_->ignoredLayers[a] &= ~(1u << b);
+        if (ignore)
+            impl_->ignoredLayers[a] |= 1u << b;
+        else
+            impl_->ignoredLayers[a] &= ~(1u << b);
     };
     set(layer1, layer2);
     set(layer2, layer1);
@@ -140,16 +146,17 @@ bool PhysicsWorld::GetIgnoreLayerCollision(int layer1, int layer2) const {
 bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, int layerMask,
                            QueryTriggerInteraction triggers, const Rigidbody* ignore) {
     impl_->Resolve();
-    return impl_->Cast(origin, direction, maxDistance, layerMask, triggers == QueryTriggerInteraction::Collide,
-                       ignore ? ignore->worldState() : nullptr, &hit, nullptr);
+    return impl_->Cast(origin, direction, maxDistance, layerMask,
+                       triggers == QueryTriggerInteraction::Collide, ignore ? ignore->worldState() : nullptr,
+                       &hit, nullptr);
 }
 
-std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vec3 origin, Vec3 direction, float maxDistance, int layerMask,
-                                                 QueryTriggerInteraction triggers) {
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vec3 origin, Vec3 direction, float maxDistance,
+                                                 int layerMask, QueryTriggerInteraction triggers) {
     impl_->Resolve();
     std::vector<RaycastHit> hits;
-    impl_->Cast(origin, direction, maxDistance, layerMask, triggers == QueryTriggerInteraction::Collide, nullptr,
-                nullptr, &hits);
+    impl_->Cast(origin, direction, maxDistance, layerMask, triggers == QueryTriggerInteraction::Collide,
+                nullptr, nullptr, &hits);
     return hits;
 }
 
@@ -165,10 +172,18 @@ void PhysicsWorld::SyncTransforms() {
     impl_->SyncStandalone();
 }
 
-void PhysicsWorld::Register(Collider& collider) { impl_->RegisterCollider(collider); }
-void PhysicsWorld::Unregister(Collider& collider) { impl_->UnregisterCollider(collider); }
-void PhysicsWorld::Register(Rigidbody& body) { impl_->RegisterBody(body); }
-void PhysicsWorld::Unregister(Rigidbody& body) { impl_->UnregisterBody(body); }
+void PhysicsWorld::Register(Collider& collider) {
+    impl_->RegisterCollider(collider);
+}
+void PhysicsWorld::Unregister(Collider& collider) {
+    impl_->UnregisterCollider(collider);
+}
+void PhysicsWorld::Register(Rigidbody& body) {
+    impl_->RegisterBody(body);
+}
+void PhysicsWorld::Unregister(Rigidbody& body) {
+    impl_->UnregisterBody(body);
+}
 
 void PhysicsWorld::MarkDirty(Collider& collider) {
     if (ColliderState* s = collider.state_.get()) {
@@ -177,7 +192,9 @@ void PhysicsWorld::MarkDirty(Collider& collider) {
     }
 }
 
-btDiscreteDynamicsWorld* PhysicsWorld::bulletWorld() { return &impl_->world; }
+btDiscreteDynamicsWorld* PhysicsWorld::bulletWorld() {
+    return &impl_->world;
+}
 
 btRigidBody* PhysicsWorld::BulletBodyOf(Rigidbody& body) {
     impl_->Resolve();
@@ -195,7 +212,8 @@ void PhysicsWorld::AddBodyAction(Rigidbody& body, btActionInterface* action, std
 void PhysicsWorld::RemoveBodyAction(btActionInterface* action) {
     for (auto& b : impl_->bodies) {
         auto& acts = b->actions;
-        auto it = std::find_if(acts.begin(), acts.end(), [&](const BodyAction& a) { return a.action == action; });
+        auto it =
+            std::find_if(acts.begin(), acts.end(), [&](const BodyAction& a) { return a.action == action; });
         if (it == acts.end()) continue;
         impl_->world.removeAction(action);
         acts.erase(it);
@@ -203,9 +221,17 @@ void PhysicsWorld::RemoveBodyAction(btActionInterface* action) {
     }
 }
 
-int PhysicsWorld::BodyCount() const { return static_cast<int>(impl_->bodies.size()); }
-int PhysicsWorld::ColliderCount() const { return static_cast<int>(impl_->colliders.size()); }
-int PhysicsWorld::ContactPairCount() const { return static_cast<int>(impl_->contacts.size()); }
-int64_t PhysicsWorld::StepCount() const { return impl_->steps; }
+int PhysicsWorld::BodyCount() const {
+    return static_cast<int>(impl_->bodies.size());
+}
+int PhysicsWorld::ColliderCount() const {
+    return static_cast<int>(impl_->colliders.size());
+}
+int PhysicsWorld::ContactPairCount() const {
+    return static_cast<int>(impl_->contacts.size());
+}
+int64_t PhysicsWorld::StepCount() const {
+    return impl_->steps;
+}
 
 }  // namespace hh

@@ -33,7 +33,7 @@ struct BodyState;
 struct ColliderState;
 
 class PhysicsWorld : public Service {
-public:
+  public:
     PhysicsWorld();
     ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;
@@ -85,7 +85,7 @@ public:
     int ContactPairCount() const;
     int64_t StepCount() const;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -19,7 +19,9 @@ void Rigidbody::describe(Describer<Rigidbody>& d) {
         .field("centerOfMass", &Rigidbody::centerOfMass);
 }
 
-void Rigidbody::OnEnable() { PhysicsWorld::Of(runtime()).Register(*this); }
+void Rigidbody::OnEnable() {
+    PhysicsWorld::Of(runtime()).Register(*this);
+}
 
 void Rigidbody::OnDisable() {
     if (!state_) return;
@@ -28,7 +30,9 @@ void Rigidbody::OnDisable() {
     if (auto* w = runtime().GetService<PhysicsWorld>()) w->Unregister(*this);
 }
 
-void Rigidbody::OnDestroy() { OnDisable(); }
+void Rigidbody::OnDestroy() {
+    OnDisable();
+}
 
 btRigidBody* Rigidbody::bulletBody() const {
     BodyState* s = state_.get();
@@ -90,9 +94,15 @@ void Rigidbody::AddForce(Vec3 force, ForceMode mode) {
         return;
     }
     switch (mode) {
-        case ForceMode::Force: b->applyCentralForce(ToBt(force)); break;
-        case ForceMode::Acceleration: b->applyCentralForce(ToBt(force) / b->getInvMass()); break;
-        case ForceMode::Impulse: b->applyCentralImpulse(ToBt(force)); break;
+        case ForceMode::Force:
+            b->applyCentralForce(ToBt(force));
+            break;
+        case ForceMode::Acceleration:
+            b->applyCentralForce(ToBt(force) / b->getInvMass());
+            break;
+        case ForceMode::Impulse:
+            b->applyCentralImpulse(ToBt(force));
+            break;
         case ForceMode::VelocityChange:
             b->setLinearVelocity(b->getLinearVelocity() + ToBt(force) * b->getLinearFactor());
             break;
@@ -109,8 +119,12 @@ void Rigidbody::AddTorque(Vec3 torque, ForceMode mode) {
     if (!b) return;
     btVector3 t = ToBt(torque);
     switch (mode) {
-        case ForceMode::Force: b->applyTorque(t); break;
-        case ForceMode::Impulse: b->applyTorqueImpulse(t); break;
+        case ForceMode::Force:
+            b->applyTorque(t);
+            break;
+        case ForceMode::Impulse:
+            b->applyTorqueImpulse(t);
+            break;
         case ForceMode::Acceleration: {
             btMatrix3x3 inertia = b->getInvInertiaTensorWorld().inverse();
             b->applyTorque(inertia * t);
@@ -132,10 +146,18 @@ void Rigidbody::AddForceAtPosition(Vec3 force, Vec3 worldPoint, ForceMode mode) 
     if (!b) return;
     btVector3 rel = ToBt(worldPoint) - b->getCenterOfMassPosition();
     switch (mode) {
-        case ForceMode::Force: b->applyForce(ToBt(force), rel); break;
-        case ForceMode::Acceleration: b->applyForce(ToBt(force) / b->getInvMass(), rel); break;
-        case ForceMode::Impulse: b->applyImpulse(ToBt(force), rel); break;
-        case ForceMode::VelocityChange: b->applyImpulse(ToBt(force) / b->getInvMass(), rel); break;
+        case ForceMode::Force:
+            b->applyForce(ToBt(force), rel);
+            break;
+        case ForceMode::Acceleration:
+            b->applyForce(ToBt(force) / b->getInvMass(), rel);
+            break;
+        case ForceMode::Impulse:
+            b->applyImpulse(ToBt(force), rel);
+            break;
+        case ForceMode::VelocityChange:
+            b->applyImpulse(ToBt(force) / b->getInvMass(), rel);
+            break;
     }
     b->activate(true);
 }

@@ -36,15 +36,15 @@ enum RigidbodyConstraints : int {
 
 class Rigidbody : public Component {
     HH_COMPONENT(Rigidbody)
-public:
-    float mass = 1.0f;           // kilograms
-    float drag = 0.0f;           // linear damping per second
-    float angularDrag = 0.05f;   // angular damping per second
+  public:
+    float mass = 1.0f;          // kilograms
+    float drag = 0.0f;          // linear damping per second
+    float angularDrag = 0.05f;  // angular damping per second
     bool useGravity = true;
     bool isKinematic = false;
     bool freezeRotation = false;  // same as kFreezeRotation in `constraints`
     int constraints = kFreezeNone;
-    Vec3 centerOfMass;            // in the object's local axes
+    Vec3 centerOfMass;  // in the object's local axes
 
     static void describe(Describer<Rigidbody>& d);
 
@@ -62,7 +62,8 @@ public:
     Vec3 GetPointVelocity(Vec3 worldPoint) const;
     Vec3 worldCenterOfMass() const;
 
-    // Forces act on the next physics step; impulses and velocity changes at once. Kinematic bodies ignore them.
+    // Forces act on the next physics step; impulses and velocity changes at once. Kinematic bodies ignore
+    // them.
     void AddForce(Vec3 force, ForceMode mode = ForceMode::Force);
     void AddRelativeForce(Vec3 localForce, ForceMode mode = ForceMode::Force);
     void AddTorque(Vec3 torque, ForceMode mode = ForceMode::Force);
@@ -75,7 +76,7 @@ public:
     BodyState* worldState() const { return state_.get(); }
     btRigidBody* bulletBody() const;
 
-private:
+  private:
     friend class PhysicsWorld;
     WorldHandle<BodyState> state_;
     // Held until the body exists in the world.

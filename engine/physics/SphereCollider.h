@@ -6,7 +6,7 @@ namespace hh {
 
 class SphereCollider : public Collider {
     HH_COMPONENT(SphereCollider)
-public:
+  public:
     Vec3 center;
     float radius = 0.5f;
 

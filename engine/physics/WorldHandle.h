@@ -5,7 +5,7 @@ namespace hh {
 
 template <class T>
 class WorldHandle {
-public:
+  public:
     WorldHandle() = default;
     WorldHandle(const WorldHandle&) {}
     WorldHandle& operator=(const WorldHandle&) { return *this; }
@@ -15,7 +15,7 @@ public:
     explicit operator bool() const { return ptr_ != nullptr; }
     T* operator->() const { return ptr_; }
 
-private:
+  private:
     T* ptr_ = nullptr;
 };
 

@@ -6,7 +6,7 @@
 namespace hh {
 
 class DataDirectory {
-public:
+  public:
     static constexpr const char* kAppFolder = "harborhaul";
 
     struct Result {

@@ -24,21 +24,27 @@ PrefsStore* PlayerPrefs::Store(std::string_view call, std::string_view key) {
     return nullptr;
 }
 
-int PlayerPrefs::GetInt(std::string_view key) { return GetInt(key, 0); }
+int PlayerPrefs::GetInt(std::string_view key) {
+    return GetInt(key, 0);
+}
 
 int PlayerPrefs::GetInt(std::string_view key, int defaultValue) {
     PrefsStore* s = Store("GetInt", key);
     return s ? s->GetInt(key, defaultValue) : defaultValue;
 }
 
-float PlayerPrefs::GetFloat(std::string_view key) { return GetFloat(key, 0.0f); }
+float PlayerPrefs::GetFloat(std::string_view key) {
+    return GetFloat(key, 0.0f);
+}
 
 float PlayerPrefs::GetFloat(std::string_view key, float defaultValue) {
     PrefsStore* s = Store("GetFloat", key);
     return s ? s->GetFloat(key, defaultValue) : defaultValue;
 }
 
-std::string PlayerPrefs::GetString(std::string_view key) { return GetString(key, std::string_view()); }
+std::string PlayerPrefs::GetString(std::string_view key) {
+    return GetString(key, std::string_view());
+}
 
 std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaultValue) {
     PrefsStore* s = Store("GetString", key);

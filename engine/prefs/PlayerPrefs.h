@@ -10,7 +10,7 @@
 namespace hh {
 
 class PlayerPrefs {
-public:
+  public:
     // Installs `store` (nullptr uninstalls). The store must outlive its installation.
     static void Use(PrefsStore* store);
     static PrefsStore* Current() { return current_; }
@@ -26,7 +26,7 @@ public:
     static void SetString(std::string_view key, std::string_view value);
     static bool HasKey(std::string_view key);
 
-private:
+  private:
     static PrefsStore* Store(std::string_view call, std::string_view key);
 
     static PrefsStore* current_;

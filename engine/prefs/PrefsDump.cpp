@@ -10,11 +10,21 @@ std::string EscapePrefText(std::string_view text) {
     out.reserve(text.size());
     for (char c : text) {
         switch (c) {
-            case '\\': out += "\\\\"; break;
-            case '\t': out += "\\t"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            default: out += c; break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            default:
+                out += c;
+                break;
         }
     }
     return out;
@@ -34,8 +44,8 @@ std::string FormatPrefValue(const PrefValue& value) {
 
 void DumpPrefs(const PrefsStore& store, std::ostream& out) {
     for (const auto& [key, value] : store.values())
-        out << EscapePrefText(key) << '\t' << PrefTypeName(value) << '\t' << EscapePrefText(FormatPrefValue(value))
-            << '\n';
+        out << EscapePrefText(key) << '\t' << PrefTypeName(value) << '\t'
+            << EscapePrefText(FormatPrefValue(value)) << '\n';
 }
 
 }  // namespace hh

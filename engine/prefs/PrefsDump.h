@@ -17,7 +17,8 @@ void DumpPrefs(const PrefsStore& store, std::ostream& out);
 // The value as the dump writes it, unescaped ("3", "0.1", "nan", "-inf", or the string itself).
 std::string FormatPrefValue(const PrefValue& value);
 
-// Backslash, tab, newline and carriage return escaped as above; also used to keep keys in log lines on one line.
+// Backslash, tab, newline and carriage return escaped as above; also used to keep keys in log lines on one
+// line.
 std::string EscapePrefText(std::string_view text);
 
 }  // namespace hh

@@ -16,6 +16,8 @@ PrefsService::~PrefsService() {
     if (PlayerPrefs::Current() == store_.get()) PlayerPrefs::Use(nullptr);
 }
 
-void PrefsService::EndFrame(Runtime&) { store_->Flush(); }
+void PrefsService::EndFrame(Runtime&) {
+    store_->Flush();
+}
 
 }  // namespace hh

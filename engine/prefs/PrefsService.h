@@ -10,7 +10,7 @@
 namespace hh {
 
 class PrefsService : public Service {
-public:
+  public:
     explicit PrefsService(std::unique_ptr<PrefsStore> store);
     // Writes what is pending and uninstalls the store if it is still the current one.
     ~PrefsService() override;
@@ -19,7 +19,7 @@ public:
 
     PrefsStore& store() { return *store_; }
 
-private:
+  private:
     std::unique_ptr<PrefsStore> store_;
 };
 

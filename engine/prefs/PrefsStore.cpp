@@ -51,8 +51,10 @@ bool FileIsAtFault(int rc) {
         case SQLITE_IOERR_SHMMAP:
         case SQLITE_IOERR_ACCESS:
         case SQLITE_IOERR_WRITE:
-        case SQLITE_IOERR_FSYNC: return false;
-        default: break;
+        case SQLITE_IOERR_FSYNC:
+            return false;
+        default:
+            break;
     }
     switch (rc & 0xff) {
         case SQLITE_NOTADB:
@@ -61,14 +63,16 @@ bool FileIsAtFault(int rc) {
         case SQLITE_FORMAT:
         case SQLITE_ERROR:
         case SQLITE_MISMATCH:
-        case SQLITE_RANGE: return true;
-        default: return false;
+        case SQLITE_RANGE:
+            return true;
+        default:
+            return false;
     }
 }
 
 // A prepared statement that finalizes itself.
 class Statement {
-public:
+  public:
     Statement(sqlite3* db, const char* sql) { rc_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
     ~Statement() { sqlite3_finalize(stmt_); }
     Statement(const Statement&) = delete;
@@ -76,7 +80,7 @@ public:
     sqlite3_stmt* get() const { return stmt_; }
     int rc() const { return rc_; }
 
-private:
+  private:
     sqlite3_stmt* stmt_ = nullptr;
     int rc_ = SQLITE_OK;
 };
@@ -181,7 +185,9 @@ bool MoveAside(const std::string& path, std::string& movedTo, std::string& error
 
 }  // namespace
 
-const char* PrefTypeName(const PrefValue& value) { return kTypeNames[value.index()]; }
+const char* PrefTypeName(const PrefValue& value) {
+    return kTypeNames[value.index()];
+}
 
 PrefsStore::PrefsStore() = default;
 
@@ -196,7 +202,8 @@ PrefsStore::PrefsStore(std::string path) : path_(std::move(path)) {
     }
     std::string movedTo, moveError;
     if (!MoveAside(path_, movedTo, moveError)) {
-        Log::Error(head + " nor move it aside (" + moveError + "); preferences are kept in memory for this run");
+        Log::Error(head + " nor move it aside (" + moveError +
+                   "); preferences are kept in memory for this run");
         return;
     }
     std::optional<OpenFailure> again = TryOpen();
@@ -205,8 +212,8 @@ PrefsStore::PrefsStore(std::string path) : path_(std::move(path)) {
         return;
     }
     Abandon(*again);
-    Log::Error(head + "; moved it to " + movedTo + ", but a fresh store cannot be made either (" + again->reason +
-               "); preferences are kept in memory for this run");
+    Log::Error(head + "; moved it to " + movedTo + ", but a fresh store cannot be made either (" +
+               again->reason + "); preferences are kept in memory for this run");
 }
 
 void PrefsStore::Abandon(const OpenFailure& failure) {
@@ -285,16 +292,19 @@ std::optional<PrefsStore::OpenFailure> PrefsStore::TryOpen() {
         if (id.rc() != SQLITE_OK || (rc = sqlite3_step(id.get())) != SQLITE_ROW)
             return fail(id.rc() != SQLITE_OK ? id.rc() : rc, "cannot read it");
         appId = sqlite3_column_int(id.get(), 0);
-        Statement count(db_, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite!_%' ESCAPE '!'");
+        Statement count(db_,
+                        "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE "
+                        "'sqlite!_%' ESCAPE '!'");
         if (count.rc() != SQLITE_OK || (rc = sqlite3_step(count.get())) != SQLITE_ROW)
             return fail(count.rc() != SQLITE_OK ? count.rc() : rc, "cannot read it");
         tables = sqlite3_column_int(count.get(), 0);
     }
     const bool fresh = tables == 0;
     if (appId != kApplicationId && (appId != 0 || !fresh))
-        return OpenFailure{appId == 0 ? std::string("it is another program's database (it has tables but no store id)")
-                                      : "it is another program's database (application id " + HexId(appId) + ")",
-                           true};
+        return OpenFailure{
+            appId == 0 ? std::string("it is another program's database (it has tables but no store id)")
+                       : "it is another program's database (application id " + HexId(appId) + ")",
+            true};
 
     if (!fresh) {
         Statement version(db_, "SELECT value FROM meta WHERE name = ?1");
@@ -335,7 +345,9 @@ std::optional<PrefsStore::OpenFailure> PrefsStore::TryOpen() {
     if (fresh) {
         const std::string create =
             "BEGIN IMMEDIATE;"
-            "PRAGMA application_id = " + std::to_string(kApplicationId) + ";"
+            "PRAGMA application_id = " +
+            std::to_string(kApplicationId) +
+            ";"
             "CREATE TABLE meta(name TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID;"
             "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL,"
             "                   type TEXT NOT NULL CHECK(type IN ('int', 'float', 'string')),"
@@ -360,20 +372,24 @@ std::optional<PrefsStore::OpenFailure> PrefsStore::TryOpen() {
         }
     }
 
-    if (auto f = Prepare(&upsertPref_, "INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?1, ?2, ?3)")) return f;
-    if (auto f = Prepare(&upsertConsent_, "INSERT OR REPLACE INTO consent(section, answer) VALUES(?1, ?2)")) return f;
+    if (auto f = Prepare(&upsertPref_, "INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?1, ?2, ?3)"))
+        return f;
+    if (auto f = Prepare(&upsertConsent_, "INSERT OR REPLACE INTO consent(section, answer) VALUES(?1, ?2)"))
+        return f;
     return std::nullopt;
 }
 
 std::optional<PrefsStore::OpenFailure> PrefsStore::Prepare(sqlite3_stmt** stmt, const char* sql) {
     const int rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr);
     if (rc == SQLITE_OK) return std::nullopt;
-    return OpenFailure{std::string("its tables have another layout: ") + sqlite3_errmsg(db_), FileIsAtFault(rc)};
+    return OpenFailure{std::string("its tables have another layout: ") + sqlite3_errmsg(db_),
+                       FileIsAtFault(rc)};
 }
 
 std::optional<PrefsStore::OpenFailure> PrefsStore::LoadRows() {
     auto layout = [this](int rc) {
-        return OpenFailure{std::string("its tables have another layout: ") + sqlite3_errmsg(db_), FileIsAtFault(rc)};
+        return OpenFailure{std::string("its tables have another layout: ") + sqlite3_errmsg(db_),
+                           FileIsAtFault(rc)};
     };
     auto unreadable = [this](int rc) {
         return OpenFailure{std::string("cannot read it: ") + sqlite3_errmsg(db_), FileIsAtFault(rc)};
@@ -381,8 +397,8 @@ std::optional<PrefsStore::OpenFailure> PrefsStore::LoadRows() {
     // A row that no build of ours writes (an outside edit) is skipped with a line; it stays in the file
     // until the game writes that key again.
     auto skip = [this](const char* table, const std::string& key, const std::string& why) {
-        Log::Warning(std::string("prefs: ignoring ") + table + " entry \"" + EscapePrefText(key) + "\" in " + path_ +
-                     ": " + why);
+        Log::Warning(std::string("prefs: ignoring ") + table + " entry \"" + EscapePrefText(key) + "\" in " +
+                     path_ + ": " + why);
     };
 
     int rc;
@@ -431,8 +447,8 @@ const T* PrefsStore::Typed(std::string_view key, const char* askedType) const {
     if (it == values_.end()) return nullptr;
     if (const T* v = std::get_if<T>(&it->second)) return v;
     if (mismatchLogged_.emplace(key).second)
-        Log::Warning("prefs: key \"" + EscapePrefText(key) + "\" holds " + PrefTypeName(it->second) + " but is read as " +
-                     askedType + "; the default is used");
+        Log::Warning("prefs: key \"" + EscapePrefText(key) + "\" holds " + PrefTypeName(it->second) +
+                     " but is read as " + askedType + "; the default is used");
     return nullptr;
 }
 
@@ -451,7 +467,9 @@ std::string PrefsStore::GetString(std::string_view key, std::string_view default
     return v ? *v : std::string(defaultValue);
 }
 
-bool PrefsStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool PrefsStore::HasKey(std::string_view key) const {
+    return values_.find(key) != values_.end();
+}
 
 const PrefValue* PrefsStore::Find(std::string_view key) const {
     auto it = values_.find(key);
@@ -490,7 +508,8 @@ bool PrefsStore::Flush() {
     if (!WritePending(error)) {
         if (!flushFailing_)
             Log::Error("prefs: cannot write " + std::to_string(dirtyKeys_.size() + dirtyConsent_.size()) +
-                       " changes to " + path_ + " (" + error + "); they are kept and written again at the next frame");
+                       " changes to " + path_ + " (" + error +
+                       "); they are kept and written again at the next frame");
         flushFailing_ = true;
         return false;
     }

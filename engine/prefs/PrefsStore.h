@@ -10,8 +10,8 @@
 // A file that cannot be used (not SQLite, another program's database, a directory in its place, unreadable
 // or damaged pages) is renamed to <name>.broken-<UTC time> together with its -wal/-shm files, one line is
 // logged, and a fresh store is created: nothing is ever deleted. When no file-backed store can be had at all
-// (a locked or read-only file, a store from a newer build, an unwritable directory) the file is left alone and
-// the preferences live in memory for this run.
+// (a locked or read-only file, a store from a newer build, an unwritable directory) the file is left alone
+// and the preferences live in memory for this run.
 //
 // Main thread only: the ads callbacks that touch preferences are forwarded to the main thread first.
 #include <map>
@@ -35,7 +35,7 @@ using PrefValue = std::variant<int, float, std::string>;
 const char* PrefTypeName(const PrefValue& value);
 
 class PrefsStore {
-public:
+  public:
     static constexpr const char* kFileName = "prefs.sqlite";
     // Stored in the meta table; a build that changes the tables raises it and migrates older files on open.
     static constexpr int kSchemaVersion = 1;
@@ -88,7 +88,7 @@ public:
     // False when the preferences only live in memory for this run.
     bool persistent() const { return db_ != nullptr; }
 
-private:
+  private:
     struct OpenFailure;
     std::optional<OpenFailure> TryOpen();
     std::optional<OpenFailure> LoadRows();

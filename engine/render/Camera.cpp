@@ -22,7 +22,9 @@ float Camera::SafeFar() const {
     return std::isfinite(farClipPlane) && farClipPlane > n * 1.001f ? farClipPlane : n * 1000.0f;
 }
 
-Mat4 Camera::worldToCameraMatrix() const { return Mat4::View(transform().position(), transform().rotation()); }
+Mat4 Camera::worldToCameraMatrix() const {
+    return Mat4::View(transform().position(), transform().rotation());
+}
 
 Mat4 Camera::ProjectionMatrix(float aspect) const {
     if (!(aspect > 0.0f) || !std::isfinite(aspect)) aspect = kDefaultWidth / kDefaultHeight;
@@ -35,9 +37,13 @@ Mat4 Camera::ViewProjection(float width, float height) const {
 
 namespace {
 
-Vec2 CurrentScreenSize() { return {static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())}; }
+Vec2 CurrentScreenSize() {
+    return {static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
+}
 
-float Aspect(float w, float h) { return w > 0.0f && h > 0.0f ? w / h : Camera::kDefaultWidth / Camera::kDefaultHeight; }
+float Aspect(float w, float h) {
+    return w > 0.0f && h > 0.0f ? w / h : Camera::kDefaultWidth / Camera::kDefaultHeight;
+}
 
 // Viewport point of a world point for a camera pose; z is the distance along the view axis.
 Vec3 ToViewport(const Camera& cam, Vec3 world, float aspect) {
@@ -92,9 +98,13 @@ Ray Camera::ScreenPointToRay(Vec3 p) const {
     return ScreenPointToRay(p, s.x, s.y);
 }
 
-void Camera::Enlist(bool listed) { runtime().Index<Camera>().Set(*this, listed); }
+void Camera::Enlist(bool listed) {
+    runtime().Index<Camera>().Set(*this, listed);
+}
 
-std::vector<Camera*> Camera::allCameras(const Runtime& runtime) { return runtime.Index<Camera>().All(); }
+std::vector<Camera*> Camera::allCameras(const Runtime& runtime) {
+    return runtime.Index<Camera>().All();
+}
 
 Camera* Camera::Drawing(const Runtime& runtime) {
     Camera* best = nullptr;

@@ -23,7 +23,7 @@ class Runtime;
 
 class Camera : public Component {
     HH_COMPONENT(Camera)
-public:
+  public:
     float fieldOfView = 60.0f;  // vertical, degrees
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000.0f;
@@ -50,8 +50,8 @@ public:
     Vec3 WorldToScreenPoint(Vec3 world) const;
     Ray ScreenPointToRay(Vec3 screenPoint) const;
 
-    // The camera tagged "MainCamera" that is active and enabled (the first in scene order), or nullptr. While a
-    // scene wakes, cameras count from their OnEnable on: an Awake sees those woken before it.
+    // The camera tagged "MainCamera" that is active and enabled (the first in scene order), or nullptr. While
+    // a scene wakes, cameras count from their OnEnable on: an Awake sees those woken before it.
     static Camera* main();
     // The camera that draws the frame: highest depth among the active and enabled ones, or nullptr.
     static Camera* Drawing(const Runtime& runtime);
@@ -64,7 +64,7 @@ public:
 
     static void describe(Describer<Camera>& d);
 
-private:
+  private:
     void Enlist(bool listed) override;
 };
 

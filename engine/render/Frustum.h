@@ -6,7 +6,7 @@
 namespace hh {
 
 class Frustum {
-public:
+  public:
     // Planes pointing inward: a point p is inside when Dot(normal, p) + offset >= 0 for all six.
     static void Planes(const Mat4& viewProjection, Vec3 normals[6], float offsets[6]);
     // False only when the box lies wholly outside one plane.

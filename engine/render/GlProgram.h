@@ -8,7 +8,7 @@
 namespace hh {
 
 class GlProgram {
-public:
+  public:
     GlProgram() = default;
     GlProgram(const GlProgram&) = delete;
     GlProgram& operator=(const GlProgram&) = delete;
@@ -24,7 +24,7 @@ public:
     // -1 for uniforms the driver optimised away; GL ignores writes to -1.
     GLint Uniform(const char* name);
 
-private:
+  private:
     GLuint id_ = 0;
     std::string name_;
     std::unordered_map<std::string, GLint> uniforms_;

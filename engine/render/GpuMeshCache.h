@@ -14,7 +14,7 @@
 namespace hh {
 
 class GpuMesh {
-public:
+  public:
     GpuMesh() = default;
     GpuMesh(const GpuMesh&) = delete;
     GpuMesh& operator=(const GpuMesh&) = delete;
@@ -29,7 +29,7 @@ public:
 };
 
 class GpuMeshCache {
-public:
+  public:
     // The GPU copy, current with the mesh; nullptr for a mesh with nothing to draw or with indices outside
     // its vertices (which logs one line per mesh).
     const GpuMesh* Get(const std::shared_ptr<Mesh>& mesh);
@@ -39,7 +39,7 @@ public:
     size_t bufferCount() const { return buffers_.size(); }
     uint64_t uploads() const { return uploads_; }
 
-private:
+  private:
     struct Source {
         std::weak_ptr<const Mesh> mesh;
         uint64_t version = 0;

@@ -9,7 +9,7 @@
 namespace hh {
 
 class Image {
-public:
+  public:
     Image() = default;
     Image(int width, int height, Color fill = Color::Clear());
 
@@ -27,7 +27,7 @@ public:
     // Writes a PNG; false (and one logged line naming the path) when it cannot be written.
     bool WritePng(const std::string& path) const;
 
-private:
+  private:
     int width_ = 0;
     int height_ = 0;
     std::vector<uint8_t> pixels_;

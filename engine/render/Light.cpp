@@ -5,9 +5,13 @@
 
 namespace hh {
 
-void Light::Enlist(bool listed) { runtime().Index<Light>().Set(*this, listed); }
+void Light::Enlist(bool listed) {
+    runtime().Index<Light>().Set(*this, listed);
+}
 
-Light* Light::Sun(const Runtime& runtime) { return runtime.Index<Light>().First(); }
+Light* Light::Sun(const Runtime& runtime) {
+    return runtime.Index<Light>().First();
+}
 
 void Light::describe(Describer<Light>& d) {
     d.field("color", &Light::color)

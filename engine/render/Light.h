@@ -13,7 +13,7 @@ class Runtime;
 
 class Light : public Component {
     HH_COMPONENT(Light)
-public:
+  public:
     Color color = Color(1.0f, 0.96f, 0.88f);
     float intensity = 1.0f;
     bool shadows = true;
@@ -23,7 +23,7 @@ public:
     // The light that draws: the first active and enabled one in scene order, or nullptr.
     static Light* Sun(const Runtime& runtime);
 
-private:
+  private:
     void Enlist(bool listed) override;
 };
 

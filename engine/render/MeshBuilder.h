@@ -15,7 +15,7 @@
 namespace hh {
 
 class MeshBuilder {
-public:
+  public:
     // A flat triangle whose front faces `outward`.
     void Triangle(Vec3 a, Vec3 b, Vec3 c, Vec3 outward, Color color);
     // A flat convex polygon (corners in order around it, either way round) whose front faces `outward`.
@@ -32,7 +32,7 @@ public:
     // The finished mesh with its bounds computed.
     std::shared_ptr<Mesh> Finish(std::string name);
 
-private:
+  private:
     uint32_t AddVertex(Vec3 p, Vec3 n, Color c);
     Mesh mesh_;
 };

@@ -7,7 +7,9 @@
 namespace hh {
 
 MeshFilter::MeshFilter(const MeshFilter& other)
-    : Component(other), shape(other.shape), mesh(other.mesh ? std::make_shared<Mesh>(*other.mesh) : nullptr),
+    : Component(other),
+      shape(other.shape),
+      mesh(other.mesh ? std::make_shared<Mesh>(*other.mesh) : nullptr),
       builtShape_(other.builtShape_),
       shapeMesh_(other.mesh && other.mesh.get() == other.shapeMesh_ ? mesh.get() : nullptr) {}
 

@@ -18,7 +18,7 @@ class Describer;
 
 class MeshFilter : public Component, public MeshSource {
     HH_COMPONENT(MeshFilter)
-public:
+  public:
     MeshFilter() = default;
     MeshFilter(const MeshFilter& other);
 
@@ -41,7 +41,7 @@ public:
 
     static void describe(Describer<MeshFilter>& d);
 
-private:
+  private:
     std::vector<MeshPart> builtShape_;  // what the mesh was last built from
     const Mesh* shapeMesh_ = nullptr;   // the mesh built from `shape`; another one was set in code
 };

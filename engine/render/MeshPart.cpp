@@ -8,9 +8,10 @@ namespace hh {
 template <>
 struct EnumNames<PrimitiveType> {
     static constexpr std::pair<PrimitiveType, const char*> kValues[] = {
-        {PrimitiveType::Box, "box"},         {PrimitiveType::Cylinder, "cylinder"}, {PrimitiveType::Wedge, "wedge"},
-        {PrimitiveType::Plane, "plane"},     {PrimitiveType::Sphere, "sphere"},     {PrimitiveType::Capsule, "capsule"},
-        {PrimitiveType::Cone, "cone"},       {PrimitiveType::Hill, "hill"},
+        {PrimitiveType::Box, "box"},       {PrimitiveType::Cylinder, "cylinder"},
+        {PrimitiveType::Wedge, "wedge"},   {PrimitiveType::Plane, "plane"},
+        {PrimitiveType::Sphere, "sphere"}, {PrimitiveType::Capsule, "capsule"},
+        {PrimitiveType::Cone, "cone"},     {PrimitiveType::Hill, "hill"},
     };
 };
 

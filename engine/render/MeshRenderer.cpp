@@ -5,7 +5,9 @@
 
 namespace hh {
 
-void MeshRenderer::Enlist(bool listed) { runtime().Index<MeshRenderer>().Set(*this, listed); }
+void MeshRenderer::Enlist(bool listed) {
+    runtime().Index<MeshRenderer>().Set(*this, listed);
+}
 
 void MeshRenderer::describe(Describer<MeshRenderer>& d) {
     d.field("color", &MeshRenderer::color)

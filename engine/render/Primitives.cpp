@@ -21,7 +21,9 @@ Vec3 Centroid(std::span<const Vec3> p) {
 }
 
 // Outward from the y-axis segment [-halfLength, halfLength]: right for every convex solid of revolution here.
-Vec3 AwayFromAxis(Vec3 c, float halfLength) { return c - Vec3{0, Mathf::Clamp(c.y, -halfLength, halfLength), 0}; }
+Vec3 AwayFromAxis(Vec3 c, float halfLength) {
+    return c - Vec3{0, Mathf::Clamp(c.y, -halfLength, halfLength), 0};
+}
 
 void AddBox(MeshBuilder& b, Vec3 s, Color col) {
     Vec3 h = s * 0.5f;
@@ -167,24 +169,40 @@ void AddHill(MeshBuilder& b, Vec3 s, int n, Color col) {
 
 bool AddPrimitive(MeshBuilder& b, PrimitiveType kind, Vec3 s, int n, Color col) {
     switch (kind) {
-        case PrimitiveType::Box: AddBox(b, s, col); return true;
-        case PrimitiveType::Wedge: AddWedge(b, s, col); return true;
-        case PrimitiveType::Plane: AddPlane(b, s, n, col); return true;
-        case PrimitiveType::Cylinder: AddCylinder(b, s, n, col); return true;
-        case PrimitiveType::Cone: AddCone(b, s, n, col); return true;
-        case PrimitiveType::Sphere: AddRounded(b, s * 0.5f, 0.0f, n, col); return true;
+        case PrimitiveType::Box:
+            AddBox(b, s, col);
+            return true;
+        case PrimitiveType::Wedge:
+            AddWedge(b, s, col);
+            return true;
+        case PrimitiveType::Plane:
+            AddPlane(b, s, n, col);
+            return true;
+        case PrimitiveType::Cylinder:
+            AddCylinder(b, s, n, col);
+            return true;
+        case PrimitiveType::Cone:
+            AddCone(b, s, n, col);
+            return true;
+        case PrimitiveType::Sphere:
+            AddRounded(b, s * 0.5f, 0.0f, n, col);
+            return true;
         case PrimitiveType::Capsule: {
             float r = std::min(s.x, s.z) * 0.5f;
             float halfLength = std::max(0.0f, s.y * 0.5f - r);
             AddRounded(b, {s.x * 0.5f, r, s.z * 0.5f}, halfLength, n, col);
             return true;
         }
-        case PrimitiveType::Hill: AddHill(b, s, n, col); return true;
+        case PrimitiveType::Hill:
+            AddHill(b, s, n, col);
+            return true;
     }
     return false;
 }
 
-std::string Where(std::string_view where) { return where.empty() ? std::string() : " in " + std::string(where); }
+std::string Where(std::string_view where) {
+    return where.empty() ? std::string() : " in " + std::string(where);
+}
 
 // Sizes from scene files: a negative extent is taken as its size, a non-number as 1.
 Vec3 SaneSize(Vec3 s, PrimitiveType kind, std::string_view where) {
@@ -219,8 +237,12 @@ std::shared_ptr<Mesh> Single(PrimitiveType kind, Vec3 size, int segments, Color 
 
 }  // namespace
 
-std::shared_ptr<Mesh> Primitives::Box(Vec3 size, Color color) { return Single(PrimitiveType::Box, size, 0, color); }
-std::shared_ptr<Mesh> Primitives::Wedge(Vec3 size, Color color) { return Single(PrimitiveType::Wedge, size, 0, color); }
+std::shared_ptr<Mesh> Primitives::Box(Vec3 size, Color color) {
+    return Single(PrimitiveType::Box, size, 0, color);
+}
+std::shared_ptr<Mesh> Primitives::Wedge(Vec3 size, Color color) {
+    return Single(PrimitiveType::Wedge, size, 0, color);
+}
 std::shared_ptr<Mesh> Primitives::Plane(float width, float depth, int subdivisions, Color color) {
     return Single(PrimitiveType::Plane, {width, 0, depth}, subdivisions, color);
 }
@@ -234,7 +256,8 @@ std::shared_ptr<Mesh> Primitives::Sphere(float radius, int segments, Color color
     return Single(PrimitiveType::Sphere, {2 * radius, 2 * radius, 2 * radius}, segments, color);
 }
 std::shared_ptr<Mesh> Primitives::Capsule(float radius, float height, int segments, Color color) {
-    return Single(PrimitiveType::Capsule, {2 * radius, std::max(height, 2 * radius), 2 * radius}, segments, color);
+    return Single(PrimitiveType::Capsule, {2 * radius, std::max(height, 2 * radius), 2 * radius}, segments,
+                  color);
 }
 std::shared_ptr<Mesh> Primitives::Hill(float radius, float height, int segments, Color color) {
     return Single(PrimitiveType::Hill, {2 * radius, height, 2 * radius}, segments, color);
@@ -242,14 +265,22 @@ std::shared_ptr<Mesh> Primitives::Hill(float radius, float height, int segments,
 
 const char* PrimitiveName(PrimitiveType type) {
     switch (type) {
-        case PrimitiveType::Box: return "box";
-        case PrimitiveType::Cylinder: return "cylinder";
-        case PrimitiveType::Wedge: return "wedge";
-        case PrimitiveType::Plane: return "plane";
-        case PrimitiveType::Sphere: return "sphere";
-        case PrimitiveType::Capsule: return "capsule";
-        case PrimitiveType::Cone: return "cone";
-        case PrimitiveType::Hill: return "hill";
+        case PrimitiveType::Box:
+            return "box";
+        case PrimitiveType::Cylinder:
+            return "cylinder";
+        case PrimitiveType::Wedge:
+            return "wedge";
+        case PrimitiveType::Plane:
+            return "plane";
+        case PrimitiveType::Sphere:
+            return "sphere";
+        case PrimitiveType::Capsule:
+            return "capsule";
+        case PrimitiveType::Cone:
+            return "cone";
+        case PrimitiveType::Hill:
+            return "hill";
     }
     return "unknown";
 }

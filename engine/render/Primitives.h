@@ -14,7 +14,7 @@
 namespace hh {
 
 class Primitives {
-public:
+  public:
     static constexpr int kMinSegments = 3;
     static constexpr int kMaxSegments = 64;
     static constexpr int kMaxGrid = 128;
@@ -23,17 +23,20 @@ public:
     // A ramp: full height at the back (-z), sloping down to the bottom edge at the front (+z).
     static std::shared_ptr<Mesh> Wedge(Vec3 size, Color color = Color::White());
     // Facing up, in the y = 0 plane, split into subdivisions × subdivisions cells.
-    static std::shared_ptr<Mesh> Plane(float width, float depth, int subdivisions = 1, Color color = Color::White());
+    static std::shared_ptr<Mesh> Plane(float width, float depth, int subdivisions = 1,
+                                       Color color = Color::White());
     // Round primitives stand on the y axis.
     static std::shared_ptr<Mesh> Cylinder(float radius, float height, int segments = 12,
                                           Color color = Color::White());
-    static std::shared_ptr<Mesh> Cone(float radius, float height, int segments = 12, Color color = Color::White());
+    static std::shared_ptr<Mesh> Cone(float radius, float height, int segments = 12,
+                                      Color color = Color::White());
     static std::shared_ptr<Mesh> Sphere(float radius, int segments = 12, Color color = Color::White());
     // `height` is the full length, caps included (at least the diameter).
     static std::shared_ptr<Mesh> Capsule(float radius, float height, int segments = 12,
                                          Color color = Color::White());
     // A rounded mound with a slightly uneven surface, open underneath (it sits on the ground).
-    static std::shared_ptr<Mesh> Hill(float radius, float height, int segments = 12, Color color = Color::White());
+    static std::shared_ptr<Mesh> Hill(float radius, float height, int segments = 12,
+                                      Color color = Color::White());
 
     // One part on its own, placed by its offset and rotation. Bad sizes log one line naming `where`; a
     // primitive number outside the enumeration logs a line and gives nullptr.

@@ -10,7 +10,9 @@ const RenderSettings& RenderSettings::Defaults() {
     return defaults;
 }
 
-void RenderSettings::Enlist(bool listed) { runtime().Index<RenderSettings>().Set(*this, listed); }
+void RenderSettings::Enlist(bool listed) {
+    runtime().Index<RenderSettings>().Set(*this, listed);
+}
 
 const RenderSettings& RenderSettings::Current(const Runtime& runtime) {
     const RenderSettings* s = runtime.Index<RenderSettings>().First();

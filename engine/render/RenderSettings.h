@@ -13,10 +13,10 @@ class Runtime;
 
 class RenderSettings : public Component {
     HH_COMPONENT(RenderSettings)
-public:
+  public:
     Color skyTopColor = Color(0.24f, 0.50f, 0.86f);
     Color skyHorizonColor = Color(0.74f, 0.86f, 0.96f);
-    Color groundColor = Color(0.55f, 0.60f, 0.62f);  // below the horizon, where nothing is drawn
+    Color groundColor = Color(0.55f, 0.60f, 0.62f);         // below the horizon, where nothing is drawn
     Color ambientSkyColor = Color(0.62f, 0.72f, 0.86f);     // light from above
     Color ambientGroundColor = Color(0.42f, 0.40f, 0.36f);  // light bounced from below
     float ambientIntensity = 0.62f;
@@ -32,7 +32,7 @@ public:
 
     static void describe(Describer<RenderSettings>& d);
 
-private:
+  private:
     void Enlist(bool listed) override;
 };
 

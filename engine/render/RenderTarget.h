@@ -8,7 +8,7 @@
 namespace hh {
 
 class RenderTarget {
-public:
+  public:
     RenderTarget() = default;
     RenderTarget(const RenderTarget&) = delete;
     RenderTarget& operator=(const RenderTarget&) = delete;
@@ -30,7 +30,7 @@ public:
     int samples() const { return samples_; }
     bool valid() const { return fbo_ != 0; }
 
-private:
+  private:
     void Release();
     GLuint fbo_ = 0;
     GLuint color_ = 0;         // multisampled colour

@@ -29,7 +29,9 @@ Renderer::Renderer(Window& window, RendererSettings settings) : window_(&window)
 }
 
 // The GL objects go after this, while the context is still current.
-Renderer::~Renderer() { window_->MakeCurrent(); }
+Renderer::~Renderer() {
+    window_->MakeCurrent();
+}
 
 bool Renderer::EnsureTargets(RenderTarget& work, RenderTarget& out, int width, int height) {
     int samples = std::max(0, settings_.msaaSamples);
@@ -55,7 +57,8 @@ void Renderer::RenderFrame(Runtime& runtime, RenderTarget& work, RenderTarget& o
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, work.colorTexture());
         glUniform1i(gpu_->fxaaScene, 0);
-        glUniform2f(gpu_->fxaaTexel, 1.0f / static_cast<float>(work.width()), 1.0f / static_cast<float>(work.height()));
+        glUniform2f(gpu_->fxaaTexel, 1.0f / static_cast<float>(work.width()),
+                    1.0f / static_cast<float>(work.height()));
         glBindVertexArray(gpu_->emptyVao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         glBindVertexArray(0);
@@ -107,7 +110,9 @@ Image Renderer::RenderToImage(Runtime& runtime, int width, int height, bool with
     return out.Read();
 }
 
-const GpuMeshCache& Renderer::meshCache() const { return gpu_->meshes; }
+const GpuMeshCache& Renderer::meshCache() const {
+    return gpu_->meshes;
+}
 
 Image Renderer::LastFrame() const {
     if (!haveFrame_) return {};
@@ -164,8 +169,8 @@ void Renderer::RunOverlays(RenderTarget& target) {
 
 void Renderer::DrawQuad2D(unsigned texture, float x, float y, float w, float h, Color color) {
     if (!ready_ || frameWidth_ <= 0 || frameHeight_ <= 0) return;
-    Mat4 proj = Mat4::Orthographic(0.0f, static_cast<float>(frameWidth_), static_cast<float>(frameHeight_), 0.0f,
-                                   -1.0f, 1.0f);
+    Mat4 proj = Mat4::Orthographic(0.0f, static_cast<float>(frameWidth_), static_cast<float>(frameHeight_),
+                                   0.0f, -1.0f, 1.0f);
     Mat4 model = Mat4::Translate({x + w * 0.5f, y + h * 0.5f, 0.0f}) * Mat4::Scale({w, h, 1.0f});
     GLint program = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &program);

@@ -5,8 +5,8 @@
 // swap. Only windowed runs have a Renderer; every component works without one.
 //
 // Overlays run in `order` (lower first) after the 3D scene, with the GL context current and the frame's
-// framebuffer bound with viewport (0, 0, width(), height()), depth test and culling off and alpha blending on.
-// Inside an overlay, FillRect and DrawSprite draw simple 2D shapes in window pixels (origin top-left).
+// framebuffer bound with viewport (0, 0, width(), height()), depth test and culling off and alpha blending
+// on. Inside an overlay, FillRect and DrawSprite draw simple 2D shapes in window pixels (origin top-left).
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -35,7 +35,7 @@ struct RendererSettings {
     int msaaSamples = 0;
     bool fxaa = true;
     bool shadows = true;
-    bool softShadows = true;       // four filtered taps per pixel instead of one (fixed when made)
+    bool softShadows = true;  // four filtered taps per pixel instead of one (fixed when made)
     int shadowMapSize = 2048;
     float shadowDistance = 70.0f;  // metres from the camera that receive sun shadows
 };
@@ -51,7 +51,7 @@ struct RenderStats {
 };
 
 class Renderer : public Service, public OverlayHost {
-public:
+  public:
     // The window's context must stay alive (and current) for the renderer's whole life.
     explicit Renderer(Window& window, RendererSettings settings = {});
     ~Renderer() override;
@@ -82,7 +82,7 @@ public:
     RendererSettings& settings() { return settings_; }
     const GpuMeshCache& meshCache() const;
 
-private:
+  private:
     struct Overlay {
         OverlayId id;
         int order;

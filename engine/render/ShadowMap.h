@@ -10,7 +10,7 @@
 namespace hh {
 
 class ShadowMap {
-public:
+  public:
     ShadowMap() = default;
     ShadowMap(const ShadowMap&) = delete;
     ShadowMap& operator=(const ShadowMap&) = delete;
@@ -33,7 +33,7 @@ public:
     // Whether a world-space box can throw a shadow into the area.
     bool Covers(Vec3 center, Vec3 extents) const;
 
-private:
+  private:
     GLuint fbo_ = 0;
     GLuint texture_ = 0;
     int size_ = 0;

@@ -67,17 +67,21 @@ const std::map<std::string, Shape, std::less<>>& Shapes() {
          }},
         {"chevron",
          [](float x, float y) {
-             return std::min(Segment(x, y, -0.75f, -0.35f, 0.0f, 0.4f), Segment(x, y, 0.0f, 0.4f, 0.75f, -0.35f)) -
+             return std::min(Segment(x, y, -0.75f, -0.35f, 0.0f, 0.4f),
+                             Segment(x, y, 0.0f, 0.4f, 0.75f, -0.35f)) -
                     0.2f;
          }},
         {"star", Star},
         {"cross",
          [](float x, float y) {
-             return std::min(Segment(x, y, -0.7f, -0.7f, 0.7f, 0.7f), Segment(x, y, -0.7f, 0.7f, 0.7f, -0.7f)) - 0.18f;
+             return std::min(Segment(x, y, -0.7f, -0.7f, 0.7f, 0.7f),
+                             Segment(x, y, -0.7f, 0.7f, 0.7f, -0.7f)) -
+                    0.18f;
          }},
         {"check",
          [](float x, float y) {
-             return std::min(Segment(x, y, -0.75f, 0.0f, -0.2f, -0.6f), Segment(x, y, -0.2f, -0.6f, 0.8f, 0.6f)) -
+             return std::min(Segment(x, y, -0.75f, 0.0f, -0.2f, -0.6f),
+                             Segment(x, y, -0.2f, -0.6f, 0.8f, 0.6f)) -
                     0.17f;
          }},
     };
@@ -104,7 +108,9 @@ Image Draw(const std::string& name, const Shape& shape) {
 
 }  // namespace
 
-bool SpriteLibrary::Has(std::string_view name) { return name.empty() || Shapes().count(name) > 0; }
+bool SpriteLibrary::Has(std::string_view name) {
+    return name.empty() || Shapes().count(name) > 0;
+}
 
 const std::vector<std::string_view>& SpriteLibrary::Names() {
     static const std::vector<std::string_view> names = [] {
@@ -123,7 +129,8 @@ const Image& SpriteLibrary::Get(std::string_view name) {
     if (auto it = cache.find(key); it != cache.end()) return it->second;
     auto shape = Shapes().find(key);
     if (shape == Shapes().end()) {
-        Log::WarningOnce("sprite:" + key, "sprite \"" + key + "\" is not a known picture; drawing a plain square");
+        Log::WarningOnce("sprite:" + key,
+                         "sprite \"" + key + "\" is not a known picture; drawing a plain square");
         key = "square";
         if (auto it = cache.find(key); it != cache.end()) return it->second;
         shape = Shapes().find(key);

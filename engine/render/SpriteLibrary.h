@@ -10,7 +10,7 @@
 namespace hh {
 
 class SpriteLibrary {
-public:
+  public:
     static constexpr int kSize = 128;
     static bool Has(std::string_view name);
     static const std::vector<std::string_view>& Names();

@@ -5,7 +5,9 @@
 
 namespace hh {
 
-void SpriteRenderer::Enlist(bool listed) { runtime().Index<SpriteRenderer>().Set(*this, listed); }
+void SpriteRenderer::Enlist(bool listed) {
+    runtime().Index<SpriteRenderer>().Set(*this, listed);
+}
 
 void SpriteRenderer::describe(Describer<SpriteRenderer>& d) {
     d.field("sprite", &SpriteRenderer::sprite)

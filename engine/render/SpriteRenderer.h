@@ -15,18 +15,18 @@ class Describer;
 
 class SpriteRenderer : public Component {
     HH_COMPONENT(SpriteRenderer)
-public:
-    std::string sprite;            // "" or "square" for a plain quad; see SpriteLibrary for the others
+  public:
+    std::string sprite;  // "" or "square" for a plain quad; see SpriteLibrary for the others
     Color color = Color::White();
     Vec2 size = Vec2(1.0f, 1.0f);  // metres, before the object's scale
     int sortingOrder = 0;
     bool flipX = false;
     bool flipY = false;
-    bool billboard = false;        // turn to face the drawing camera (markers, pickups)
+    bool billboard = false;  // turn to face the drawing camera (markers, pickups)
 
     static void describe(Describer<SpriteRenderer>& d);
 
-private:
+  private:
     void Enlist(bool listed) override;
 };
 

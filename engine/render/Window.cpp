@@ -12,7 +12,8 @@ namespace hh {
 
 std::unique_ptr<Window> Window::Create(const WindowSettings& s) {
     if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        Log::Warning(std::string("window: no video device (") + SDL_GetError() + "); running without a window");
+        Log::Warning(std::string("window: no video device (") + SDL_GetError() +
+                     "); running without a window");
         return nullptr;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -28,9 +29,11 @@ std::unique_ptr<Window> Window::Create(const WindowSettings& s) {
     if (s.hidden) flags |= SDL_WINDOW_HIDDEN;
     int w = s.width > 0 ? s.width : 1280, h = s.height > 0 ? s.height : 720;
     std::unique_ptr<Window> win(new Window());
-    win->window_ = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    win->window_ =
+        SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!win->window_) {
-        Log::Warning(std::string("window: cannot open a window (") + SDL_GetError() + "); running without a window");
+        Log::Warning(std::string("window: cannot open a window (") + SDL_GetError() +
+                     "); running without a window");
         return nullptr;
     }
     win->context_ = SDL_GL_CreateContext(win->window_);
@@ -41,7 +44,8 @@ std::unique_ptr<Window> Window::Create(const WindowSettings& s) {
     }
     SDL_GL_MakeCurrent(win->window_, win->context_);
     if (epoxy_gl_version() < 33) {
-        Log::Warning("window: OpenGL " + std::to_string(epoxy_gl_version()) + " is older than 3.3; running without a window");
+        Log::Warning("window: OpenGL " + std::to_string(epoxy_gl_version()) +
+                     " is older than 3.3; running without a window");
         return nullptr;
     }
     SDL_SetWindowMinimumSize(win->window_, 320, 180);
@@ -121,9 +125,13 @@ void Window::RefreshSize() {
     if (width_ > 0 && height_ > 0) Screen::SetSize(width_, height_);
 }
 
-void Window::MakeCurrent() { SDL_GL_MakeCurrent(window_, context_); }
+void Window::MakeCurrent() {
+    SDL_GL_MakeCurrent(window_, context_);
+}
 
-void Window::Swap() { SDL_GL_SwapWindow(window_); }
+void Window::Swap() {
+    SDL_GL_SwapWindow(window_);
+}
 
 const char* Window::glRenderer() const {
     const GLubyte* r = glGetString(GL_RENDERER);

@@ -25,7 +25,7 @@ struct WindowSettings {
 };
 
 class Window {
-public:
+  public:
     static std::unique_ptr<Window> Create(const WindowSettings& settings = {});
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
@@ -57,7 +57,7 @@ public:
     SDL_GLContext glContext() const { return context_; }
     const char* glRenderer() const;
 
-private:
+  private:
     Window() = default;
     void RefreshSize();
 

@@ -10,7 +10,9 @@
 
 namespace hh {
 
-void Canvas::Enlist(bool listed) { runtime().Index<Canvas>().Set(*this, listed); }
+void Canvas::Enlist(bool listed) {
+    runtime().Index<Canvas>().Set(*this, listed);
+}
 
 float Canvas::ScaleFactorFor(Vec2 screenSize) const {
     auto bad = [this](const char* what) {

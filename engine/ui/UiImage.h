@@ -59,7 +59,6 @@ struct EnumNames<FillMethod> {
 class UiImage : public Graphic {
     HH_COMPONENT_AS(UiImage, "Image")
   public:
-
     UiSprite sprite = UiSprite::None;
     float cornerRadius = 12.0f;  // canvas units, RoundedRect
     float thickness = 8.0f;      // canvas units, Ring

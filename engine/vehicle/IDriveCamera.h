@@ -14,7 +14,7 @@ class Runtime;
 struct Collision;
 
 class IDriveCamera {
-public:
+  public:
     static constexpr Key kChangeCameraKey = Key::C;
 
     virtual ~IDriveCamera() = default;

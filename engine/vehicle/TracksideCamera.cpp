@@ -38,7 +38,8 @@ void TracksideCamera::MovePost() {
     const Transform& vt = vehicle->transform();
     // Ahead along where the vehicle is going (its heading when it stands still), on level ground.
     Vec3 heading = vt.forward();
-    if (auto* rb = vehicle->GetComponent<Rigidbody>(); rb && rb->velocity().Magnitude() > 2.0f) heading = rb->velocity();
+    if (auto* rb = vehicle->GetComponent<Rigidbody>(); rb && rb->velocity().Magnitude() > 2.0f)
+        heading = rb->velocity();
     heading.y = 0;
     heading = heading.Normalized();
     if (heading.SqrMagnitude() == 0) heading = Vec3::Forward();
@@ -46,8 +47,10 @@ void TracksideCamera::MovePost() {
     Vec3 post = vt.position() + heading * postAhead + side * (postSide * side_);
     side_ = -side_;
     RaycastHit ground;
-    if (Physics::Raycast(post + Vec3::Up() * 50.0f, Vec3::Down(), ground, 100.0f)) post.y = ground.point.y;
-    else post.y = vt.position().y;
+    if (Physics::Raycast(post + Vec3::Up() * 50.0f, Vec3::Down(), ground, 100.0f))
+        post.y = ground.point.y;
+    else
+        post.y = vt.position().y;
     post.y += postHeight;
     transform().SetPosition(post);
     placed_ = true;

@@ -15,14 +15,14 @@ class Describer;
 
 class TracksideCamera : public Component {
     HH_COMPONENT(TracksideCamera)
-public:
+  public:
     Ref<GameObject> currentVehicle;
     bool canTrackNow = false;
-    float postAhead = 30.0f;     // metres ahead of the vehicle where a new post is taken
-    float postSide = 7.0f;       // metres beside its path
-    float postHeight = 2.5f;     // metres above the ground
-    float maxDistance = 45.0f;   // a post farther than this from the vehicle moves on
-    float framedSize = 9.0f;     // metres kept in view around the vehicle
+    float postAhead = 30.0f;    // metres ahead of the vehicle where a new post is taken
+    float postSide = 7.0f;      // metres beside its path
+    float postHeight = 2.5f;    // metres above the ground
+    float maxDistance = 45.0f;  // a post farther than this from the vehicle moves on
+    float framedSize = 9.0f;    // metres kept in view around the vehicle
     float minFieldOfView = 12.0f;
     float maxFieldOfView = 60.0f;
 
@@ -35,7 +35,7 @@ public:
     // Puts the post ahead of the vehicle now.
     void MovePost();
 
-private:
+  private:
     IDriveCamera* Camera();
 
     Ref<Component> camera_;

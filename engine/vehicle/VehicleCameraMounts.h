@@ -14,7 +14,7 @@ class Describer;
 
 class VehicleCameraMounts : public Component {
     HH_COMPONENT(VehicleCameraMounts)
-public:
+  public:
     Ref<GameObject> hoodMount;
     Ref<GameObject> wheelMount;
     float hoodShake = 0.004f;     // metres of sway per m/s^2 of acceleration
@@ -33,7 +33,7 @@ public:
     void Start() override;
     void FixedUpdate() override;
 
-private:
+  private:
     Vec3 VehicleVelocity() const;
 
     Vec3 hoodRest_;

@@ -10,7 +10,7 @@ class Describer;
 
 class VehicleCameraSettings : public Component {
     HH_COMPONENT(VehicleCameraSettings)
-public:
+  public:
     float distance = 12.0f;  // metres
     float height = 4.0f;     // metres
 

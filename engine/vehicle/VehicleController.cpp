@@ -28,7 +28,7 @@ constexpr float kReverseBelow = 0.5f;
 // Wheel rays for the raycast vehicle: solid shapes only (a trigger under a wheel is not ground) and never the
 // vehicle's own colliders.
 class WheelRaycaster : public btVehicleRaycaster {
-public:
+  public:
     WheelRaycaster(PhysicsWorld& world, Rigidbody& body) : world_(&world), body_(&body) {}
 
     void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
@@ -42,7 +42,7 @@ public:
         return hit.collider;
     }
 
-private:
+  private:
     PhysicsWorld* world_;
     Rigidbody* body_;
 };
@@ -102,9 +102,13 @@ void VehicleController::describe(Describer<VehicleController>& d) {
         .operation("EnterVehicle", &VehicleController::EnterVehicle);
 }
 
-VehicleController::~VehicleController() { delete rig_.get(); }
+VehicleController::~VehicleController() {
+    delete rig_.get();
+}
 
-Rigidbody* VehicleController::Body() const { return GetComponent<Rigidbody>(); }
+Rigidbody* VehicleController::Body() const {
+    return GetComponent<Rigidbody>();
+}
 
 // ============================================================================================ lifecycle
 
@@ -137,7 +141,9 @@ void VehicleController::OnDisable() {
     appliedBrake_ = 0;
 }
 
-void VehicleController::OnDestroy() { DropRig(); }
+void VehicleController::OnDestroy() {
+    DropRig();
+}
 
 void VehicleController::DropRig() {
     VehicleRig* rig = rig_.get();
@@ -230,7 +236,9 @@ void VehicleController::SetInputOverride(const DriveInput& input) {
     hasOverride_ = true;
 }
 
-void VehicleController::ClearInputOverride() { hasOverride_ = false; }
+void VehicleController::ClearInputOverride() {
+    hasOverride_ = false;
+}
 
 float VehicleController::speed() const {
     Rigidbody* rb = Body();
@@ -256,12 +264,16 @@ void VehicleController::FixedUpdate() {
     float throttle = Mathf::Clamp01(in.throttle);
     float pedal = Mathf::Clamp01(in.brake);
     if (throttle > 0.0f) {
-        if (v < -kReverseBelow) brake = throttle;
-        else engine = throttle;
+        if (v < -kReverseBelow)
+            brake = throttle;
+        else
+            engine = throttle;
     }
     if (pedal > 0.0f) {
-        if (v > kReverseBelow || throttle > 0.0f) brake = std::max(brake, pedal);
-        else engine = -pedal;
+        if (v > kReverseBelow || throttle > 0.0f)
+            brake = std::max(brake, pedal);
+        else
+            engine = -pedal;
     }
     float gameBrake = std::isfinite(brakeInput) ? Mathf::Clamp01(brakeInput) : 0.0f;
     brake = std::max(brake, gameBrake);
@@ -314,7 +326,8 @@ int VehicleController::WheelCount() const {
 bool VehicleController::IsWheelGrounded(int index) const {
     VehicleRig* rig = rig_.get();
     if (!rig || index < 0 || index >= static_cast<int>(rig->wheels.size())) return false;
-    return rig->vehicle->getWheelInfo(rig->wheels[static_cast<size_t>(index)].index).m_raycastInfo.m_isInContact;
+    return rig->vehicle->getWheelInfo(rig->wheels[static_cast<size_t>(index)].index)
+        .m_raycastInfo.m_isInContact;
 }
 
 int VehicleController::GroundedWheelCount() const {
@@ -323,7 +336,9 @@ int VehicleController::GroundedWheelCount() const {
     return n;
 }
 
-void VehicleController::LateUpdate() { UpdateWheelVisuals(); }
+void VehicleController::LateUpdate() {
+    UpdateWheelVisuals();
+}
 
 void VehicleController::UpdateWheelVisuals() {
     VehicleRig* rig = rig_.get();
@@ -339,7 +354,8 @@ void VehicleController::UpdateWheelVisuals() {
         Quat steerQ = Quat::AngleAxis(info.m_steering * Mathf::kRad2Deg, Vec3::Up());
         // Forward roll turns the front of the tyre down: a positive turn about the wheel's x axis.
         Quat spinQ = Quat::AngleAxis(Mathf::WrapDegrees(info.m_rotation * Mathf::kRad2Deg), Vec3::Right());
-        w.object->transform().SetPositionAndRotation(rp + rr * local, (rr * steerQ * spinQ * w.restRotation).Normalized());
+        w.object->transform().SetPositionAndRotation(rp + rr * local,
+                                                     (rr * steerQ * spinQ * w.restRotation).Normalized());
     }
 }
 

@@ -8,7 +8,8 @@
 // whatever `driveInput` says. With the component disabled the vehicle rolls freely on its suspension.
 //
 // The controller also keeps the driving camera informed: it reports the player vehicle when it first comes
-// into play and on EnterVehicle, the camera button (ChangeCamera, and the C key) and the vehicle's collisions.
+// into play and on EnterVehicle, the camera button (ChangeCamera, and the C key) and the vehicle's
+// collisions.
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -24,7 +25,7 @@ struct VehicleRig;
 
 class VehicleController : public Component {
     HH_COMPONENT(VehicleController)
-public:
+  public:
     VehicleController() = default;
     ~VehicleController() override;
 
@@ -34,22 +35,22 @@ public:
     // a low centre of mass and steering that narrows with speed. Garage trucks override what differs.
 
     // Body.
-    float mass = 3000.0f;                 // kilograms
+    float mass = 3000.0f;                  // kilograms
     Vec3 centerOfMass{0.0f, 0.45f, 0.0f};  // in the vehicle's local axes; low keeps it on its wheels
-    float airDrag = 2.5f;                 // newtons per (m/s)^2
+    float airDrag = 2.5f;                  // newtons per (m/s)^2
 
     // Engine and brakes.
-    float motorTorque = 4200.0f;   // newton metres at the driven wheels together
-    float motorPower = 130.0f;     // kilowatts: the pull falls off as speed rises
-    float topSpeed = 75.0f;        // km/h; the engine fades out over the last 15 %
-    float reverseSpeed = 18.0f;    // km/h
-    float brakeForce = 24000.0f;   // newtons over all wheels at full brake
+    float motorTorque = 4200.0f;       // newton metres at the driven wheels together
+    float motorPower = 130.0f;         // kilowatts: the pull falls off as speed rises
+    float topSpeed = 75.0f;            // km/h; the engine fades out over the last 15 %
+    float reverseSpeed = 18.0f;        // km/h
+    float brakeForce = 24000.0f;       // newtons over all wheels at full brake
     float rollingResistance = 0.015f;  // share of the brake force that slows a coasting vehicle
 
     // Steering.
-    float maxSteerAngle = 32.0f;        // degrees at standstill
-    float highSpeedSteerAngle = 8.0f;   // degrees at top speed
-    float steerSpeed = 120.0f;          // degrees per second the wheels turn toward the wanted angle
+    float maxSteerAngle = 32.0f;       // degrees at standstill
+    float highSpeedSteerAngle = 8.0f;  // degrees at top speed
+    float steerSpeed = 120.0f;         // degrees per second the wheels turn toward the wanted angle
 
     // Tyres and suspension.
     float frictionSlip = 1.4f;           // grip: about the peak sideways g the tyres hold
@@ -61,8 +62,8 @@ public:
     float rollInfluence = 0.15f;         // 0 keeps side forces from rolling the body at all
 
     // Control.
-    bool driveInput = true;   // off: no player input is applied
-    float brakeInput = 0.0f;  // 0..1, from game code
+    bool driveInput = true;     // off: no player input is applied
+    float brakeInput = 0.0f;    // 0..1, from game code
     bool aiControlled = false;  // AI-driven vehicles don't talk to the driving camera
 
     static void describe(Describer<VehicleController>& d);
@@ -87,7 +88,8 @@ public:
     int GroundedWheelCount() const;
     // Current angle of the steered wheels in degrees (positive to the right).
     float steerAngle() const { return steer_; }
-    // What the controller applied in the last physics step: engine pull (newtons, all wheels) and brake (0..1).
+    // What the controller applied in the last physics step: engine pull (newtons, all wheels) and brake
+    // (0..1).
     float appliedEngineForce() const { return appliedForce_; }
     float appliedBrake() const { return appliedBrake_; }
 
@@ -95,7 +97,7 @@ public:
     void SetInputOverride(const DriveInput& input);
     void ClearInputOverride();
 
-private:
+  private:
     Rigidbody* Body() const;
     bool EnsureRig();
     void DropRig();

@@ -1,7 +1,7 @@
 #pragma once
 // One wheel of a vehicle as the template lists it. The wheel object sits where the wheel's centre is with the
-// suspension fully out; its children are the visuals, which turn with it as the controller spins and steers it.
-// Wheel objects carry no colliders: the ground is found by a ray down from each wheel.
+// suspension fully out; its children are the visuals, which turn with it as the controller spins and steers
+// it. Wheel objects carry no colliders: the ground is found by a ray down from each wheel.
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 

@@ -47,16 +47,18 @@ std::vector<Setting> PolicyLinks() {
 }
 
 // Reads each key of `settings` from `object`; names the keys that are missing or not strings in `bad`.
-void ReadStrings(const nlohmann::json* object, const std::vector<Setting>& settings, const std::string& prefix,
-                 std::vector<std::string>& bad) {
+void ReadStrings(const nlohmann::json* object, const std::vector<Setting>& settings,
+                 const std::string& prefix, std::vector<std::string>& bad) {
     for (const Setting& s : settings) {
         const nlohmann::json* v = nullptr;
         if (object && object->is_object()) {
             auto it = object->find(s.key);
             if (it != object->end()) v = &*it;
         }
-        if (v && v->is_string()) *s.value = v->get<std::string>();
-        else bad.push_back(prefix + s.key);
+        if (v && v->is_string())
+            *s.value = v->get<std::string>();
+        else
+            bad.push_back(prefix + s.key);
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The ad network settings of this build: the publisher account's identifiers and the policy pages the consent
-// dialog lists. They are build settings, not code: Load reads them from the content's settings/ads.json once at
-// start, and the ads manager reads them at every request.
+// dialog lists. They are build settings, not code: Load reads them from the content's settings/ads.json once
+// at start, and the ads manager reads them at every request.
 //
 //   {
 //     "admobApId": "...", "admobBannerAdId": "...", "admobIntertetitalAdId": "...",
@@ -11,15 +11,15 @@
 //   }
 //
 // A missing or broken file, or a value that is not a string, costs one warning naming the file (and the keys)
-// and leaves those settings empty: the network then refuses loads with an empty ad unit, and the game goes on.
-// Main thread only.
+// and leaves those settings empty: the network then refuses loads with an empty ad unit, and the game goes
+// on. Main thread only.
 #include <filesystem>
 #include <string>
 
 namespace hh {
 
 class AdNetworkSettings {
-public:
+  public:
     static constexpr const char* kSettingsFile = "settings/ads.json";
 
     // Not read by the game: the network takes the application id from the application's own configuration.
@@ -36,8 +36,8 @@ public:
     static std::string furtherNetworkPolicyLink;
     static std::string analyticsPolicyLink;
 
-    // Replaces every setting with what `file` holds (empty where it holds nothing usable). False when the file
-    // is missing or is not a JSON object.
+    // Replaces every setting with what `file` holds (empty where it holds nothing usable). False when the
+    // file is missing or is not a JSON object.
     static bool Load(const std::filesystem::path& file);
     // Loads once per run from LaunchOptions::contentDir, or else from the directory the runtime's scenes come
     // from; with neither, logs one line and keeps every setting empty. Later calls do nothing.
@@ -46,7 +46,7 @@ public:
     // Every setting empty and not loaded (tests).
     static void Clear();
 
-private:
+  private:
     static bool loaded_;
 };
 

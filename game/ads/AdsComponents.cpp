@@ -5,6 +5,8 @@
 
 namespace hh {
 
-void RegisterAdsComponents(ComponentRegistry& registry) { registry.Add<AdsManager>(); }
+void RegisterAdsComponents(ComponentRegistry& registry) {
+    registry.Add<AdsManager>();
+}
 
 }  // namespace hh

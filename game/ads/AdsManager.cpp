@@ -33,7 +33,8 @@ namespace {
 constexpr const char* kTermsShownKey = "GDPRShown";
 constexpr const char* kPersonalizationTitle = "Ads Personalization";
 constexpr const char* kPersonalizationText =
-    "When enabled, you'll see ads that are more relevant to you. Otherwise, you will still receive ads, but they "
+    "When enabled, you'll see ads that are more relevant to you. Otherwise, you will still receive ads, but "
+    "they "
     "will no longer be tailored toward you.";
 
 using Self = Ref<AdsManager>;
@@ -54,9 +55,12 @@ void ForwardLog(const Self& self, std::string line) {
 // The player's stored answer to the personalisation question, or `noAnswer` when there is none yet.
 bool StoredConsentOr(bool noAnswer) {
     switch (consent::ConsentStore::Answer(AdsManager::ADS_PERSONALIZATION_CONSENT)) {
-        case consent::ConsentAnswer::Yes: return true;
-        case consent::ConsentAnswer::No: return false;
-        case consent::ConsentAnswer::NotAnswered: break;
+        case consent::ConsentAnswer::Yes:
+            return true;
+        case consent::ConsentAnswer::No:
+            return false;
+        case consent::ConsentAnswer::NotAnswered:
+            break;
     }
     return noAnswer;
 }
@@ -65,8 +69,10 @@ bool StoredConsentOr(bool noAnswer) {
 // network's thread.
 void AttachBannerHandlers(ads::BannerView& banner, const Self& self, bool forward) {
     auto say = [self, forward](std::string line) {
-        if (forward) ForwardLog(self, std::move(line));
-        else Log::Info(line);
+        if (forward)
+            ForwardLog(self, std::move(line));
+        else
+            Log::Info(line);
     };
     banner.onAdLoaded += [say] { say("HandleAdLoaded event received"); };
     banner.onAdFailedToLoad += [say](const std::string& message) {
@@ -105,7 +111,8 @@ void AdsManager::Awake() {
     // managers would show two terms dialogs and load every ad twice.
     if (!registered) {
         for (AdsManager* other : runtime().FindObjectsOfType<AdsManager>(true)) {
-            if (other != this && !other->duplicate_ && &other->gameObject().scene() == &runtime().survivingScene()) {
+            if (other != this && !other->duplicate_ &&
+                &other->gameObject().scene() == &runtime().survivingScene()) {
                 registered = other;
                 break;
             }
@@ -127,15 +134,18 @@ void AdsManager::Start() {
         StartInScene();
         return;
     }
-    if (PlayerPrefs::GetInt(kTermsShownKey) != 0) TermsOfServiceDialogClosed();
-    else ShowStartUpGDPRComplince();
+    if (PlayerPrefs::GetInt(kTermsShownKey) != 0)
+        TermsOfServiceDialogClosed();
+    else
+        ShowStartUpGDPRComplince();
 }
 
 void AdsManager::StartInScene() {
     // No dialog stands in front of the named scene. A player who never accepted the terms on this device gets
     // non-personalised ads; one who answered the consent question keeps that answer.
     userConsent = StoredConsentOr(PlayerPrefs::GetInt(kTermsShownKey) != 0);
-    Log::Info("Started in scene '" + LaunchOptions::startScene + "': ads initialised without the terms dialog");
+    Log::Info("Started in scene '" + LaunchOptions::startScene +
+              "': ads initialised without the terms dialog");
     InitializeMobileAds();
 }
 
@@ -193,18 +203,31 @@ void AdsManager::OnDestroy() {
 
 void AdsManager::RequestBanner(ads::AdPosition position) {
     bannerView.reset();  // released: off the screen before the new one loads
-    bannerView = std::make_unique<ads::BannerView>(AdNetworkSettings::admobBannerAdId, ads::AdSize::Banner(), position);
+    bannerView = std::make_unique<ads::BannerView>(AdNetworkSettings::admobBannerAdId, ads::AdSize::Banner(),
+                                                   position);
     AttachBannerHandlers(*bannerView, Self(this), /*forward=*/true);
     Log::Info("**************Baner Loaded*************");
     bannerView->LoadAd(CreateAdRequest());
 }
 
-void AdsManager::RequestBannerTop() { RequestBanner(ads::AdPosition::Top); }
-void AdsManager::RequestBannerTopLeft() { RequestBanner(ads::AdPosition::TopLeft); }
-void AdsManager::RequestBannerTopRight() { RequestBanner(ads::AdPosition::TopRight); }
-void AdsManager::RequestBannerBottomLeft() { RequestBanner(ads::AdPosition::BottomLeft); }
-void AdsManager::RequestBannerBottomRight() { RequestBanner(ads::AdPosition::BottomRight); }
-void AdsManager::RequestBannerBottom() { RequestBanner(ads::AdPosition::Bottom); }
+void AdsManager::RequestBannerTop() {
+    RequestBanner(ads::AdPosition::Top);
+}
+void AdsManager::RequestBannerTopLeft() {
+    RequestBanner(ads::AdPosition::TopLeft);
+}
+void AdsManager::RequestBannerTopRight() {
+    RequestBanner(ads::AdPosition::TopRight);
+}
+void AdsManager::RequestBannerBottomLeft() {
+    RequestBanner(ads::AdPosition::BottomLeft);
+}
+void AdsManager::RequestBannerBottomRight() {
+    RequestBanner(ads::AdPosition::BottomRight);
+}
+void AdsManager::RequestBannerBottom() {
+    RequestBanner(ads::AdPosition::Bottom);
+}
 
 void AdsManager::RequestRectangle(ads::AdPosition position) {
     rectangleAdBannerView.reset();
@@ -226,7 +249,9 @@ void AdsManager::ShowRectangleAd() {
     if (rectangleAdBannerView) rectangleAdBannerView->Show();
 }
 
-void AdsManager::HideRectangleAd() { rectangleAdBannerView.reset(); }
+void AdsManager::HideRectangleAd() {
+    rectangleAdBannerView.reset();
+}
 
 // ============================================================================================ interstitial
 
@@ -251,18 +276,25 @@ void AdsManager::RequestInterstitial() {
             Log::Info("HandleInterstitialClosed event received");
         });
     };
-    interstitial->onAdLeavingApplication += [] { Log::Info("HandleInterstitialLeftApplication event received"); };
+    interstitial->onAdLeavingApplication +=
+        [] { Log::Info("HandleInterstitialLeftApplication event received"); };
     interstitial->Load(CreateAdRequest());
 }
 
 void AdsManager::ShowInterstitial() {
-    if (isinterstitailaAvailable()) interstitial->Show();
-    else Log::Info("Interstitial is not ready yet");
+    if (isinterstitailaAvailable())
+        interstitial->Show();
+    else
+        Log::Info("Interstitial is not ready yet");
 }
 
-bool AdsManager::isinterstitailaAvailable() const { return interstitial && interstitial->IsLoaded(); }
+bool AdsManager::isinterstitailaAvailable() const {
+    return interstitial && interstitial->IsLoaded();
+}
 
-void AdsManager::DestroyInterstitial() { interstitial.reset(); }
+void AdsManager::DestroyInterstitial() {
+    interstitial.reset();
+}
 
 // ============================================================================================ rewarded video
 
@@ -333,9 +365,10 @@ void AdsManager::ShowPrivacyDialog() {
 Routine AdsManager::ShowGDPRConsentDialogAndWait() {
     consent::ConsentDialog dialog;
     dialog.AddSection({ADS_PERSONALIZATION_CONSENT, kPersonalizationTitle, kPersonalizationText, true});
-    for (const std::string* link : {&AdNetworkSettings::adNetworkPolicyLink, &AdNetworkSettings::videoNetworkPolicyLink,
-                                    &privacyPolicyLink, &AdNetworkSettings::furtherNetworkPolicyLink,
-                                    &AdNetworkSettings::analyticsPolicyLink}) {
+    for (const std::string* link :
+         {&AdNetworkSettings::adNetworkPolicyLink, &AdNetworkSettings::videoNetworkPolicyLink,
+          &privacyPolicyLink, &AdNetworkSettings::furtherNetworkPolicyLink,
+          &AdNetworkSettings::analyticsPolicyLink}) {
         if (!link->empty()) dialog.AddPrivacyPolicyLink(*link);  // a missing setting was reported when read
     }
     consent::ConsentDialogHandle shown = dialog.Show();

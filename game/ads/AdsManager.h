@@ -9,14 +9,15 @@
 // check it and go on without ads.
 //
 // Threads. The network raises its events on its own thread. Every handler that changes game state (the time
-// scale, new requests, the onRewardedAdComplete listeners) hands its work to the network's main-thread executor
-// and runs during the next frame, on the main thread; so do the banner handlers, which only log. The handlers
-// that only log and are not forwarded (interstitial left-application, rewarded opening, the medium-rectangle
-// handlers) log straight from the network's thread. Forwarded work holds a handle to the manager, not the
-// manager itself: if the manager is gone by then, the work is dropped.
+// scale, new requests, the onRewardedAdComplete listeners) hands its work to the network's main-thread
+// executor and runs during the next frame, on the main thread; so do the banner handlers, which only log. The
+// handlers that only log and are not forwarded (interstitial left-application, rewarded opening, the
+// medium-rectangle handlers) log straight from the network's thread. Forwarded work holds a handle to the
+// manager, not the manager itself: if the manager is gone by then, the work is dropped.
 //
 // Ad objects are owned here. A new request of a format releases the previous object of that format (banner,
-// medium rectangle, interstitial and rewarded alike), and a released object hears nothing more from the network.
+// medium rectangle, interstitial and rewarded alike), and a released object hears nothing more from the
+// network.
 #include <memory>
 #include <string>
 
@@ -40,7 +41,7 @@ class Describer;
 
 class AdsManager : public Component {
     HH_COMPONENT_AS(AdsManager, "AdsPluginScript")
-public:
+  public:
     // Id of the personalisation section of the consent dialog, and the key its answer is read back under.
     static constexpr const char* ADS_PERSONALIZATION_CONSENT = "Ads";
     static constexpr const char* kNoVideoToast = "Sorry! no Video is available Right Now Try again Later";
@@ -51,7 +52,8 @@ public:
 
     // The registered manager; empty until the first Instance() call finds one, and again once it is gone.
     static Ref<AdsManager> instance;
-    // The player's consent to personalised ads, read by every request ("npa" = "0" when true, "1" when false).
+    // The player's consent to personalised ads, read by every request ("npa" = "0" when true, "1" when
+    // false).
     static bool userConsent;
 
     // Raised on the main thread, once for every reward the network reports as earned. Listeners get no
@@ -111,7 +113,7 @@ public:
 
     static void describe(Describer<AdsManager>& d);
 
-private:
+  private:
     void RequestBanner(ads::AdPosition position);
     // Started on its own in a named scene (LaunchOptions::startScene): the ads come up, nothing else.
     void StartInScene();

@@ -9,7 +9,7 @@ class Describer;
 
 class CarInfo : public Component {
     HH_COMPONENT(CarInfo)
-public:
+  public:
     float speed = 0.0f;
     float acceleration = 0.0f;
     float brakes = 0.0f;

@@ -1,6 +1,6 @@
 #pragma once
-// How this run was started, set by the executable before the first scene loads and read by the components that
-// must behave differently when a tool or a test jumps straight into a scene:
+// How this run was started, set by the executable before the first scene loads and read by the components
+// that must behave differently when a tool or a test jumps straight into a scene:
 //
 //   LaunchOptions::startScene = "Level3";   // --scene: the ads manager initialises the ads at once, shows no
 //                                           // terms dialog and does not load the splash
@@ -14,7 +14,7 @@
 namespace hh {
 
 class LaunchOptions {
-public:
+  public:
     // The scene named on the command line; empty for a normal start through the boot scene.
     static std::string startScene;
     static std::string adsMode;

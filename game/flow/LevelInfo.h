@@ -13,8 +13,8 @@ template <class T>
 class Describer;
 
 struct LevelInfo {
-    std::string levelno;                      // label; authoring data only
-    Ref<GameObject> startPoint;               // authoring data only: the vehicle starts at a spawn point
+    std::string levelno;                       // label; authoring data only
+    Ref<GameObject> startPoint;                // authoring data only: the vehicle starts at a spawn point
     std::vector<Ref<GameObject>> checkPoints;  // authoring data only
     // The level's end point. Its parent groups the level's end-point objects (activated when the level
     // starts); the parent's second child is the intro object that skipping the intro hides.

@@ -28,6 +28,8 @@ void LevelRootSelector::Start() {
     level->transform().SetParent(nullptr);
 }
 
-void LevelRootSelector::describe(Describer<LevelRootSelector>& d) { d.field("Levels", &LevelRootSelector::Levels); }
+void LevelRootSelector::describe(Describer<LevelRootSelector>& d) {
+    d.field("Levels", &LevelRootSelector::Levels);
+}
 
 }  // namespace hh

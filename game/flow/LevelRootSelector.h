@@ -15,7 +15,7 @@ class Describer;
 
 class LevelRootSelector : public Component {
     HH_COMPONENT_AS(LevelRootSelector, "LevelLoader")
-public:
+  public:
     std::vector<Ref<GameObject>> Levels;  // set in the scene: the level roots
 
     void Start() override;

@@ -51,20 +51,23 @@ Routine LoadingPatterns::ProgressLoad(Ref<Slider> bar, std::string sceneName, Pr
 
 // ============================================================================================ tweened switch
 
-RoutineId LoadingPatterns::StartTweenedSwitch(Component& caller, Ref<GameObject> loadingPanel, Ref<Slider> bar,
-                                              Ref<GameObject> target, float timeToLoad, BarMotion motion) {
+RoutineId LoadingPatterns::StartTweenedSwitch(Component& caller, Ref<GameObject> loadingPanel,
+                                              Ref<Slider> bar, Ref<GameObject> target, float timeToLoad,
+                                              BarMotion motion) {
     if (Have(caller, static_cast<bool>(loadingPanel), "loading panel")) loadingPanel->SetActive(true);
     if (Have(caller, static_cast<bool>(bar), "loading bar")) {
-        if (motion == BarMotion::ResetToZero) bar->SetValue(0.0f);
-        else TweenSliderValue(*bar, bar->maxValue, timeToLoad, /*snapping=*/true);
+        if (motion == BarMotion::ResetToZero)
+            bar->SetValue(0.0f);
+        else
+            TweenSliderValue(*bar, bar->maxValue, timeToLoad, /*snapping=*/true);
     }
     Have(caller, static_cast<bool>(target), "target panel");
     return caller.StartRoutine(TweenedSwitch(Ref<GameObject>(&caller.gameObject()), std::move(loadingPanel),
                                              std::move(target), timeToLoad));
 }
 
-Routine LoadingPatterns::TweenedSwitch(Ref<GameObject> self, Ref<GameObject> loadingPanel, Ref<GameObject> target,
-                                       float timeToLoad) {
+Routine LoadingPatterns::TweenedSwitch(Ref<GameObject> self, Ref<GameObject> loadingPanel,
+                                       Ref<GameObject> target, float timeToLoad) {
     co_await wait(timeToLoad);
     if (GameObject* t = target.get()) t->SetActive(true);
     // Deactivating our own object ends this routine once it next waits; there is no next wait.
@@ -72,16 +75,17 @@ Routine LoadingPatterns::TweenedSwitch(Ref<GameObject> self, Ref<GameObject> loa
     if (GameObject* p = loadingPanel.get()) p->SetActive(false);
 }
 
-// ============================================================================================ frame-stepped switch
+// ============================================================================================ frame-stepped
+// switch
 
-RoutineId LoadingPatterns::StartFrameSteppedSwitch(Component& caller, bool& check, Ref<GameObject> loadingPanel,
-                                                   Ref<Slider> bar, float waitSeconds,
-                                                   std::function<void()> swapPanels) {
+RoutineId LoadingPatterns::StartFrameSteppedSwitch(Component& caller, bool& check,
+                                                   Ref<GameObject> loadingPanel, Ref<Slider> bar,
+                                                   float waitSeconds, std::function<void()> swapPanels) {
     if (Have(caller, static_cast<bool>(loadingPanel), "loading panel")) loadingPanel->SetActive(true);
     Have(caller, static_cast<bool>(bar), "loading bar");
     check = true;
-    return caller.StartRoutine(
-        FrameSteppedSwitch(check, std::move(loadingPanel), std::move(bar), waitSeconds, std::move(swapPanels)));
+    return caller.StartRoutine(FrameSteppedSwitch(check, std::move(loadingPanel), std::move(bar), waitSeconds,
+                                                  std::move(swapPanels)));
 }
 
 // `check` belongs to the routine's own component, which outlives the routine.

@@ -18,9 +18,9 @@
 //
 //    Activates the panel; a routine on the caller starts the background load of the scene (activation allowed
 //    as soon as it is ready) and, every frame until the load is done, sets the bar to progress (0..1) x 100.
-//    The bar's maximum is the scene's business. It advances once per frame, not by time, so it also runs at time
-//    scale 0; there is no minimum display time. When the load is done the new scene replaces the current one
-//    (and the screen with it). A scene that cannot be loaded leaves the panel up; the load logs why.
+//    The bar's maximum is the scene's business. It advances once per frame, not by time, so it also runs at
+//    time scale 0; there is no minimum display time. When the load is done the new scene replaces the current
+//    one (and the screen with it). A scene that cannot be loaded leaves the panel up; the load logs why.
 //
 // ---- 2. Tweened panel switch: a pretend loading between two panels of one scene.
 //
@@ -31,10 +31,10 @@
 //      LoadingPatterns::StartTweenedSwitch(*this, loading, bar, levelPanel, timeToLoad,
 //                                          LoadingPatterns::BarMotion::ResetToZero);
 //
-//    Activates the panel; tweens the bar from its current value to its maximum over `timeToLoad` seconds of game
-//    time, whole values only; waits `timeToLoad` seconds of game time; then activates `target`, deactivates the
-//    caller's own object and deactivates the panel, in that order. At time scale 0 the bar and the wait stand
-//    still (screens that must move on set the time scale to 1 first).
+//    Activates the panel; tweens the bar from its current value to its maximum over `timeToLoad` seconds of
+//    game time, whole values only; waits `timeToLoad` seconds of game time; then activates `target`,
+//    deactivates the caller's own object and deactivates the panel, in that order. At time scale 0 the bar
+//    and the wait stand still (screens that must move on set the time scale to 1 first).
 //
 // ---- 3. Frame-stepped panel switch: the same with a bar that rises by 1 every frame.
 //
@@ -46,8 +46,8 @@
 //      }
 //
 //    Activates the panel and sets the screen's `check` flag; while `check` is set, every frame adds 1 to the
-//    bar (up to its maximum); once `waitSeconds` of game time have passed, calls `swapPanels`, sets the bar to
-//    0, clears `check` and hides the panel. The bar rises every frame also at time scale 0, while the wait
+//    bar (up to its maximum); once `waitSeconds` of game time have passed, calls `swapPanels`, sets the bar
+//    to 0, clears `check` and hides the panel. The bar rises every frame also at time scale 0, while the wait
 //    stands still. `check` must be a field of the caller (the routine holds a reference to it). Clearing
 //    `check` early stops the bar, not the switch.
 //
@@ -66,7 +66,7 @@ namespace hh {
 class Slider;
 
 class LoadingPatterns {
-public:
+  public:
     // How the progress load turns progress (0..1) into a bar value.
     struct ProgressBar {
         float factor = 100.0f;
@@ -86,14 +86,15 @@ public:
                                         BarMotion motion = BarMotion::TweenToMaximum);
 
     static RoutineId StartFrameSteppedSwitch(Component& caller, bool& check, Ref<GameObject> loadingPanel,
-                                             Ref<Slider> bar, float waitSeconds, std::function<void()> swapPanels);
+                                             Ref<Slider> bar, float waitSeconds,
+                                             std::function<void()> swapPanels);
 
-private:
+  private:
     static Routine ProgressLoad(Ref<Slider> bar, std::string sceneName, ProgressBar scale);
     static Routine TweenedSwitch(Ref<GameObject> self, Ref<GameObject> loadingPanel, Ref<GameObject> target,
                                  float timeToLoad);
-    static Routine FrameSteppedSwitch(bool& check, Ref<GameObject> loadingPanel, Ref<Slider> bar, float waitSeconds,
-                                      std::function<void()> swapPanels);
+    static Routine FrameSteppedSwitch(bool& check, Ref<GameObject> loadingPanel, Ref<Slider> bar,
+                                      float waitSeconds, std::function<void()> swapPanels);
     // One warning naming the screen and the missing piece; false when `present` is false.
     static bool Have(const Component& caller, bool present, const char* piece);
 };

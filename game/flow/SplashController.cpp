@@ -21,8 +21,12 @@ Routine SplashController::LoadSplashLater() {
     LoadSplash();
 }
 
-void SplashController::LoadSplash() { SceneManager::LoadSceneAsync(kNextScene); }
+void SplashController::LoadSplash() {
+    SceneManager::LoadSceneAsync(kNextScene);
+}
 
-void SplashController::describe(Describer<SplashController>& d) { d.operation("LoadSplash", &SplashController::LoadSplash); }
+void SplashController::describe(Describer<SplashController>& d) {
+    d.operation("LoadSplash", &SplashController::LoadSplash);
+}
 
 }  // namespace hh

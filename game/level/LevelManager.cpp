@@ -17,8 +17,8 @@
 #include "game/flow/LoadingPatterns.h"
 #include "game/level/ResultsScreen.h"
 #include "game/menus/CarSelectScreen.h"
-#include "game/vehicle/TruckRouteEvents.h"
 #include "game/vehicle/PlayerChaseCamera.h"
+#include "game/vehicle/TruckRouteEvents.h"
 
 namespace hh {
 
@@ -203,13 +203,14 @@ void LevelManager::ShowResults(const char* panel) {
     if (route && route->FinalScript) {
         route->FinalScript->SetActive(true);
     } else {
-        Log::Warning(std::string(kTypeName) + ": no results screen to show (the truck's FinalScript is not set)");
+        Log::Warning(std::string(kTypeName) +
+                     ": no results screen to show (the truck's FinalScript is not set)");
     }
     Show(GameOverPanel, true, "GameOverPanel");
     ResultsScreen* results = ResultsScreen::instance.get();
     if (!results) {
-        Log::Warning(std::string(kTypeName) + ": the results screen is not up; cannot show its " +
-                     panel + " panel");
+        Log::Warning(std::string(kTypeName) + ": the results screen is not up; cannot show its " + panel +
+                     " panel");
         return;
     }
     Ref<GameObject>& p = std::string_view(panel) == "timeUp" ? results->timeUp : results->levelComplete;

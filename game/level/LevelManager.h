@@ -51,13 +51,13 @@ class LevelManager : public Component {
     Ref<GameObject> Loader;  // the truck in play, taken from CarsList
     Ref<Slider> loadingbar;
     std::vector<Ref<GameObject>> CarsList;
-    Ref<Text> scoreshow;  // the HUD's points
+    Ref<Text> scoreshow;    // the HUD's points
     Ref<Text> totalpoints;  // the HUD's points target
-    int scoress = 0;  // the points target
+    int scoress = 0;        // the points target
     Ref<GameObject> controls;
     Ref<GameObject> objectivedialoge;
     Ref<GameObject> warningdialoge;
-    int pointget = 0;  // points collected (stars)
+    int pointget = 0;       // points collected (stars)
     bool modcheck = false;  // the clock runs: from the objective button on, but not while the crane loads
     Ref<GameObject> timebar;
     std::vector<Ref<GameObject>> checkpoints;

@@ -5,6 +5,8 @@
 
 namespace hh {
 
-void RegisterResultsComponents(ComponentRegistry& registry) { registry.Add<ResultsScreen>(); }
+void RegisterResultsComponents(ComponentRegistry& registry) {
+    registry.Add<ResultsScreen>();
+}
 
 }  // namespace hh

@@ -36,8 +36,8 @@ int AddHeld(int a, int b, const char* what) {
     const int64_t sum = int64_t{a} + b;
     if (sum > std::numeric_limits<int>::max() || sum < std::numeric_limits<int>::min()) {
         const int held = sum > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
-        Log::Warning(std::string(ResultsScreen::kTypeName) + ": " + what + " " + std::to_string(a) + " + " + std::to_string(b) +
-                     " is out of range; stored as " + std::to_string(held));
+        Log::Warning(std::string(ResultsScreen::kTypeName) + ": " + what + " " + std::to_string(a) + " + " +
+                     std::to_string(b) + " is out of range; stored as " + std::to_string(held));
         return held;
     }
     return static_cast<int>(sum);
@@ -56,10 +56,15 @@ void ResultsScreen::Start() {
     PlayerPrefs::SetInt("TotalEarning", totalEarning);
 
     const std::string where = std::string(kTypeName) + " on '" + gameObject().Path() + "'";
-    if (Text* t = TextCarriedBy(timeTxt)) t->text = " " + std::to_string(PlayerPrefs::GetInt("Time")) + " Sec";
-    else Log::WarningOnce(where + " timeTxt", where + ": timeTxt carries no text; the time left is not shown");
-    if (Text* t = TextCarriedBy(earningTxt)) t->text = " $ " + std::to_string(earning);
-    else Log::WarningOnce(where + " earningTxt", where + ": earningTxt carries no text; the earning is not shown");
+    if (Text* t = TextCarriedBy(timeTxt))
+        t->text = " " + std::to_string(PlayerPrefs::GetInt("Time")) + " Sec";
+    else
+        Log::WarningOnce(where + " timeTxt", where + ": timeTxt carries no text; the time left is not shown");
+    if (Text* t = TextCarriedBy(earningTxt))
+        t->text = " $ " + std::to_string(earning);
+    else
+        Log::WarningOnce(where + " earningTxt",
+                         where + ": earningTxt carries no text; the earning is not shown");
 
     const std::string outcome = PlayerPrefs::GetString("GameOver");
     if (outcome == "TimeUp") {
@@ -130,7 +135,9 @@ void ResultsScreen::rateusnow() {
     Show(dialog, false);
 }
 
-void ResultsScreen::rateuslater() { Show(dialog, false); }
+void ResultsScreen::rateuslater() {
+    Show(dialog, false);
+}
 
 void ResultsScreen::PlayOnOwnSource(const AudioClip& clip, const char* which) {
     AudioSource* source = GetComponent<AudioSource>();
@@ -143,9 +150,13 @@ void ResultsScreen::PlayOnOwnSource(const AudioClip& clip, const char* which) {
     source->PlayOneShot(clip);
 }
 
-void ResultsScreen::playCompleteSound() { PlayOnOwnSource(levelCompleteClip, "level complete"); }
+void ResultsScreen::playCompleteSound() {
+    PlayOnOwnSource(levelCompleteClip, "level complete");
+}
 
-void ResultsScreen::playCrashSound() { PlayOnOwnSource(CrashClip, "crash"); }
+void ResultsScreen::playCrashSound() {
+    PlayOnOwnSource(CrashClip, "crash");
+}
 
 void ResultsScreen::describe(Describer<ResultsScreen>& d) {
     d.field("crash", &ResultsScreen::crash)

@@ -5,8 +5,8 @@
 // next level after completing the highest unlocked one, and offers the rating prompt on every third level
 // while the player has not rated. Its buttons leave through an interstitial and a loading bar.
 //
-// Showing the prompt does not itself store "RateUs": the prompt comes back on every third completed level until
-// the player chooses to rate (rateusnow), as the main menu's prompt does.
+// Showing the prompt does not itself store "RateUs": the prompt comes back on every third completed level
+// until the player chooses to rate (rateusnow), as the main menu's prompt does.
 //
 // A stored "Level" outside 1..15 names no level scene: Restart and Next then log a line and go to the main
 // menu instead.
@@ -25,7 +25,7 @@ class Slider;
 
 class ResultsScreen : public Component {
     HH_COMPONENT_AS(ResultsScreen, "FinalGameOver")
-public:
+  public:
     static constexpr int kFirstLevel = 1;
     static constexpr int kLastLevel = 15;
 
@@ -59,7 +59,7 @@ public:
 
     static void describe(Describer<ResultsScreen>& d);
 
-private:
+  private:
     void PlayOnOwnSource(const AudioClip& clip, const char* which);
     void LoadWithBar(const std::string& sceneName);
     // The stored level when it names a level scene; otherwise logs why and sends the player to the menu.

@@ -12,8 +12,8 @@
 #include "game/ads/AdsManager.h"
 #include "game/flow/CarInfo.h"
 #include "game/flow/LoadingPatterns.h"
-#include "game/menus/UiSoundPlayer.h"
 #include "game/menus/MenuComponents.h"
+#include "game/menus/UiSoundPlayer.h"
 
 namespace hh {
 
@@ -23,9 +23,12 @@ namespace {
 
 constexpr float kSpecTweenSeconds = 0.5f;
 
-void SetText(const CarSelectScreen& owner, const Ref<Text>& label, const char* field, const std::string& text) {
-    if (Text* t = label.get()) t->text = text;
-    else menus::ReportMissing(owner, field);
+void SetText(const CarSelectScreen& owner, const Ref<Text>& label, const char* field,
+             const std::string& text) {
+    if (Text* t = label.get())
+        t->text = text;
+    else
+        menus::ReportMissing(owner, field);
 }
 
 }  // namespace
@@ -68,8 +71,12 @@ void CarSelectScreen::describe(Describer<CarSelectScreen>& d) {
         .operation("DoLoadingAnimation", &CarSelectScreen::DoLoadingAnimation);
 }
 
-std::string CarSelectScreen::CarKey(int index) { return "car" + std::to_string(index); }
-std::string CarSelectScreen::AdsShownKey(int index) { return "car" + std::to_string(index) + "adsShown"; }
+std::string CarSelectScreen::CarKey(int index) {
+    return "car" + std::to_string(index);
+}
+std::string CarSelectScreen::AdsShownKey(int index) {
+    return "car" + std::to_string(index) + "adsShown";
+}
 
 int CarSelectScreen::SafeIndex(const char* where) {
     const int count = static_cast<int>(Cars.size());
@@ -95,7 +102,9 @@ int CarSelectScreen::PriceOf(int index, const char* where) const {
 
 // ============================================================================================ lifecycle
 
-void CarSelectScreen::Awake() { CheckLocks(); }
+void CarSelectScreen::Awake() {
+    CheckLocks();
+}
 
 void CarSelectScreen::OnEnable() {
     PlayerPrefs::SetInt("SelectedVehicle", 1);
@@ -131,12 +140,12 @@ void CarSelectScreen::Update() {
 // ============================================================================================ display
 
 void CarSelectScreen::Deactivateall() {
-    for (size_t i = 0; i < Cars.size(); ++i)
-        menus::SetActive(*this, Cars[i], "Cars", false);
+    for (size_t i = 0; i < Cars.size(); ++i) menus::SetActive(*this, Cars[i], "Cars", false);
 }
 
 void CarSelectScreen::ShowCar(int index) {
-    if (index >= 0 && index < static_cast<int>(Cars.size())) menus::SetActive(*this, Cars[index], "Cars", true);
+    if (index >= 0 && index < static_cast<int>(Cars.size()))
+        menus::SetActive(*this, Cars[index], "Cars", true);
 }
 
 void CarSelectScreen::CheckLocks() {
@@ -174,8 +183,10 @@ void CarSelectScreen::SpecsChecker() {
                         {accelerationBar, "accelerationBar", info->acceleration},
                         {brakesBar, "brakesBar", info->brakes}};
     for (const Bar& b : bars) {
-        if (Slider* s = b.slider.get()) TweenSliderValue(*s, b.value, kSpecTweenSeconds, /*snapping=*/true);
-        else menus::ReportMissing(*this, b.field);
+        if (Slider* s = b.slider.get())
+            TweenSliderValue(*s, b.value, kSpecTweenSeconds, /*snapping=*/true);
+        else
+            menus::ReportMissing(*this, b.field);
     }
 }
 
@@ -279,7 +290,9 @@ void CarSelectScreen::WaitForLoading(const Ref<GameObject>& objectToActivate, bo
 
 // ============================================================================================ videos
 
-void CarSelectScreen::ShowAdsDialogueButton() { menus::SetActive(*this, showAdsDialogue, "showAdsDialogue", true); }
+void CarSelectScreen::ShowAdsDialogueButton() {
+    menus::SetActive(*this, showAdsDialogue, "showAdsDialogue", true);
+}
 
 void CarSelectScreen::ShowRewardedAd() {
     if (AdsManager* ads = AdsManager::Instance()) ads->ShowRewardedAd();

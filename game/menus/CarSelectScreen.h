@@ -20,7 +20,7 @@ class Text;
 
 class CarSelectScreen : public Component {
     HH_COMPONENT_AS(CarSelectScreen, "CarSelectionScript")
-public:
+  public:
     // Videos watched toward a car that unlock it.
     static constexpr int kAdsToUnlock = 3;
 
@@ -75,7 +75,7 @@ public:
 
     static void describe(Describer<CarSelectScreen>& d);
 
-private:
+  private:
     // The reward handler, listening to the ads manager while the screen is up: one more video toward the
     // selected car.
     void UnlockCaronRewardedAdComplete();

@@ -14,7 +14,7 @@ class Describer;
 
 class CraneCable : public Component {
     HH_COMPONENT(CraneCable)
-public:
+  public:
     Ref<GameObject> top;
     Ref<GameObject> bottom;
 

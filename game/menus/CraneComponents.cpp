@@ -1,8 +1,8 @@
 #include "game/menus/CraneComponents.h"
 
 #include "engine/data/ComponentRegistry.h"
-#include "game/menus/CraneRig.h"
 #include "game/menus/CraneCable.h"
+#include "game/menus/CraneRig.h"
 #include "game/menus/MenuCraneSequence.h"
 #include "game/menus/TimedAnimatorFlags.h"
 

@@ -11,8 +11,8 @@ namespace hh {
 namespace {
 
 void Missing(const Component& owner, std::string_view field, std::string_view what) {
-    const std::string line = std::string(owner.TypeName()) + " on '" + owner.gameObject().Path() + "': " +
-                             std::string(field) + " " + std::string(what);
+    const std::string line = std::string(owner.TypeName()) + " on '" + owner.gameObject().Path() +
+                             "': " + std::string(field) + " " + std::string(what);
     Log::WarningOnce(line, line);
 }
 

@@ -5,7 +5,9 @@
 
 namespace hh {
 
-void CraneRig::Awake() { instance = this; }
+void CraneRig::Awake() {
+    instance = this;
+}
 
 void CraneRig::Start() {
     const std::pair<const Ref<GameObject>*, const char*> controlled[] = {

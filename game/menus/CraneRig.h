@@ -13,21 +13,21 @@ class Describer;
 
 class CraneRig : public Component {
     HH_COMPONENT_AS(CraneRig, "CraneAnima")
-public:
+  public:
     Ref<GameObject> CraneMove;  // the trolley
     Ref<GameObject> CraneChain;
     Ref<GameObject> CraneLowerLoader;
     Ref<GameObject> CraneMainLoader;
-    Ref<GameObject> CraneHuk;  // the hook block
-    Ref<GameObject> RoopBox1;  // the front sling
-    Ref<GameObject> RoopBox2;  // the back sling
-    Ref<GameObject> CraneRotate;  // the jib, slewing toward the truck
+    Ref<GameObject> CraneHuk;              // the hook block
+    Ref<GameObject> RoopBox1;              // the front sling
+    Ref<GameObject> RoopBox2;              // the back sling
+    Ref<GameObject> CraneRotate;           // the jib, slewing toward the truck
     Ref<GameObject> CraneRotationReverse;  // the slewing part, back to rest
-    Ref<GameObject> LuggageOn;   // cargo as loaded
-    Ref<GameObject> LuggageOff;  // cargo waiting to be loaded
-    Ref<GameObject> itemOfOn;    // hidden by the loading sequence at its end
-    Ref<GameObject> Fade1;  // fade in (black to clear) as the loading starts
-    Ref<GameObject> Fade2;  // fade out (clear to black) as it ends
+    Ref<GameObject> LuggageOn;             // cargo as loaded
+    Ref<GameObject> LuggageOff;            // cargo waiting to be loaded
+    Ref<GameObject> itemOfOn;              // hidden by the loading sequence at its end
+    Ref<GameObject> Fade1;                 // fade in (black to clear) as the loading starts
+    Ref<GameObject> Fade2;                 // fade out (clear to black) as it ends
     // The rig of the current scene, set when it is created.
     static inline Ref<CraneRig> instance;
 

@@ -11,8 +11,8 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/flow/LoadingPatterns.h"
-#include "game/menus/UiSoundPlayer.h"
 #include "game/menus/MenuComponents.h"
+#include "game/menus/UiSoundPlayer.h"
 
 namespace hh {
 
@@ -72,11 +72,16 @@ std::string GarageScreen::FlagKey(int index) {
 
 int GarageScreen::PriceField(int index) const {
     switch (index) {
-        case 1: return Vehicle2Price;
-        case 2: return Vehicle3Price;
-        case 3: return Vehicle4Price;
-        case 4: return Vehicle5Price;
-        default: return -1;
+        case 1:
+            return Vehicle2Price;
+        case 2:
+            return Vehicle3Price;
+        case 3:
+            return Vehicle4Price;
+        case 4:
+            return Vehicle5Price;
+        default:
+            return -1;
     }
 }
 
@@ -94,8 +99,12 @@ int GarageScreen::SafeIndex() {
     return activeObjectIdx;
 }
 
-void GarageScreen::playClickSound() { UiSoundPlayer::PlayOnOwnSource(*this, click); }
-void GarageScreen::SettingsClickSound() { UiSoundPlayer::PlayOnOwnSource(*this, SettingsClick); }
+void GarageScreen::playClickSound() {
+    UiSoundPlayer::PlayOnOwnSource(*this, click);
+}
+void GarageScreen::SettingsClickSound() {
+    UiSoundPlayer::PlayOnOwnSource(*this, SettingsClick);
+}
 
 void GarageScreen::Awake() {
     instance = this;
@@ -111,8 +120,10 @@ void GarageScreen::OnEnable() {
 }
 
 void GarageScreen::Update() {
-    if (Text* t = totalEarningTxt.get()) t->text = std::to_string(PlayerPrefs::GetInt("TotalEarning")) + "$";
-    else menus::ReportMissing(*this, "totalEarningTxt");
+    if (Text* t = totalEarningTxt.get())
+        t->text = std::to_string(PlayerPrefs::GetInt("TotalEarning")) + "$";
+    else
+        menus::ReportMissing(*this, "totalEarningTxt");
     if (SafeIndex() < 0) return;
     setLeftRightButtons(activeObjectIdx, 0, static_cast<int>(vehicleList.size()) - 1);
     setLocks();
@@ -123,7 +134,8 @@ void GarageScreen::GlideCamera() {
     Camera* camera = mainCamera.get();
     GameObject* target = vehicleList[activeObjectIdx].get();
     if (!camera || !target) {
-        menus::ReportMissing(*this, camera ? "vehicleList[activeObjectIdx]" : "mainCamera (the scene's main camera)");
+        menus::ReportMissing(
+            *this, camera ? "vehicleList[activeObjectIdx]" : "mainCamera (the scene's main camera)");
         return;
     }
     Transform& cam = camera->transform();
@@ -272,7 +284,9 @@ void GarageScreen::BackButtonFun() {
     });
 }
 
-void GarageScreen::showAd() { playClickSound(); }
+void GarageScreen::showAd() {
+    playClickSound();
+}
 
 void GarageScreen::givereward() {
     const int total = PlayerPrefs::GetInt("TotalEarning");

@@ -22,7 +22,7 @@ class Text;
 
 class GarageScreen : public Component {
     HH_COMPONENT_AS(GarageScreen, "VehicleSelection")
-public:
+  public:
     static constexpr float kPauseSeconds = 1.0f;
     static constexpr float kGlideRate = 5.0f;
     static constexpr float kGlideBack = 0.4f;  // the camera stays this far behind its goal along its view
@@ -30,7 +30,7 @@ public:
 
     static Ref<GarageScreen> instance;
 
-    Ref<GameObject> maincam;  // the menu camera
+    Ref<GameObject> maincam;     // the menu camera
     Ref<GameObject> vehicelcam;  // the garage camera
     AudioClip click;
     AudioClip SettingsClick;
@@ -88,7 +88,7 @@ public:
 
     static void describe(Describer<GarageScreen>& d);
 
-private:
+  private:
     void setLeftRightButtons(int number, int min, int max);
     void setLocks();
     void unlockFunction();

@@ -10,8 +10,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "game/flow/LoadingPatterns.h"
-#include "game/menus/UiSoundPlayer.h"
 #include "game/menus/MenuComponents.h"
+#include "game/menus/UiSoundPlayer.h"
 
 namespace hh {
 
@@ -50,7 +50,8 @@ int LevelSelectScreen::RaiseUnlockedLevel() {
     return PlayerPrefs::GetInt("UnlockedLevel");
 }
 
-void LevelSelectScreen::unlockLevels(const Component& owner, const std::vector<Ref<Button>>& buttons, int num) {
+void LevelSelectScreen::unlockLevels(const Component& owner, const std::vector<Ref<Button>>& buttons,
+                                     int num) {
     for (int i = 0; i < num && i < static_cast<int>(buttons.size()); ++i) {
         Button* b = buttons[i].get();
         if (!b) {
@@ -58,7 +59,8 @@ void LevelSelectScreen::unlockLevels(const Component& owner, const std::vector<R
             continue;
         }
         if (b->transform().childCount() == 0) {
-            const std::string line = "Level button '" + b->gameObject().Path() + "' has no lock icon (first child)";
+            const std::string line =
+                "Level button '" + b->gameObject().Path() + "' has no lock icon (first child)";
             Log::WarningOnce(line, line);
             continue;
         }
@@ -78,21 +80,23 @@ std::optional<int> LevelSelectScreen::ParseLevelNumber(std::string_view text) {
 }
 
 bool LevelSelectScreen::StartLevelLoad(Component& owner, int level, const Ref<GameObject>& loading,
-                                    const Ref<Slider>& bar, bool levelSelectionBar) {
+                                       const Ref<Slider>& bar, bool levelSelectionBar) {
     if (level < 1 || level > kLastLevel) {
-        Log::Error(std::string(owner.TypeName()) + ": level " + std::to_string(level) + " has no scene (levels are 1 to " +
-                   std::to_string(kLastLevel) + "); nothing is loaded");
+        Log::Error(std::string(owner.TypeName()) + ": level " + std::to_string(level) +
+                   " has no scene (levels are 1 to " + std::to_string(kLastLevel) + "); nothing is loaded");
         return false;
     }
-    LoadingPatterns::StartProgressLoad(owner, loading, bar, "Level" + std::to_string(level),
-                                       levelSelectionBar ? LoadingPatterns::kLevelSelectionBar
-                                                         : LoadingPatterns::kPercentBar);
+    LoadingPatterns::StartProgressLoad(
+        owner, loading, bar, "Level" + std::to_string(level),
+        levelSelectionBar ? LoadingPatterns::kLevelSelectionBar : LoadingPatterns::kPercentBar);
     return true;
 }
 
 // ============================================================================================ this screen
 
-void LevelSelectScreen::Click() { UiSoundPlayer::Click(kTypeName); }
+void LevelSelectScreen::Click() {
+    UiSoundPlayer::Click(kTypeName);
+}
 
 void LevelSelectScreen::OnEnable() {
     unlockLevelNum = ReadUnlockedLevel();
@@ -103,7 +107,8 @@ void LevelSelectScreen::OnEnable() {
 void LevelSelectScreen::LoadLevel(std::string levelName) {
     std::optional<int> n = ParseLevelNumber(levelName);
     if (!n) {
-        Log::Warning(std::string(kTypeName) + ".LoadLevel: '" + levelName + "' is not a level number; nothing changes");
+        Log::Warning(std::string(kTypeName) + ".LoadLevel: '" + levelName +
+                     "' is not a level number; nothing changes");
         return;
     }
     levelNum = *n;
@@ -125,7 +130,9 @@ void LevelSelectScreen::NextButtonFunction() {
     Wait();
 }
 
-void LevelSelectScreen::Wait() { StartLevelLoad(*this, levelNum, loading, loadingbar, /*levelSelectionBar=*/true); }
+void LevelSelectScreen::Wait() {
+    StartLevelLoad(*this, levelNum, loading, loadingbar, /*levelSelectionBar=*/true);
+}
 
 void LevelSelectScreen::OkButtonClick() {
     Click();
@@ -139,7 +146,8 @@ void LevelSelectScreen::BackButton() {
 }
 
 void LevelSelectScreen::DoLoadingAnimation(GameObject* objectToActivate) {
-    menus::StartSwitchWithoutOverlay(*this, loading, loadingbar, Ref<GameObject>(objectToActivate), timeToLoad);
+    menus::StartSwitchWithoutOverlay(*this, loading, loadingbar, Ref<GameObject>(objectToActivate),
+                                     timeToLoad);
 }
 
 void LevelSelectScreen::Unlocklevelbutton() {

@@ -1,8 +1,9 @@
 #pragma once
 // The level selection screen: one button per level (each button's first child is its lock icon), levels
-// unlocked in order up to "UnlockedLevel", the chosen level stored under "Level" and its scene loaded behind a
-// bar. This variant clicks through the shared sound player, shows progress x 112 on its bar and goes back to a
-// configurable panel behind a tweened bar. ScoreLevelSelectScreen shares the core through the statics below.
+// unlocked in order up to "UnlockedLevel", the chosen level stored under "Level" and its scene loaded behind
+// a bar. This variant clicks through the shared sound player, shows progress x 112 on its bar and goes back
+// to a configurable panel behind a tweened bar. ScoreLevelSelectScreen shares the core through the statics
+// below.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,7 +22,7 @@ class Slider;
 
 class LevelSelectScreen : public Component {
     HH_COMPONENT_AS(LevelSelectScreen, "Levelselection")
-public:
+  public:
     // Levels are 1 to this; level N is played in the scene "Level" + N.
     static constexpr int kLastLevel = 15;
 
@@ -55,14 +56,14 @@ public:
     static void unlockLevels(const Component& owner, const std::vector<Ref<Button>>& buttons, int num);
     // A level button's argument as a decimal number (surrounding blanks allowed); nullopt when it is not one.
     static std::optional<int> ParseLevelNumber(std::string_view text);
-    // Starts loading "Level" + level behind the bar (progress x factor); a level outside 1..kLastLevel logs one
-    // line and loads nothing. True when the load started.
-    static bool StartLevelLoad(Component& owner, int level, const Ref<GameObject>& loading, const Ref<Slider>& bar,
-                               bool levelSelectionBar);
+    // Starts loading "Level" + level behind the bar (progress x factor); a level outside 1..kLastLevel logs
+    // one line and loads nothing. True when the load started.
+    static bool StartLevelLoad(Component& owner, int level, const Ref<GameObject>& loading,
+                               const Ref<Slider>& bar, bool levelSelectionBar);
 
     static void describe(Describer<LevelSelectScreen>& d);
 
-private:
+  private:
     void Wait();
     void Click();
 

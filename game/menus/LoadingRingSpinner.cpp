@@ -7,6 +7,8 @@ namespace hh {
 
 void LoadingRingSpinner::describe(Describer<LoadingRingSpinner>& /*d*/) {}
 
-void LoadingRingSpinner::Update() { transform().Rotate(Vec3{0.0f, 0.0f, kDegreesPerFrame}); }
+void LoadingRingSpinner::Update() {
+    transform().Rotate(Vec3{0.0f, 0.0f, kDegreesPerFrame});
+}
 
 }  // namespace hh

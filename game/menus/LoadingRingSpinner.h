@@ -9,7 +9,7 @@ class Describer;
 
 class LoadingRingSpinner : public Component {
     HH_COMPONENT_AS(LoadingRingSpinner, "RotatreCirclealongz")
-public:
+  public:
     static constexpr float kDegreesPerFrame = 2.0f;
 
     void Update() override;

@@ -11,8 +11,8 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Slider.h"
 #include "game/flow/LoadingPatterns.h"
-#include "game/menus/UiSoundPlayer.h"
 #include "game/menus/MenuComponents.h"
+#include "game/menus/UiSoundPlayer.h"
 
 namespace hh {
 
@@ -74,7 +74,9 @@ void MainMenuButtons::Play() {
     });
 }
 
-void MainMenuButtons::ShowRateDialog() { menus::SetActive(*this, RateUsDialog, "RateUsDialog", true); }
+void MainMenuButtons::ShowRateDialog() {
+    menus::SetActive(*this, RateUsDialog, "RateUsDialog", true);
+}
 
 void MainMenuButtons::RateUsButton() {
     PlayerPrefs::SetInt("AlreadyRated", 1);
@@ -106,6 +108,8 @@ void MainMenuButtons::ExitDialogNoButton() {
     menus::SetActive(*this, exitdialoge, "exitdialoge", false);
 }
 
-void MainMenuButtons::playClickSound() { UiSoundPlayer::PlayOnOwnSource(*this, click); }
+void MainMenuButtons::playClickSound() {
+    UiSoundPlayer::PlayOnOwnSource(*this, click);
+}
 
 }  // namespace hh

@@ -18,7 +18,7 @@ class Slider;
 
 class MainMenuButtons : public Component {
     HH_COMPONENT_AS(MainMenuButtons, "MainMenu")
-public:
+  public:
     static constexpr float kPlayLoadingSeconds = 4.0f;
     static constexpr int kRatePromptEvery = 3;
 
@@ -52,7 +52,7 @@ public:
 
     static void describe(Describer<MainMenuButtons>& d);
 
-private:
+  private:
     Ref<Camera> maincamera;
 };
 

@@ -8,8 +8,8 @@
 #include "engine/ui/Slider.h"
 #include "game/ads/AdsManager.h"
 #include "game/flow/LoadingPatterns.h"
-#include "game/menus/UiSoundPlayer.h"
 #include "game/menus/MenuComponents.h"
+#include "game/menus/UiSoundPlayer.h"
 
 namespace hh {
 
@@ -81,7 +81,8 @@ void MainMenuScreen::PlayButton() {
 }
 
 void MainMenuScreen::DoLoadingAnimation(GameObject* objectToActivate) {
-    LoadingPatterns::StartTweenedSwitch(*this, loading, loadingbar, Ref<GameObject>(objectToActivate), timeToLoad);
+    LoadingPatterns::StartTweenedSwitch(*this, loading, loadingbar, Ref<GameObject>(objectToActivate),
+                                        timeToLoad);
 }
 
 void MainMenuScreen::OpenURL(std::string url) {

@@ -1,7 +1,7 @@
 #pragma once
 // The main menu panel's own component: the first-play flag, the top-right banner, the menu camera while the
-// panel is up (the vehicle camera while it is not), the exit dialog (also on the back key), the privacy dialog
-// and a Play button that shows an interstitial and moves on behind a tweened loading bar.
+// panel is up (the vehicle camera while it is not), the exit dialog (also on the back key), the privacy
+// dialog and a Play button that shows an interstitial and moves on behind a tweened loading bar.
 #include <string>
 
 #include "engine/core/Component.h"
@@ -16,7 +16,7 @@ class Slider;
 
 class MainMenuScreen : public Component {
     HH_COMPONENT_AS(MainMenuScreen, "MainMenuScript")
-public:
+  public:
     Ref<GameObject> mainCam;
     Ref<GameObject> vehicleCam;
     Ref<GameObject> MainMenuPanel;

@@ -4,8 +4,8 @@
 // PrefLockedButton, PrefHiddenDialogue, ShowHideActions, UiSoundPlayer, LoadingRingSpinner.
 //
 // Also the screens' one way of switching the objects the scene gave them: a reference the scene left empty
-// (or whose object is gone) costs one warning naming the screen and the field, and the screen goes on with the
-// rest of its step.
+// (or whose object is gone) costs one warning naming the screen and the field, and the screen goes on with
+// the rest of its step.
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
@@ -27,9 +27,9 @@ bool SetActive(const Component& owner, const Ref<GameObject>& object, const char
 void ReportMissing(const Component& owner, const char* field);
 // The tweened panel switch for screens whose caller shows the loading overlay itself when it wants one: the
 // overlay keeps the state it had (the switch still hides it at its end).
-RoutineId StartSwitchWithoutOverlay(Component& owner, const Ref<GameObject>& loading, const Ref<Slider>& bar,
-                                    const Ref<GameObject>& target, float timeToLoad,
-                                    LoadingPatterns::BarMotion motion = LoadingPatterns::BarMotion::TweenToMaximum);
+RoutineId StartSwitchWithoutOverlay(
+    Component& owner, const Ref<GameObject>& loading, const Ref<Slider>& bar, const Ref<GameObject>& target,
+    float timeToLoad, LoadingPatterns::BarMotion motion = LoadingPatterns::BarMotion::TweenToMaximum);
 
 }  // namespace menus
 

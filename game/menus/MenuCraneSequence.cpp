@@ -5,9 +5,13 @@
 
 namespace hh {
 
-void MenuCraneSequence::OnEnable() { StartRoutine(MainMenuCrane()); }
+void MenuCraneSequence::OnEnable() {
+    StartRoutine(MainMenuCrane());
+}
 
-void MenuCraneSequence::CraneMoverment() { StartRoutine(MainMenuCrane()); }
+void MenuCraneSequence::CraneMoverment() {
+    StartRoutine(MainMenuCrane());
+}
 
 Routine MenuCraneSequence::MainMenuCrane() {
     co_await wait(2.0f);

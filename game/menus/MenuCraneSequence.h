@@ -14,7 +14,7 @@ class Describer;
 
 class MenuCraneSequence : public Component {
     HH_COMPONENT_AS(MenuCraneSequence, "CraneMainMenu")
-public:
+  public:
     Ref<GameObject> CraneRotate90;
     Ref<GameObject> Rotate0;
     Ref<GameObject> Huk;  // the bare hook block
@@ -32,7 +32,7 @@ public:
 
     static void describe(Describer<MenuCraneSequence>& d);
 
-private:
+  private:
     Routine MainMenuCrane();
 };
 

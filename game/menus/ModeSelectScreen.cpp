@@ -4,8 +4,8 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/Slider.h"
 #include "game/flow/LoadingPatterns.h"
-#include "game/menus/UiSoundPlayer.h"
 #include "game/menus/MenuComponents.h"
+#include "game/menus/UiSoundPlayer.h"
 
 namespace hh {
 
@@ -28,18 +28,20 @@ void ModeSelectScreen::describe(Describer<ModeSelectScreen>& d) {
         .operation("playClickSound", &ModeSelectScreen::playClickSound);
 }
 
-void ModeSelectScreen::playClickSound() { UiSoundPlayer::PlayOnOwnSource(*this, click); }
+void ModeSelectScreen::playClickSound() {
+    UiSoundPlayer::PlayOnOwnSource(*this, click);
+}
 
-void ModeSelectScreen::SwitchTo(const Ref<GameObject>& panel, const char* panelField, const Ref<GameObject>& script,
-                             const char* scriptField) {
+void ModeSelectScreen::SwitchTo(const Ref<GameObject>& panel, const char* panelField,
+                                const Ref<GameObject>& script, const char* scriptField) {
     // The targets are copied: each press keeps its own, as each press runs its own routine.
-    LoadingPatterns::StartFrameSteppedSwitch(
-        *this, check, loading, loader, kPauseSeconds, [this, panel, panelField, script, scriptField] {
-            menus::SetActive(*this, msp, "msp", false);
-            menus::SetActive(*this, mss, "mss", false);
-            menus::SetActive(*this, panel, panelField, true);
-            menus::SetActive(*this, script, scriptField, true);
-        });
+    LoadingPatterns::StartFrameSteppedSwitch(*this, check, loading, loader, kPauseSeconds,
+                                             [this, panel, panelField, script, scriptField] {
+                                                 menus::SetActive(*this, msp, "msp", false);
+                                                 menus::SetActive(*this, mss, "mss", false);
+                                                 menus::SetActive(*this, panel, panelField, true);
+                                                 menus::SetActive(*this, script, scriptField, true);
+                                             });
 }
 
 void ModeSelectScreen::modetime() {

@@ -15,7 +15,7 @@ class Slider;
 
 class ModeSelectScreen : public Component {
     HH_COMPONENT_AS(ModeSelectScreen, "ModeSelection")
-public:
+  public:
     static constexpr float kPauseSeconds = 1.5f;
     static constexpr int kTimeMode = 1;
     static constexpr int kScoreMode = 2;
@@ -41,7 +41,7 @@ public:
 
     static void describe(Describer<ModeSelectScreen>& d);
 
-private:
+  private:
     // Hides this screen's pair and shows the given one after the pause.
     void SwitchTo(const Ref<GameObject>& panel, const char* panelField, const Ref<GameObject>& script,
                   const char* scriptField);

@@ -12,7 +12,7 @@ class Describer;
 
 class PrefHiddenDialogue : public Component {
     HH_COMPONENT_AS(PrefHiddenDialogue, "OnEnableDisableDialogues")
-public:
+  public:
     std::string prefVariable;
 
     void Update() override;

@@ -12,7 +12,7 @@ class Describer;
 
 class PrefLockedButton : public Component {
     HH_COMPONENT_AS(PrefLockedButton, "OnEnableDisableButton")
-public:
+  public:
     std::string prefVariable;
 
     void Update() override;

@@ -6,9 +6,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "game/flow/LoadingPatterns.h"
-#include "game/menus/UiSoundPlayer.h"
 #include "game/menus/LevelSelectScreen.h"
 #include "game/menus/MenuComponents.h"
+#include "game/menus/UiSoundPlayer.h"
 
 namespace hh {
 
@@ -33,7 +33,9 @@ void ScoreLevelSelectScreen::describe(Describer<ScoreLevelSelectScreen>& d) {
         .operation("playClickSound", &ScoreLevelSelectScreen::playClickSound);
 }
 
-void ScoreLevelSelectScreen::playClickSound() { UiSoundPlayer::PlayOnOwnSource(*this, click); }
+void ScoreLevelSelectScreen::playClickSound() {
+    UiSoundPlayer::PlayOnOwnSource(*this, click);
+}
 
 void ScoreLevelSelectScreen::OnEnable() {
     unlockLevelNum = LevelSelectScreen::ReadUnlockedLevel();
@@ -45,7 +47,8 @@ void ScoreLevelSelectScreen::LoadLevel(std::string levelName) {
     playClickSound();
     std::optional<int> n = LevelSelectScreen::ParseLevelNumber(levelName);
     if (!n) {
-        Log::Warning(std::string(kTypeName) + ".LoadLevel: '" + levelName + "' is not a level number; nothing changes");
+        Log::Warning(std::string(kTypeName) + ".LoadLevel: '" + levelName +
+                     "' is not a level number; nothing changes");
         return;
     }
     levelNum = *n;

@@ -20,7 +20,7 @@ class Slider;
 
 class ScoreLevelSelectScreen : public Component {
     HH_COMPONENT_AS(ScoreLevelSelectScreen, "LevelselectionScore")
-public:
+  public:
     static constexpr float kBackSeconds = 1.0f;
 
     std::vector<Ref<Button>> levelButton;
@@ -31,9 +31,9 @@ public:
     Ref<GameObject> lockDialog;
     Ref<GameObject> levelSelectionPanel;
     Ref<GameObject> levelSelectionScript;
-    Ref<GameObject> MSPanel;  // mode selection panel, shown by Back
+    Ref<GameObject> MSPanel;   // mode selection panel, shown by Back
     Ref<GameObject> MSScript;  // mode selection script, shown by Back
-    bool check = false;  // set while the Back bar rises
+    bool check = false;        // set while the Back bar rises
     void OnEnable() override;
 
     void LoadLevel(std::string levelName);
@@ -48,7 +48,7 @@ public:
 
     static void describe(Describer<ScoreLevelSelectScreen>& d);
 
-private:
+  private:
     void Wait();
 
     int unlockLevelNum = 0;

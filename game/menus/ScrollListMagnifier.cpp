@@ -25,7 +25,9 @@ void ScrollListMagnifier::describe(Describer<ScrollListMagnifier>& d) {
         .field("speed", &ScrollListMagnifier::speed);
 }
 
-void ScrollListMagnifier::Start() { distance.assign(btn.size(), 0.0f); }
+void ScrollListMagnifier::Start() {
+    distance.assign(btn.size(), 0.0f);
+}
 
 Vec2 ScrollListMagnifier::StepScale(float d, Vec2 old, float w, float h, float rate, float step) {
     const Vec2 full{w, h};

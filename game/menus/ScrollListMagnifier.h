@@ -17,12 +17,12 @@ class RectTransform;
 
 class ScrollListMagnifier : public Component {
     HH_COMPONENT_AS(ScrollListMagnifier, "ScrollRectSnap")
-public:
+  public:
     std::vector<Ref<Button>> btn;  // the buttons of the list
-    Ref<RectTransform> center;  // the centre marker
-    float width = 1.0f;   // full scale at the marker, x
-    float Height = 1.0f;  // full scale at the marker, y
-    float speed = 10.0f;  // approach rate per second
+    Ref<RectTransform> center;     // the centre marker
+    float width = 1.0f;            // full scale at the marker, x
+    float Height = 1.0f;           // full scale at the marker, y
+    float speed = 10.0f;           // approach rate per second
 
     void Start() override;
     void FixedUpdate() override;
@@ -33,7 +33,7 @@ public:
 
     static void describe(Describer<ScrollListMagnifier>& d);
 
-private:
+  private:
     std::vector<float> distance;
     Vec2 oldSize;
     Vec2 userSize;

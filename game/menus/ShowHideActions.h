@@ -17,7 +17,7 @@ class Describer;
 
 class ShowHideActions : public Component {
     HH_COMPONENT_AS(ShowHideActions, "OnEnableDisableEventHandler")
-public:
+  public:
     int counter = 1;  // 0 never shows the dialogue
     Ref<GameObject> dialogue;
     std::vector<OperationBinding> onEnableEvent;
@@ -35,7 +35,7 @@ public:
 
     static void describe(Describer<ShowHideActions>& d);
 
-private:
+  private:
     static int dialogueShowCounter;
 };
 

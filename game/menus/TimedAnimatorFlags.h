@@ -14,7 +14,7 @@ class Describer;
 
 class TimedAnimatorFlags : public Component {
     HH_COMPONENT_AS(TimedAnimatorFlags, "animationfunctionality")
-public:
+  public:
     Ref<Animator> anim;  // the controller on this object, taken before the first frame
     Ref<GameObject> spawnpoint;
     Ref<GameObject> spawnpoint1;
@@ -24,7 +24,7 @@ public:
 
     static void describe(Describer<TimedAnimatorFlags>& d);
 
-private:
+  private:
     Routine wait();
     Routine wait2();
 };

@@ -26,9 +26,13 @@ void UiSoundPlayer::describe(Describer<UiSoundPlayer>& d) {
         .operation("PlayBreakableObjectSound", &UiSoundPlayer::PlayBreakableObjectSound);
 }
 
-void UiSoundPlayer::Awake() { instance = this; }
+void UiSoundPlayer::Awake() {
+    instance = this;
+}
 
-void UiSoundPlayer::Start() { audioSource = GetComponent<AudioSource>(); }
+void UiSoundPlayer::Start() {
+    audioSource = GetComponent<AudioSource>();
+}
 
 void UiSoundPlayer::PlayOnce(const AudioClip& clip) {
     // A button pressed before the player's first frame still sounds.
@@ -40,16 +44,29 @@ void UiSoundPlayer::PlayOnce(const AudioClip& clip) {
     audioSource->PlayOneShot(clip);
 }
 
-void UiSoundPlayer::PlayClickSound() { PlayOnce(clickClip); }
-void UiSoundPlayer::PlaySettingsClickSound() { PlayOnce(settingsClickClip); }
-void UiSoundPlayer::PlayLevelCompleteSound() { PlayOnce(levelCompleteClip); }
-void UiSoundPlayer::PlayLevelFailedSound() { PlayOnce(levelFailedClip); }
-void UiSoundPlayer::PlayCheckPointSound() { PlayOnce(checkPointClip); }
-void UiSoundPlayer::PlayBreakableObjectSound() { PlayOnce(breakableObjectsClip); }
+void UiSoundPlayer::PlayClickSound() {
+    PlayOnce(clickClip);
+}
+void UiSoundPlayer::PlaySettingsClickSound() {
+    PlayOnce(settingsClickClip);
+}
+void UiSoundPlayer::PlayLevelCompleteSound() {
+    PlayOnce(levelCompleteClip);
+}
+void UiSoundPlayer::PlayLevelFailedSound() {
+    PlayOnce(levelFailedClip);
+}
+void UiSoundPlayer::PlayCheckPointSound() {
+    PlayOnce(checkPointClip);
+}
+void UiSoundPlayer::PlayBreakableObjectSound() {
+    PlayOnce(breakableObjectsClip);
+}
 
 UiSoundPlayer* UiSoundPlayer::Player(const char* caller) {
     if (UiSoundPlayer* p = instance.get()) return p;
-    const std::string line = std::string(caller) + ": no " + kTypeName + " in this scene, the sound is skipped";
+    const std::string line =
+        std::string(caller) + ": no " + kTypeName + " in this scene, the sound is skipped";
     Log::WarningOnce(line, line);
     return nullptr;
 }

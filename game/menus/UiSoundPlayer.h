@@ -1,8 +1,8 @@
 #pragma once
 // The shared sound player of a scene: interface sounds as one-shots on its own audio source, so two quick
 // clicks both sound in full. Screens reach it through `instance` (the last one created; it does not outlive
-// its scene). The static Click helpers are what callers use: with no player in the scene they log one line and
-// the caller goes on with the rest of its work.
+// its scene). The static Click helpers are what callers use: with no player in the scene they log one line
+// and the caller goes on with the rest of its work.
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -15,7 +15,7 @@ class AudioSource;
 
 class UiSoundPlayer : public Component {
     HH_COMPONENT_AS(UiSoundPlayer, "AudioScript")
-public:
+  public:
     static Ref<UiSoundPlayer> instance;
 
     AudioClip levelCompleteClip;
@@ -50,7 +50,7 @@ public:
 
     static void describe(Describer<UiSoundPlayer>& d);
 
-private:
+  private:
     void PlayOnce(const AudioClip& clip);
 
     Ref<AudioSource> audioSource;

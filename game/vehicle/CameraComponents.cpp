@@ -1,12 +1,12 @@
 #include "game/vehicle/CameraComponents.h"
 
 #include "engine/data/ComponentRegistry.h"
-#include "game/vehicle/EndPointArrow.h"
-#include "game/vehicle/DragOrbitCamera.h"
-#include "game/vehicle/PlayerChaseCamera.h"
-#include "game/vehicle/ShowroomChaseCamera.h"
-#include "game/vehicle/RotationBlend.h"
 #include "game/vehicle/CirclingCamera.h"
+#include "game/vehicle/DragOrbitCamera.h"
+#include "game/vehicle/EndPointArrow.h"
+#include "game/vehicle/PlayerChaseCamera.h"
+#include "game/vehicle/RotationBlend.h"
+#include "game/vehicle/ShowroomChaseCamera.h"
 
 namespace hh {
 

@@ -13,7 +13,7 @@ template <class T>
 class Describer;
 
 class ChaseCamera : public Component {
-public:
+  public:
     Ref<GameObject> target;
     float distance = 6.0f;
     float height = 1.5f;

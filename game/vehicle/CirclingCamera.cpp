@@ -9,7 +9,8 @@ namespace hh {
 void CirclingCamera::Start() {
     GameObject* t = target.get();
     if (!t) {
-        Log::Warning(std::string(kTypeName) + " on '" + gameObject().Path() + "' has no target; the camera stays put");
+        Log::Warning(std::string(kTypeName) + " on '" + gameObject().Path() +
+                     "' has no target; the camera stays put");
         return;
     }
     point_ = t->transform().position();

@@ -13,7 +13,7 @@ class Describer;
 
 class CirclingCamera : public Component {
     HH_COMPONENT_AS(CirclingCamera, "rotatecamera")
-public:
+  public:
     Ref<GameObject> target;
     float speedMod = 2.0f;
 
@@ -24,7 +24,7 @@ public:
 
     static void describe(Describer<CirclingCamera>& d);
 
-private:
+  private:
     Vec3 point_;
     bool hasPoint_ = false;
 };

@@ -53,7 +53,9 @@ void DragOrbitCamera::OnPointerDrag(const PointerEventData&) {
     isDrag = true;
 }
 
-void DragOrbitCamera::OnEndDrag(const PointerEventData&) { isDrag = false; }
+void DragOrbitCamera::OnEndDrag(const PointerEventData&) {
+    isDrag = false;
+}
 
 void DragOrbitCamera::Update() {
     if (isDrag) {

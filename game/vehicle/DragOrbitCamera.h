@@ -17,7 +17,7 @@ struct PointerEventData;
 
 class DragOrbitCamera : public Component {
     HH_COMPONENT_AS(DragOrbitCamera, "MouseOrbitScript")
-public:
+  public:
     Ref<GameObject> target;
     float distance = 10.0f;
     float lerpSpeed = 15.0f;
@@ -45,7 +45,7 @@ public:
 
     static void describe(Describer<DragOrbitCamera>& d);
 
-private:
+  private:
     float x_ = 0.0f;
     float y_ = 0.0f;
     Ref<EventTrigger> trigger_;

@@ -5,12 +5,16 @@
 
 namespace hh {
 
-void EndPointArrow::Start() { target = runtime().FindWithTag("EndPoint"); }
+void EndPointArrow::Start() {
+    target = runtime().FindWithTag("EndPoint");
+}
 
 void EndPointArrow::Update() {
     if (GameObject* t = target.get()) transform().LookAt(t->transform().position());
 }
 
-void EndPointArrow::describe(Describer<EndPointArrow>& d) { d.field("target", &EndPointArrow::target); }
+void EndPointArrow::describe(Describer<EndPointArrow>& d) {
+    d.field("target", &EndPointArrow::target);
+}
 
 }  // namespace hh

@@ -11,7 +11,7 @@ class Describer;
 
 class EndPointArrow : public Component {
     HH_COMPONENT_AS(EndPointArrow, "FollowTarget")
-public:
+  public:
     Ref<GameObject> target;
 
     void Start() override;

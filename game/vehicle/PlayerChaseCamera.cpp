@@ -6,18 +6,23 @@
 
 namespace hh {
 
-void PlayerChaseCamera::Awake() { insatnce = this; }
+void PlayerChaseCamera::Awake() {
+    insatnce = this;
+}
 
 void PlayerChaseCamera::Start() {
     LevelManager* manager = LevelManager::instance.get();
     if (!manager) return;  // outside a level the scene's target stays
-    // The manager settles its vehicle index in Awake (falling back to vehicle 0), so start order doesn't matter.
+    // The manager settles its vehicle index in Awake (falling back to vehicle 0), so start order doesn't
+    // matter.
     const int index = manager->activeCarNo;
     if (index < 0 || index >= static_cast<int>(manager->CarsList.size())) return;
     if (GameObject* car = manager->CarsList[static_cast<size_t>(index)].get()) target = car;
 }
 
-void PlayerChaseCamera::Update() { Follow(Time::DeltaTime()); }
+void PlayerChaseCamera::Update() {
+    Follow(Time::DeltaTime());
+}
 
 void PlayerChaseCamera::ResetCar1() {
     GameObject* t = target.get();

@@ -7,7 +7,7 @@ namespace hh {
 
 class PlayerChaseCamera : public ChaseCamera {
     HH_COMPONENT_AS(PlayerChaseCamera, "SmoothFollowCSharp")
-public:
+  public:
     // The outside camera of the scene, set when it is created.
     static inline Ref<PlayerChaseCamera> insatnce;
 

@@ -14,7 +14,9 @@ void RotationBlend::Update() {
 }
 
 void RotationBlend::describe(Describer<RotationBlend>& d) {
-    d.field("from", &RotationBlend::from).field("to", &RotationBlend::to).field("speed", &RotationBlend::speed);
+    d.field("from", &RotationBlend::from)
+        .field("to", &RotationBlend::to)
+        .field("speed", &RotationBlend::speed);
 }
 
 }  // namespace hh

@@ -13,7 +13,7 @@ class Describer;
 
 class RotationBlend : public Component {
     HH_COMPONENT_AS(RotationBlend, "lerpcamera")
-public:
+  public:
     Ref<GameObject> from;
     Ref<GameObject> to;
     float speed = 0.1f;

@@ -8,7 +8,9 @@
 
 namespace hh {
 
-void ShowroomChaseCamera::Start() { SwitchCameraTarget(1); }
+void ShowroomChaseCamera::Start() {
+    SwitchCameraTarget(1);
+}
 
 void ShowroomChaseCamera::SwitchCameraTarget(int id) {
     if (id < 1 || id > static_cast<int>(cameraTaget.size())) {
@@ -20,7 +22,9 @@ void ShowroomChaseCamera::SwitchCameraTarget(int id) {
     target = cameraTaget[static_cast<size_t>(id - 1)];
 }
 
-void ShowroomChaseCamera::LateUpdate() { Follow(Time::DeltaTime()); }
+void ShowroomChaseCamera::LateUpdate() {
+    Follow(Time::DeltaTime());
+}
 
 void ShowroomChaseCamera::describe(Describer<ShowroomChaseCamera>& d) {
     d.base<ChaseCamera>();

@@ -9,7 +9,7 @@ namespace hh {
 
 class ShowroomChaseCamera : public ChaseCamera {
     HH_COMPONENT_AS(ShowroomChaseCamera, "SmoothFollowCSharpVehicles")
-public:
+  public:
     std::vector<Ref<GameObject>> cameraTaget;  // the vehicles it can follow
     // Follows cameraTaget[id - 1]; ids count from 1. An id outside the list logs a line and keeps the target.
     void SwitchCameraTarget(int id);

@@ -13,10 +13,10 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/UiImage.h"
 #include "engine/vehicle/VehicleController.h"
-#include "game/level/ResultsScreen.h"
 #include "game/level/LevelManager.h"
-#include "game/menus/CraneRig.h"
+#include "game/level/ResultsScreen.h"
 #include "game/menus/CraneParts.h"
+#include "game/menus/CraneRig.h"
 
 namespace hh {
 

@@ -33,13 +33,13 @@ class TruckRouteEvents : public Component {
     static constexpr float kCompleteDelay = 1.0f;  // from a full gauge to the completion
     static constexpr int kStarPoints = 20;
 
-    Ref<GameObject> FinalScript;  // the results screen, shown by a crash
-    Ref<GameObject> SideCamre;  // the crane's side camera
+    Ref<GameObject> FinalScript;     // the results screen, shown by a crash
+    Ref<GameObject> SideCamre;       // the crane's side camera
     Ref<GameObject> vehicleLuggage;  // the cargo on the truck's bed, shown once loaded
-    Ref<GameObject> myposition;  // a marker on the truck: where a checkpoint puts it
-    Ref<GameObject> midpoint;  // the crane yard sign, hidden as the loading starts
+    Ref<GameObject> myposition;      // a marker on the truck: where a checkpoint puts it
+    Ref<GameObject> midpoint;        // the crane yard sign, hidden as the loading starts
     Ref<AudioSource> sound;
-    int count = 0;  // checkpoints passed
+    int count = 0;        // checkpoints passed
     Ref<GameObject> tri;  // the star bonus feedback
     // The running level's truck, set when it is created.
     static inline Ref<TruckRouteEvents> instance;

@@ -3,9 +3,9 @@
 //
 //   interstitial->onAdClosed += [] { MainThreadDispatcher::Enqueue([] { ResumeGame(); }); };
 //
-// Handlers may be added from any thread, also while the event is being raised. The network raises an event only
-// while its ad object is alive, and stops between two handlers once one of them released the object; a handler
-// that throws is logged and the others still run.
+// Handlers may be added from any thread, also while the event is being raised. The network raises an event
+// only while its ad object is alive, and stops between two handlers once one of them released the object; a
+// handler that throws is logged and the others still run.
 #include <exception>
 #include <functional>
 #include <mutex>
@@ -18,7 +18,7 @@ namespace hh::ads {
 
 template <class... Args>
 class AdEvent {
-public:
+  public:
     using Handler = std::function<void(Args...)>;
 
     AdEvent() = default;
@@ -64,7 +64,7 @@ public:
         }
     }
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::vector<Handler> handlers_;
 };

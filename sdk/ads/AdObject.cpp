@@ -7,11 +7,17 @@ namespace hh::ads {
 AdObject::AdObject(AdFormat format, std::string adUnit, BannerPlacement placement)
     : slot_(AdsNetwork::Instance().CreateSlot(format, std::move(adUnit), placement, this)) {}
 
-AdObject::~AdObject() { Release(); }
+AdObject::~AdObject() {
+    Release();
+}
 
-void AdObject::StartLoad(const AdRequest& request) { AdsNetwork::Instance().Load(slot_, request); }
+void AdObject::StartLoad(const AdRequest& request) {
+    AdsNetwork::Instance().Load(slot_, request);
+}
 
-bool AdObject::LoadedNow() const { return AdsNetwork::Instance().IsLoaded(*slot_); }
+bool AdObject::LoadedNow() const {
+    return AdsNetwork::Instance().IsLoaded(*slot_);
+}
 
 void AdObject::Release() {
     if (detached_.exchange(true)) return;

@@ -11,7 +11,7 @@
 namespace hh::ads {
 
 class AdRequest {
-public:
+  public:
     // A key given twice keeps the last value.
     AdRequest& AddExtra(std::string key, std::string value);
     AdRequest& AddTestDevice(std::string deviceId);
@@ -19,7 +19,7 @@ public:
     const std::map<std::string, std::string>& extras() const { return extras_; }
     const std::vector<std::string>& testDevices() const { return testDevices_; }
 
-private:
+  private:
     std::map<std::string, std::string> extras_;
     std::vector<std::string> testDevices_;
 };

@@ -30,10 +30,14 @@ struct AdNotice {
 };
 
 class AdSlot {
-public:
+  public:
     AdSlot(uint64_t slotId, AdFormat slotFormat, std::string slotAdUnit, BannerPlacement slotPlacement,
            AdObject* owner)
-        : id(slotId), format(slotFormat), adUnit(std::move(slotAdUnit)), placement(slotPlacement), owner_(owner) {}
+        : id(slotId),
+          format(slotFormat),
+          adUnit(std::move(slotAdUnit)),
+          placement(slotPlacement),
+          owner_(owner) {}
     AdSlot(const AdSlot&) = delete;
     AdSlot& operator=(const AdSlot&) = delete;
 
@@ -54,7 +58,7 @@ public:
     // Called once by the owner before its events are destroyed; afterwards nothing reaches it.
     void Detach();
 
-private:
+  private:
     std::recursive_mutex deliveryMutex_;
     AdObject* owner_;  // guarded by deliveryMutex_
 };

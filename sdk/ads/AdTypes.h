@@ -1,6 +1,6 @@
 #pragma once
-// Plain values of the ads network: formats, sizes, positions, rewards, adapter states and the SDK-wide request
-// configuration.
+// Plain values of the ads network: formats, sizes, positions, rewards, adapter states and the SDK-wide
+// request configuration.
 #include <map>
 #include <string>
 
@@ -35,12 +35,13 @@ struct AdapterStatus {
 
 // What initialisation hands its completion callback: every mediation adapter by name.
 class InitializationStatus {
-public:
+  public:
     InitializationStatus() = default;
-    explicit InitializationStatus(std::map<std::string, AdapterStatus> adapters) : adapters_(std::move(adapters)) {}
+    explicit InitializationStatus(std::map<std::string, AdapterStatus> adapters)
+        : adapters_(std::move(adapters)) {}
     const std::map<std::string, AdapterStatus>& AdapterStatusMap() const { return adapters_; }
 
-private:
+  private:
     std::map<std::string, AdapterStatus> adapters_;
 };
 

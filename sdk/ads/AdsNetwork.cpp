@@ -63,10 +63,14 @@ std::map<std::string, AdapterStatus> AdsNetwork::DefaultAdapters() {
 
 bool AdsNetwork::ParseMode(std::string_view mode, Fill& fill, uint32_t& seed) {
     seed = 1;
-    if (mode == "fill") fill = Fill::Fill;
-    else if (mode == "nofill") fill = Fill::NoFill;
-    else if (mode == "slow") fill = Fill::Slow;
-    else if (mode == "random") fill = Fill::Random;
+    if (mode == "fill")
+        fill = Fill::Fill;
+    else if (mode == "nofill")
+        fill = Fill::NoFill;
+    else if (mode == "slow")
+        fill = Fill::Slow;
+    else if (mode == "random")
+        fill = Fill::Random;
     else if (mode.starts_with("random:")) {
         std::string_view digits = mode.substr(7);
         if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) return false;
@@ -89,8 +93,8 @@ bool AdsNetwork::SetMode(std::string_view mode) {
     Fill fill;
     uint32_t seed;
     if (!ParseMode(mode, fill, seed)) {
-        Log::Warning("ads: mode '" + std::string(mode) + "' is not one of fill, nofill, slow, random[:SEED]; kept " +
-                     this->mode());
+        Log::Warning("ads: mode '" + std::string(mode) +
+                     "' is not one of fill, nofill, slow, random[:SEED]; kept " + this->mode());
         return false;
     }
     std::lock_guard lock(mutex_);
@@ -103,10 +107,14 @@ bool AdsNetwork::SetMode(std::string_view mode) {
 std::string AdsNetwork::mode() const {
     std::lock_guard lock(mutex_);
     switch (fill_) {
-        case Fill::Fill: return "fill";
-        case Fill::NoFill: return "nofill";
-        case Fill::Slow: return "slow";
-        case Fill::Random: return "random:" + std::to_string(seed_);
+        case Fill::Fill:
+            return "fill";
+        case Fill::NoFill:
+            return "nofill";
+        case Fill::Slow:
+            return "slow";
+        case Fill::Random:
+            return "random:" + std::to_string(seed_);
     }
     return "fill";
 }
@@ -133,7 +141,9 @@ void AdsNetwork::Settle() {
     idle_.wait(lock, [this] { return !running_ && !Due(); });
 }
 
-bool AdsNetwork::Due() const { return !jobs_.empty() && jobs_.top().due <= now_ + kClockSlack; }
+bool AdsNetwork::Due() const {
+    return !jobs_.empty() && jobs_.top().due <= now_ + kClockSlack;
+}
 
 void AdsNetwork::Post(double delay, std::function<void()> run) {
     jobs_.push(Job{now_ + delay, nextSeq_++, std::move(run)});
@@ -262,8 +272,9 @@ void AdsNetwork::Load(const std::shared_ptr<AdSlot>& slot, const AdRequest& requ
         failure = kInvalidAdUnitMessage;
     }
 
-    requests_.push_back(RequestRecord{slot->format, slot->adUnit, slot->id, request.extras(), request.testDevices(),
-                                      configuration_.tagForChildDirectedTreatment, fills});
+    requests_.push_back(RequestRecord{slot->format, slot->adUnit, slot->id, request.extras(),
+                                      request.testDevices(), configuration_.tagForChildDirectedTreatment,
+                                      fills});
     slot->state = AdLoadState::Loading;
     const uint64_t generation = ++slot->loadGeneration;
 
@@ -290,7 +301,8 @@ void AdsNetwork::SetBannerHidden(AdSlot& slot, bool hidden) {
     std::lock_guard lock(mutex_);
     if (slot.released || slot.hidden == hidden) return;
     slot.hidden = hidden;
-    if (!hidden && slot.state == AdLoadState::Loaded) shows_.push_back(ShowRecord{slot.format, slot.adUnit, slot.id});
+    if (!hidden && slot.state == AdLoadState::Loaded)
+        shows_.push_back(ShowRecord{slot.format, slot.adUnit, slot.id});
 }
 
 void AdsNetwork::ShowFullScreen(const std::shared_ptr<AdSlot>& slot) {
@@ -298,11 +310,15 @@ void AdsNetwork::ShowFullScreen(const std::shared_ptr<AdSlot>& slot) {
     if (slot->released) return;
     const bool rewarded = slot->format == AdFormat::Rewarded;
     const char* problem = nullptr;
-    if (slot->state != AdLoadState::Loaded) problem = kNotReadyMessage;
-    else if (fullScreen_) problem = kAlreadyShowingMessage;
+    if (slot->state != AdLoadState::Loaded)
+        problem = kNotReadyMessage;
+    else if (fullScreen_)
+        problem = kAlreadyShowingMessage;
     if (problem) {
-        if (rewarded) Notify(slot, AdNotice{AdNotice::Kind::FailedToShow, problem, {}});
-        else Log::Warning(std::string("ads: interstitial ") + slot->adUnit + " not shown: " + problem);
+        if (rewarded)
+            Notify(slot, AdNotice{AdNotice::Kind::FailedToShow, problem, {}});
+        else
+            Log::Warning(std::string("ads: interstitial ") + slot->adUnit + " not shown: " + problem);
         return;
     }
     slot->state = AdLoadState::Shown;  // a full-screen ad shows once
@@ -401,7 +417,8 @@ void AdsNetwork::Tick(float unscaledStep, float autoCloseDelay) {
     if (!fullScreen_ || !(unscaledStep > 0.0f)) return;
     FullScreen& f = *fullScreen_;
     f.elapsed += unscaledStep;
-    if (f.slot->format == AdFormat::Rewarded && !f.rewardEarned && f.elapsed + kClockSlack >= kRewardedLength) {
+    if (f.slot->format == AdFormat::Rewarded && !f.rewardEarned &&
+        f.elapsed + kClockSlack >= kRewardedLength) {
         f.rewardEarned = true;
         Notify(f.slot, AdNotice{AdNotice::Kind::EarnedReward, "", kVideoReward});
     }

@@ -69,14 +69,15 @@ struct FullScreenAdState {
     uint64_t adId = 0;
     AdFormat format = AdFormat::Interstitial;
     std::string adUnit;
-    float elapsed = 0.0f;       // frame seconds since it was shown
-    float secondsLeft = 0.0f;   // of its countdown (reward for rewarded videos, close button for interstitials)
-    bool closable = false;      // the close button is there
+    float elapsed = 0.0f;  // frame seconds since it was shown
+    float secondsLeft =
+        0.0f;               // of its countdown (reward for rewarded videos, close button for interstitials)
+    bool closable = false;  // the close button is there
     bool rewardEarned = false;  // rewarded videos
 };
 
 class AdsNetwork {
-public:
+  public:
     static constexpr double kLoadLatency = 0.3;
     static constexpr double kSlowLatency = 3.0;
     static constexpr double kInitLatency = 0.1;
@@ -146,14 +147,15 @@ public:
     void Reset();
 
     // ---- used by the ad objects
-    std::shared_ptr<AdSlot> CreateSlot(AdFormat format, std::string adUnit, BannerPlacement placement, AdObject* owner);
+    std::shared_ptr<AdSlot> CreateSlot(AdFormat format, std::string adUnit, BannerPlacement placement,
+                                       AdObject* owner);
     void Load(const std::shared_ptr<AdSlot>& slot, const AdRequest& request);
     bool IsLoaded(const AdSlot& slot) const;
     void SetBannerHidden(AdSlot& slot, bool hidden);
     void ShowFullScreen(const std::shared_ptr<AdSlot>& slot);
     void Release(const std::shared_ptr<AdSlot>& slot);
 
-private:
+  private:
     AdsNetwork();
 
     enum class Fill { Fill, NoFill, Slow, Random };
@@ -163,7 +165,9 @@ private:
         std::function<void()> run;
     };
     struct Later {
-        bool operator()(const Job& a, const Job& b) const { return a.due != b.due ? a.due > b.due : a.seq > b.seq; }
+        bool operator()(const Job& a, const Job& b) const {
+            return a.due != b.due ? a.due > b.due : a.seq > b.seq;
+        }
     };
     struct FullScreen {
         std::shared_ptr<AdSlot> slot;
@@ -173,8 +177,8 @@ private:
 
     static bool ParseMode(std::string_view mode, Fill& fill, uint32_t& seed);
     static std::map<std::string, AdapterStatus> DefaultAdapters();
-    bool Due() const;  // a job is due; mutex held
-    void Post(double delay, std::function<void()> run);      // mutex held
+    bool Due() const;                                                   // a job is due; mutex held
+    void Post(double delay, std::function<void()> run);                 // mutex held
     void Notify(const std::shared_ptr<AdSlot>& slot, AdNotice notice);  // raised now; mutex held
     void CloseLocked();
     bool ClosableLocked() const;

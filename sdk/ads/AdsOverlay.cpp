@@ -21,14 +21,22 @@ constexpr Color kBannerEdge = Color::Bytes(26, 115, 232);
 
 Vec2 AnchorOf(AdPosition position) {
     switch (position) {
-        case AdPosition::Top: return {0.5f, 1.0f};
-        case AdPosition::Bottom: return {0.5f, 0.0f};
-        case AdPosition::TopLeft: return {0.0f, 1.0f};
-        case AdPosition::TopRight: return {1.0f, 1.0f};
-        case AdPosition::BottomLeft: return {0.0f, 0.0f};
-        case AdPosition::BottomRight: return {1.0f, 0.0f};
-        case AdPosition::Center: return {0.5f, 0.5f};
-        case AdPosition::Custom: return {0.0f, 1.0f};
+        case AdPosition::Top:
+            return {0.5f, 1.0f};
+        case AdPosition::Bottom:
+            return {0.5f, 0.0f};
+        case AdPosition::TopLeft:
+            return {0.0f, 1.0f};
+        case AdPosition::TopRight:
+            return {1.0f, 1.0f};
+        case AdPosition::BottomLeft:
+            return {0.0f, 0.0f};
+        case AdPosition::BottomRight:
+            return {1.0f, 0.0f};
+        case AdPosition::Center:
+            return {0.5f, 0.5f};
+        case AdPosition::Custom:
+            return {0.0f, 1.0f};
     }
     return {0.5f, 1.0f};
 }
@@ -54,8 +62,8 @@ GameObject* AdsOverlay::MakeBanner(GameObject& canvas, const BannerOnScreen& ban
                               ? Vec2{p.customX * kCanvasUnitsPerDp, -p.customY * kCanvasUnitsPerDp}
                               : Vec2{0.0f, 0.0f};
     const bool rectangle = p.size == AdSize::MediumRectangle();
-    GameObject* object = sdkui::Node(canvas, rectangle ? "MediumRectangle" : "Banner", AnchorOf(p.position),
-                                     position, size);
+    GameObject* object =
+        sdkui::Node(canvas, rectangle ? "MediumRectangle" : "Banner", AnchorOf(p.position), position, size);
     sdkui::Paint(*object, kBannerEdge);
     const uint64_t id = banner.adId;
     object->AddComponent<Button>()->clicked.AddListener([id] { AdsNetwork::Instance().ClickBanner(id); });
@@ -72,26 +80,29 @@ void AdsOverlay::MakeFullScreen(GameObject& canvas, const FullScreenAdState& ad)
     GameObject* root = sdkui::Fill(canvas, "FullScreenAd");
     sdkui::Paint(*root, kAdBackground);  // opaque and catching the pointer: nothing under it can be clicked
 
-    sdkui::Label(*sdkui::Node(*root, "Title", {0.5f, 1.0f}, {0.0f, -70.0f}, {900.0f, 60.0f}), "Test Ad", 46.0f,
-                 Color::White(), TextAnchor::MiddleCenter, true);
+    sdkui::Label(*sdkui::Node(*root, "Title", {0.5f, 1.0f}, {0.0f, -70.0f}, {900.0f, 60.0f}), "Test Ad",
+                 46.0f, Color::White(), TextAnchor::MiddleCenter, true);
     sdkui::Label(*sdkui::Node(*root, "Kind", {0.5f, 1.0f}, {0.0f, -130.0f}, {900.0f, 40.0f}),
                  std::string(rewarded ? "Rewarded video" : "Interstitial") + "  |  " + ad.adUnit, 24.0f,
                  Color::Bytes(190, 198, 210));
     GameObject* creative = sdkui::Node(*root, "Creative", {0.5f, 0.5f}, {0.0f, 0.0f}, {760.0f, 300.0f});
     sdkui::Paint(*creative, sdkui::kAccent, UiSprite::RoundedRect, 24.0f);
-    sdkui::Label(*sdkui::Fill(*creative, "Label"),
-                 rewarded ? "Harbor Ads\nWatch to the end to earn your reward" : "Harbor Ads\nThis is a test ad",
-                 36.0f, Color::White(), TextAnchor::MiddleCenter, true);
+    sdkui::Label(
+        *sdkui::Fill(*creative, "Label"),
+        rewarded ? "Harbor Ads\nWatch to the end to earn your reward" : "Harbor Ads\nThis is a test ad",
+        36.0f, Color::White(), TextAnchor::MiddleCenter, true);
 
-    countdown_ = sdkui::Label(*sdkui::Node(*root, "Countdown", {0.0f, 1.0f}, {32.0f, -32.0f}, {400.0f, 50.0f}),
-                              "", 30.0f, Color::White(), TextAnchor::MiddleLeft, true);
+    countdown_ =
+        sdkui::Label(*sdkui::Node(*root, "Countdown", {0.0f, 1.0f}, {32.0f, -32.0f}, {400.0f, 50.0f}), "",
+                     30.0f, Color::White(), TextAnchor::MiddleLeft, true);
 
     if (!rewarded)
-        sdkui::MakeButton(*root, "LearnMoreButton", "Learn more", {0.5f, 0.0f}, {0.0f, 70.0f}, {340.0f, 84.0f},
-                          Color::White(), sdkui::kAccent, [] { AdsNetwork::Instance().ClickFullScreenAd(); });
+        sdkui::MakeButton(*root, "LearnMoreButton", "Learn more", {0.5f, 0.0f}, {0.0f, 70.0f},
+                          {340.0f, 84.0f}, Color::White(), sdkui::kAccent,
+                          [] { AdsNetwork::Instance().ClickFullScreenAd(); });
 
-    Button* close = sdkui::MakeButton(*root, "CloseButton", "", {1.0f, 1.0f}, {-28.0f, -28.0f}, {80.0f, 80.0f},
-                                      Color::Bytes(240, 240, 240), sdkui::kInk,
+    Button* close = sdkui::MakeButton(*root, "CloseButton", "", {1.0f, 1.0f}, {-28.0f, -28.0f},
+                                      {80.0f, 80.0f}, Color::Bytes(240, 240, 240), sdkui::kInk,
                                       [] { AdsNetwork::Instance().CloseFullScreenAd(); });
     close->GetComponent<UiImage>()->sprite = UiSprite::Circle;
     GameObject* icon = sdkui::Fill(close->gameObject(), "Icon");
@@ -139,7 +150,8 @@ void AdsOverlay::Sync(Runtime& runtime) {
     if (!fullScreen) return;
     if (!fullScreen_) MakeFullScreen(*canvas, *fullScreen);
     if (countdown_) countdown_->text = CountdownText(*fullScreen);
-    if (closeButton_ && closeButton_->activeSelf() != fullScreen->closable) closeButton_->SetActive(fullScreen->closable);
+    if (closeButton_ && closeButton_->activeSelf() != fullScreen->closable)
+        closeButton_->SetActive(fullScreen->closable);
 }
 
 }  // namespace hh::ads

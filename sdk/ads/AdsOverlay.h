@@ -25,14 +25,14 @@ struct BannerOnScreen;
 struct FullScreenAdState;
 
 class AdsOverlay {
-public:
+  public:
     static constexpr const char* kCanvasName = "AdsCanvas";
     // Banner sizes are in dp; a landscape phone is about 360 dp tall, our canvas 720 units.
     static constexpr float kCanvasUnitsPerDp = 2.0f;
 
     void Sync(Runtime& runtime);
 
-private:
+  private:
     GameObject* CanvasObject(Runtime& runtime);
     GameObject* MakeBanner(GameObject& canvas, const BannerOnScreen& banner);
     void MakeFullScreen(GameObject& canvas, const FullScreenAdState& ad);

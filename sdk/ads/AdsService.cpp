@@ -15,7 +15,9 @@ AdsService::AdsService(AdsServiceOptions options) : options_(std::move(options))
     AdsNetwork::Instance().SetMode(options_.mode);
 }
 
-AdsService::~AdsService() { MainThreadDispatcher::Clear(); }
+AdsService::~AdsService() {
+    MainThreadDispatcher::Clear();
+}
 
 void AdsService::Input(Runtime& runtime) {
     AdsNetwork& network = AdsNetwork::Instance();

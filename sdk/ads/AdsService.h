@@ -3,7 +3,8 @@
 //   1. waits until the network's thread has raised every event that is due (loads that finished, opening,
 //      reward and closed events of the last frame) — so a headless run sees them in a fixed frame;
 //   2. runs the work MainThreadDispatcher collected (on the main thread, the frame after the event);
-//   3. advances the full-screen ad by the frame's unscaled step (countdown, reward, close button, auto-close);
+//   3. advances the full-screen ad by the frame's unscaled step (countdown, reward, close button,
+//   auto-close);
 //   4. advances the network's clock by the same step; what falls due is raised on the network's thread while
 //      this frame runs;
 //   5. brings the ads' widgets (AdsOverlay) in line with the network.
@@ -28,7 +29,7 @@ struct AdsServiceOptions {
 };
 
 class AdsService : public Service {
-public:
+  public:
     static constexpr float kHeadlessAutoClose = 1.0f;
 
     explicit AdsService(AdsServiceOptions options = {});
@@ -40,7 +41,7 @@ public:
 
     const AdsServiceOptions& options() const { return options_; }
 
-private:
+  private:
     AdsServiceOptions options_;
     AdsOverlay overlay_;
 };

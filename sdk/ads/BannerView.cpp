@@ -16,17 +16,27 @@ BannerView::BannerView(std::string adUnit, AdSize size, int x, int y)
       size_(size),
       position_(AdPosition::Custom) {}
 
-BannerView::~BannerView() { Release(); }
+BannerView::~BannerView() {
+    Release();
+}
 
-void BannerView::LoadAd(const AdRequest& request) { StartLoad(request); }
-void BannerView::Show() { AdsNetwork::Instance().SetBannerHidden(*slot_, false); }
-void BannerView::Hide() { AdsNetwork::Instance().SetBannerHidden(*slot_, true); }
-void BannerView::Destroy() { Release(); }
+void BannerView::LoadAd(const AdRequest& request) {
+    StartLoad(request);
+}
+void BannerView::Show() {
+    AdsNetwork::Instance().SetBannerHidden(*slot_, false);
+}
+void BannerView::Hide() {
+    AdsNetwork::Instance().SetBannerHidden(*slot_, true);
+}
+void BannerView::Destroy() {
+    Release();
+}
 
 bool BannerView::IsVisible() const {
     const auto banners = AdsNetwork::Instance().VisibleBanners();
-    return std::any_of(banners.begin(), banners.end(), [this](const BannerOnScreen& b) { return b.adId == id(); });
+    return std::any_of(banners.begin(), banners.end(),
+                       [this](const BannerOnScreen& b) { return b.adId == id(); });
 }
-
 
 }  // namespace hh::ads

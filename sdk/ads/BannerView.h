@@ -13,12 +13,11 @@
 namespace hh::ads {
 
 class BannerView : public StandardAdObject {
-public:
+  public:
     BannerView(std::string adUnit, AdSize size, AdPosition position);
     // AdPosition::Custom at (x, y) dp from the top-left corner of the screen.
     BannerView(std::string adUnit, AdSize size, int x, int y);
     ~BannerView() override;
-
 
     void LoadAd(const AdRequest& request);
     void Show();
@@ -32,8 +31,7 @@ public:
     // Loaded, not hidden and not released: on screen now.
     bool IsVisible() const;
 
-
-private:
+  private:
     AdSize size_;
     AdPosition position_;
 };

@@ -1,7 +1,7 @@
 #pragma once
 // A full-screen ad shown between screens. Show puts it over the game; its close button appears after 2 s
-// (AdsNetwork::kInterstitialCloseAfter) and closing raises onAdClosed. An interstitial shows once: after Show,
-// IsLoaded is false until it loads again.
+// (AdsNetwork::kInterstitialCloseAfter) and closing raises onAdClosed. An interstitial shows once: after
+// Show, IsLoaded is false until it loads again.
 //
 //   interstitial = std::make_unique<InterstitialAd>(adUnit);
 //   interstitial->onAdClosed += [this] { MainThreadDispatcher::Enqueue([this] { Resume(); }); };
@@ -15,10 +15,9 @@
 namespace hh::ads {
 
 class InterstitialAd : public StandardAdObject {
-public:
+  public:
     explicit InterstitialAd(std::string adUnit);
     ~InterstitialAd() override;
-
 
     void Load(const AdRequest& request);
     bool IsLoaded() const { return LoadedNow(); }
@@ -26,7 +25,6 @@ public:
     void Show();
     // Released; if it is on screen it disappears without a closed event.
     void Destroy();
-
 };
 
 }  // namespace hh::ads

@@ -1,6 +1,6 @@
 #pragma once
-// The ads network's main-thread executor. Ad events arrive on the network's thread; a handler that changes game
-// state hands the work over here:
+// The ads network's main-thread executor. Ad events arrive on the network's thread; a handler that changes
+// game state hands the work over here:
 //
 //   rewardedAd->onUserEarnedReward += [this](const Reward&) {
 //       MainThreadDispatcher::Enqueue([this] { onRewardedAdComplete(); });
@@ -15,7 +15,7 @@
 namespace hh::ads {
 
 class MainThreadDispatcher {
-public:
+  public:
     static void Enqueue(std::function<void()> action);
     // Runs what was queued before this call; actions queued meanwhile wait for the next call.
     static void RunPending();

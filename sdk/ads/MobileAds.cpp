@@ -10,8 +10,14 @@ void MobileAds::Initialize(std::function<void(const InitializationStatus&)> onCo
 void MobileAds::SetRequestConfiguration(const RequestConfiguration& configuration) {
     AdsNetwork::Instance().SetRequestConfiguration(configuration);
 }
-RequestConfiguration MobileAds::GetRequestConfiguration() { return AdsNetwork::Instance().requestConfiguration(); }
-void MobileAds::SetAppPauseOnFullScreenAd(bool pause) { AdsNetwork::Instance().SetAppPauseOnFullScreenAd(pause); }
-bool MobileAds::AppPauseOnFullScreenAd() { return AdsNetwork::Instance().appPauseOnFullScreenAd(); }
+RequestConfiguration MobileAds::GetRequestConfiguration() {
+    return AdsNetwork::Instance().requestConfiguration();
+}
+void MobileAds::SetAppPauseOnFullScreenAd(bool pause) {
+    AdsNetwork::Instance().SetAppPauseOnFullScreenAd(pause);
+}
+bool MobileAds::AppPauseOnFullScreenAd() {
+    return AdsNetwork::Instance().appPauseOnFullScreenAd();
+}
 
 }  // namespace hh::ads

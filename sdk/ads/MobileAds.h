@@ -15,7 +15,7 @@
 namespace hh::ads {
 
 class MobileAds {
-public:
+  public:
     // The callback runs once on the network's thread, shortly after the call, with every adapter's state.
     static void Initialize(std::function<void(const InitializationStatus&)> onComplete);
     static void SetRequestConfiguration(const RequestConfiguration& configuration);

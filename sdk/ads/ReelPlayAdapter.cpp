@@ -4,7 +4,11 @@
 
 namespace hh::ads {
 
-void ReelPlayAdapter::SetConsent(bool consentGiven) { AdsNetwork::Instance().SetVideoAdapterConsent(consentGiven); }
-std::optional<bool> ReelPlayAdapter::Consent() { return AdsNetwork::Instance().videoAdapterConsent(); }
+void ReelPlayAdapter::SetConsent(bool consentGiven) {
+    AdsNetwork::Instance().SetVideoAdapterConsent(consentGiven);
+}
+std::optional<bool> ReelPlayAdapter::Consent() {
+    return AdsNetwork::Instance().videoAdapterConsent();
+}
 
 }  // namespace hh::ads

@@ -6,7 +6,7 @@
 namespace hh::ads {
 
 class ReelPlayAdapter {
-public:
+  public:
     static constexpr const char* kAdapterName = "ReelPlayMediationAdapter";
 
     static void SetConsent(bool consentGiven);

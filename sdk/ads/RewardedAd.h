@@ -15,7 +15,7 @@
 namespace hh::ads {
 
 class RewardedAd : public AdObject {
-public:
+  public:
     explicit RewardedAd(std::string adUnit);
     ~RewardedAd() override;
 
@@ -32,7 +32,7 @@ public:
     // Released (as when the object is dropped); if it is on screen it disappears without further events.
     void Destroy();
 
-protected:
+  protected:
     void Raise(const AdNotice& notice, const std::function<bool()>& alive) override;
 };
 

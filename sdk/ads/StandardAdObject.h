@@ -9,14 +9,14 @@
 namespace hh::ads {
 
 class StandardAdObject : public AdObject {
-public:
+  public:
     AdEvent<> onAdLoaded;
     AdEvent<const std::string&> onAdFailedToLoad;  // the network's message
     AdEvent<> onAdOpening;
     AdEvent<> onAdClosed;
     AdEvent<> onAdLeavingApplication;
 
-protected:
+  protected:
     using AdObject::AdObject;
     void Raise(const AdNotice& notice, const std::function<bool()>& alive) override;
 };

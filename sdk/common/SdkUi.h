@@ -37,7 +37,8 @@ inline constexpr Color kBackdrop = Color(0.0f, 0.0f, 0.0f, 0.6f);
 // The root canvas named `name`: found among the surviving objects, or made (and marked to survive).
 GameObject* RootCanvas(Runtime& runtime, const std::string& name, int sortingOrder);
 
-// A child with a RectTransform anchored at `anchor` (0..1 of the parent, also its pivot) offset by `position`.
+// A child with a RectTransform anchored at `anchor` (0..1 of the parent, also its pivot) offset by
+// `position`.
 GameObject* Node(GameObject& parent, const std::string& name, Vec2 anchor, Vec2 position, Vec2 size);
 // A child filling its parent.
 GameObject* Fill(GameObject& parent, const std::string& name);

@@ -11,7 +11,8 @@ GameObject* ConsentCanvas::OpenDialog(Runtime& runtime, const std::string& name,
     GameObject* canvas = RootCanvas(runtime, kName, kConsentCanvasOrder);
     GameObject* dialog = Fill(*canvas, name);
     Paint(*dialog, kBackdrop);  // catches the pointer: the game behind waits for the dialog
-    Paint(*Node(*dialog, "Panel", {0.5f, 0.5f}, {0.0f, 0.0f}, panelSize), kPanel, UiSprite::RoundedRect, 24.0f)
+    Paint(*Node(*dialog, "Panel", {0.5f, 0.5f}, {0.0f, 0.0f}, panelSize), kPanel, UiSprite::RoundedRect,
+          24.0f)
         ->shadow = true;
     return dialog;
 }

@@ -13,7 +13,7 @@ class Runtime;
 namespace hh::consent {
 
 class ConsentCanvas {
-public:
+  public:
     static constexpr const char* kName = "ConsentCanvas";
 
     // ConsentCanvas/<name>: the backdrop filling the screen, with a panel of `panelSize` at its centre. The

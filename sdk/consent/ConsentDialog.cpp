@@ -36,7 +36,8 @@ struct SectionToggle {
     bool initialValue;
 };
 
-void CloseAndStore(const std::shared_ptr<ConsentDialogHandle::State>& state, const std::vector<SectionToggle>& toggles) {
+void CloseAndStore(const std::shared_ptr<ConsentDialogHandle::State>& state,
+                   const std::vector<SectionToggle>& toggles) {
     if (state->closed) return;  // a second click queued in the same frame
     for (const auto& s : toggles) ConsentStore::Store(s.id, s.toggle ? s.toggle->isOn() : s.initialValue);
     state->closed = true;
@@ -49,8 +50,8 @@ ConsentDialog& ConsentDialog::AddSection(ConsentSection section) {
     const bool taken = std::any_of(sections_.begin(), sections_.end(),
                                    [&](const ConsentSection& s) { return s.id == section.id; });
     if (section.id.empty() || taken) {
-        Log::Warning("consent: section '" + section.id + "' " + (taken ? "is already in the dialog" : "has no id") +
-                     "; left out");
+        Log::Warning("consent: section '" + section.id + "' " +
+                     (taken ? "is already in the dialog" : "has no id") + "; left out");
         return *this;
     }
     sections_.push_back(std::move(section));
@@ -63,7 +64,9 @@ ConsentDialog& ConsentDialog::AddPrivacyPolicyLink(std::string address, std::str
     return *this;
 }
 
-bool ConsentDialog::IsShowing() { return ConsentCanvas::Showing(kObjectName); }
+bool ConsentDialog::IsShowing() {
+    return ConsentCanvas::Showing(kObjectName);
+}
 
 ConsentDialogHandle ConsentDialog::Show() const {
     Runtime* runtime = Runtime::Current();
@@ -85,8 +88,8 @@ ConsentDialogHandle ConsentDialog::Show() const {
     state->object = dialog;
 
     float y = height * 0.5f;  // the top edge of what comes next, from the panel's centre
-    Label(*Node(*dialog, "Title", {0.5f, 0.5f}, {0.0f, y - 60.0f}, {kPanelWidth - 80.0f, 60.0f}), kTitle, 40.0f,
-          kInk, TextAnchor::MiddleCenter, true);
+    Label(*Node(*dialog, "Title", {0.5f, 0.5f}, {0.0f, y - 60.0f}, {kPanelWidth - 80.0f, 60.0f}), kTitle,
+          40.0f, kInk, TextAnchor::MiddleCenter, true);
     y -= kTitleBlock;
 
     std::vector<SectionToggle> toggles;
@@ -96,8 +99,8 @@ ConsentDialogHandle ConsentDialog::Show() const {
                                {kPanelWidth - 80.0f, kSectionHeight - 10.0f});
         Label(*Node(*row, "Title", {0.0f, 1.0f}, {0.0f, 0.0f}, {740.0f, 44.0f}), s.title, 30.0f, kInk,
               TextAnchor::MiddleLeft, true);
-        Label(*Node(*row, "Description", {0.0f, 1.0f}, {0.0f, -48.0f}, {740.0f, 110.0f}), s.description, 21.0f,
-              kMutedInk, TextAnchor::UpperLeft);
+        Label(*Node(*row, "Description", {0.0f, 1.0f}, {0.0f, -48.0f}, {740.0f, 110.0f}), s.description,
+              21.0f, kMutedInk, TextAnchor::UpperLeft);
 
         // The box is grey; the blue check shows while the toggle is on.
         GameObject* box = Node(*row, "Toggle", {1.0f, 0.5f}, {0.0f, 0.0f}, {80.0f, 80.0f});
@@ -115,7 +118,8 @@ ConsentDialogHandle ConsentDialog::Show() const {
 
     if (!links_.empty()) {
         GameObject* links = Node(*dialog, "Links", {0.5f, 0.5f}, {0.0f, 0.0f}, {kPanelWidth, height});
-        Label(*Node(*links, "Header", {0.5f, 0.5f}, {0.0f, y - kLinksHeader * 0.5f}, {kPanelWidth - 80.0f, 40.0f}),
+        Label(*Node(*links, "Header", {0.5f, 0.5f}, {0.0f, y - kLinksHeader * 0.5f},
+                    {kPanelWidth - 80.0f, 40.0f}),
               "Privacy policies", 24.0f, kMutedInk, TextAnchor::MiddleLeft, true);
         y -= kLinksHeader;
         for (size_t i = 0; i < links_.size(); ++i) {

@@ -10,8 +10,8 @@
 //
 // Made of engine widgets under the surviving root "ConsentCanvas":
 //   ConsentCanvas/ConsentDialog/Sections/<id>/Toggle   one per section, flipped by a click
-//   ConsentCanvas/ConsentDialog/Links/Link1 .. LinkN   open the policies in the browser (Application::OpenURL)
-//   ConsentCanvas/ConsentDialog/CloseButton            stores the answers and closes
+//   ConsentCanvas/ConsentDialog/Links/Link1 .. LinkN   open the policies in the browser
+//   (Application::OpenURL) ConsentCanvas/ConsentDialog/CloseButton            stores the answers and closes
 // Main thread only.
 #include <string>
 #include <vector>
@@ -28,7 +28,7 @@ struct ConsentSection {
 };
 
 class ConsentDialog {
-public:
+  public:
     static constexpr const char* kObjectName = "ConsentDialog";
     static constexpr const char* kTitle = "Privacy Settings";
 
@@ -45,7 +45,7 @@ public:
 
     const std::vector<ConsentSection>& sections() const { return sections_; }
 
-private:
+  private:
     struct Link {
         std::string address;
         std::string label;

@@ -21,7 +21,7 @@ class GameObject;
 namespace hh::consent {
 
 class ConsentDialogHandle {
-public:
+  public:
     struct State {
         bool closed = false;
         Ref<GameObject> object;
@@ -35,7 +35,7 @@ public:
         return until([state = state_] { return ConsentDialogHandle(state).closed(); });
     }
 
-private:
+  private:
     std::shared_ptr<State> state_;
 };
 

@@ -9,9 +9,12 @@ namespace hh::consent {
 
 const char* ConsentAnswerName(ConsentAnswer answer) {
     switch (answer) {
-        case ConsentAnswer::NotAnswered: return "not answered";
-        case ConsentAnswer::No: return "no";
-        case ConsentAnswer::Yes: return "yes";
+        case ConsentAnswer::NotAnswered:
+            return "not answered";
+        case ConsentAnswer::No:
+            return "no";
+        case ConsentAnswer::Yes:
+            return "yes";
     }
     return "?";
 }
@@ -21,8 +24,8 @@ namespace {
 PrefsStore* StoreFor(std::string_view call) {
     PrefsStore* store = PlayerPrefs::Current();
     if (!store)
-        Log::WarningOnce("consent: no store",
-                         std::string("consent: ") + std::string(call) + " with no preferences store; answers are not kept");
+        Log::WarningOnce("consent: no store", std::string("consent: ") + std::string(call) +
+                                                  " with no preferences store; answers are not kept");
     return store;
 }
 
@@ -37,7 +40,8 @@ ConsentAnswer ConsentStore::Answer(std::string_view sectionId) {
     if (*stored == kNo) return ConsentAnswer::No;
     const std::string id(sectionId);
     Log::WarningOnce("consent: bad answer " + id, "consent: stored answer " + std::to_string(*stored) +
-                                                      " for section '" + id + "' is not 0 or 1; read as not answered");
+                                                      " for section '" + id +
+                                                      "' is not 0 or 1; read as not answered");
     return ConsentAnswer::NotAnswered;
 }
 

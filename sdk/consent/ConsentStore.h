@@ -1,9 +1,9 @@
 #pragma once
-// Where the consent dialogs keep their answers: the preferences store's own consent table (one row per section
-// id, 0 for no and 1 for yes), apart from the game's keys. Main thread only, like the store.
+// Where the consent dialogs keep their answers: the preferences store's own consent table (one row per
+// section id, 0 for no and 1 for yes), apart from the game's keys. Main thread only, like the store.
 //
-// With no store installed (PlayerPrefs::Current() is null) every section reads as not answered and answers are
-// dropped; the first such call logs one line.
+// With no store installed (PlayerPrefs::Current() is null) every section reads as not answered and answers
+// are dropped; the first such call logs one line.
 #include <string_view>
 
 #include "sdk/consent/ConsentAnswer.h"
@@ -11,7 +11,7 @@
 namespace hh::consent {
 
 class ConsentStore {
-public:
+  public:
     static constexpr int kNo = 0;
     static constexpr int kYes = 1;
 

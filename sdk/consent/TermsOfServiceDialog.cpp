@@ -15,7 +15,8 @@ namespace hh::consent {
 namespace {
 
 constexpr const char* kBody =
-    "Before you start, please read our Terms of Service and Privacy Policy. By tapping Accept you agree to them.";
+    "Before you start, please read our Terms of Service and Privacy Policy. By tapping Accept you agree to "
+    "them.";
 
 struct TermsState {
     bool closed = false;
@@ -41,7 +42,9 @@ void Accept(const std::shared_ptr<TermsState>& state) {
 TermsOfServiceDialog::TermsOfServiceDialog(std::string termsLink, std::string privacyLink)
     : termsLink_(std::move(termsLink)), privacyLink_(std::move(privacyLink)) {}
 
-bool TermsOfServiceDialog::IsShowing() { return ConsentCanvas::Showing(kObjectName); }
+bool TermsOfServiceDialog::IsShowing() {
+    return ConsentCanvas::Showing(kObjectName);
+}
 
 bool TermsOfServiceDialog::Show(std::function<void()> onClosed) {
     Runtime* runtime = Runtime::Current();

@@ -7,7 +7,8 @@
 //
 // The dialog is made of engine widgets under the surviving root "ConsentCanvas", so it stays through scene
 // loads and the scenario runner can press its buttons:
-//   ConsentCanvas/TermsDialog/TermsLink, ConsentCanvas/TermsDialog/PrivacyLink, ConsentCanvas/TermsDialog/AcceptButton
+//   ConsentCanvas/TermsDialog/TermsLink, ConsentCanvas/TermsDialog/PrivacyLink,
+//   ConsentCanvas/TermsDialog/AcceptButton
 // Main thread only.
 #include <functional>
 #include <string>
@@ -15,21 +16,21 @@
 namespace hh::consent {
 
 class TermsOfServiceDialog {
-public:
+  public:
     static constexpr const char* kObjectName = "TermsDialog";
     static constexpr const char* kTitle = "Terms of Service";
 
     TermsOfServiceDialog(std::string termsLink, std::string privacyLink);
 
     // Puts the dialog up. `onClosed` runs once, on the main thread at the update step after the Accept click,
-    // once the dialog is gone. False (one line logged, nothing shown) when a terms dialog is already up or there
-    // is no runtime.
+    // once the dialog is gone. False (one line logged, nothing shown) when a terms dialog is already up or
+    // there is no runtime.
     bool Show(std::function<void()> onClosed);
 
     // A terms dialog is on screen.
     static bool IsShowing();
 
-private:
+  private:
     std::string termsLink_;
     std::string privacyLink_;
 };

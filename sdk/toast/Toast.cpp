@@ -21,7 +21,7 @@ constexpr float kLineHeight = 40.0f;
 
 struct ToastState {
     std::string text;
-    double shownAt = 0.0;       // the runtime's unscaled time
+    double shownAt = 0.0;        // the runtime's unscaled time
     Runtime* runtime = nullptr;  // whose clock shownAt is on
     Ref<GameObject> object;      // empty once its runtime is gone: then no toast is showing
     Ref<Text> label;

@@ -6,7 +6,7 @@ namespace hh {
 
 class ToastView : public Component {
     HH_COMPONENT(ToastView)
-public:
+  public:
     void Update() override;
 };
 

@@ -58,7 +58,7 @@ TEST(ScenarioParse, KeepsSpacesInNamesAndTexts) {
 
 // A runtime with an in-memory pref map and a recorded key log stands in for the game.
 class ScenarioRun : public ::testing::Test {
-protected:
+  protected:
     Runtime rt;
     std::map<std::string, ScenarioRunner::StoredPref> prefs;
     std::vector<std::pair<std::string, bool>> keys;
@@ -110,8 +110,9 @@ TEST_F(ScenarioRun, WaitsAndFramesTakeTheirFrames) {
 TEST_F(ScenarioRun, PrefsAndKeys) {
     int frames = 0;
     std::string failure;
-    auto st = RunText("set-pref Level int 3\nexpect-pref Level 3\nexpect-pref Missing 0\nkey Escape tap\nhold Up 0.5\n",
-                      frames, failure);
+    auto st = RunText(
+        "set-pref Level int 3\nexpect-pref Level 3\nexpect-pref Missing 0\nkey Escape tap\nhold Up 0.5\n",
+        frames, failure);
     EXPECT_EQ(st, ScenarioRunner::Status::Passed) << failure;
     ASSERT_EQ(keys.size(), 4u);
     EXPECT_EQ(keys[0], (std::pair<std::string, bool>{"Escape", true}));
@@ -176,8 +177,14 @@ TEST(Options, FlagsAndBadValues) {
     EXPECT_EQ(ParseOptions({"prefs", "--data-dir", "d"}).options->command, Options::Command::Prefs);
 
     const std::vector<std::vector<std::string>> bad = {
-        {"--frames", "ten"}, {"--frame-step", "0"}, {"--seconds"}, {"--ads", "always"},
-        {"--bogus"}, {"launch"}, {"--seconds", "1", "--frames", "2"}, {"prefs", "--headless"},
+        {"--frames", "ten"},
+        {"--frame-step", "0"},
+        {"--seconds"},
+        {"--ads", "always"},
+        {"--bogus"},
+        {"launch"},
+        {"--seconds", "1", "--frames", "2"},
+        {"prefs", "--headless"},
     };
     for (const auto& args : bad) {
         auto r = ParseOptions(args);

@@ -9,7 +9,7 @@ namespace hh::test {
 namespace {
 
 class CodeSceneBuilder : public SceneBuilder {
-public:
+  public:
     CodeSceneBuilder(Runtime& runtime, Scene& target, CodeSceneSource::Build build, int slices)
         : runtime_(&runtime), target_(&target), build_(std::move(build)), slices_(slices < 1 ? 1 : slices) {}
 
@@ -21,7 +21,7 @@ public:
         return static_cast<float>(done_) / static_cast<float>(slices_);
     }
 
-private:
+  private:
     Runtime* runtime_;
     Scene* target_;
     CodeSceneSource::Build build_;
@@ -35,7 +35,9 @@ void CodeSceneSource::Add(const std::string& name, Build build, int slices) {
     scenes_[name] = Entry{std::move(build), slices, 0};
 }
 
-bool CodeSceneSource::Has(const std::string& sceneName) const { return scenes_.count(sceneName) != 0; }
+bool CodeSceneSource::Has(const std::string& sceneName) const {
+    return scenes_.count(sceneName) != 0;
+}
 
 std::unique_ptr<SceneBuilder> CodeSceneSource::Open(const std::string& sceneName, Scene& target) {
     auto it = scenes_.find(sceneName);
@@ -49,7 +51,9 @@ int CodeSceneSource::BuildCount(const std::string& sceneName) const {
     return it == scenes_.end() ? 0 : it->second.builds;
 }
 
-HeadlessRuntime::HeadlessRuntime() { runtime.SetSceneSource(&scenes); }
+HeadlessRuntime::HeadlessRuntime() {
+    runtime.SetSceneSource(&scenes);
+}
 
 void HeadlessRuntime::AddScene(const std::string& name, CodeSceneSource::Build build, int slices) {
     scenes.Add(name, std::move(build), slices);
@@ -58,7 +62,9 @@ void HeadlessRuntime::AddScene(const std::string& name, CodeSceneSource::Build b
     runtime.SetBuildOrder(std::move(order));
 }
 
-void HeadlessRuntime::Load(const std::string& name) { ASSERT_TRUE(runtime.LoadSceneNow(name)) << name; }
+void HeadlessRuntime::Load(const std::string& name) {
+    ASSERT_TRUE(runtime.LoadSceneNow(name)) << name;
+}
 
 void HeadlessRuntime::Frames(int n, float step) {
     for (int i = 0; i < n; ++i) runtime.Frame(step);

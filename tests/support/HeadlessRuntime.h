@@ -23,7 +23,7 @@
 namespace hh::test {
 
 class CodeSceneSource : public SceneSource {
-public:
+  public:
     using Build = std::function<void(Runtime&, Scene&)>;
 
     explicit CodeSceneSource(Runtime& runtime) : runtime_(&runtime) {}
@@ -34,7 +34,7 @@ public:
     // How many times a scene's build lambda has run.
     int BuildCount(const std::string& sceneName) const;
 
-private:
+  private:
     struct Entry {
         Build build;
         int slices = 1;
@@ -45,7 +45,7 @@ private:
 };
 
 class HeadlessRuntime {
-public:
+  public:
     static constexpr float kStep = 1.0f / 60.0f;
 
     HeadlessRuntime();

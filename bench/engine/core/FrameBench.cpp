@@ -4,7 +4,8 @@
 //
 //   BM_FrameLoop     components that do almost nothing: what the runtime itself costs per frame
 //   BM_FrameTypical  components that move transforms, build rotations and follow handles every frame
-//   BM_Wake          creating 1,000 objects with their components, Awake/OnEnable, and the first frame's Start
+//   BM_Wake          creating 1,000 objects with their components, Awake/OnEnable, and the first frame's
+//   Start
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -17,7 +18,7 @@ namespace {
 // ---- light components: a counter each
 class Ticker : public Component {
     HH_COMPONENT(Ticker)
-public:
+  public:
     float sum = 0;
     void Update() override { sum += Time::DeltaTime(); }
     void FixedUpdate() override { sum -= Time::DeltaTime(); }
@@ -25,7 +26,7 @@ public:
 
 class LateTicker : public Component {
     HH_COMPONENT(LateTicker)
-public:
+  public:
     int frames = 0, steps = 0;
     void Update() override { ++frames; }
     void FixedUpdate() override { ++steps; }
@@ -35,7 +36,7 @@ public:
 // ---- typical components
 class Mover : public Component {
     HH_COMPONENT(Mover)
-public:
+  public:
     Vec3 velocity{1, 0, 0.5f};
     void Update() override { transform().localPosition += velocity * Time::DeltaTime(); }
     void FixedUpdate() override { velocity *= 0.999f; }
@@ -43,7 +44,7 @@ public:
 
 class Spinner : public Component {
     HH_COMPONENT(Spinner)
-public:
+  public:
     float angle = 0;
     void Update() override { angle = Mathf::Repeat(angle + 90.0f * Time::DeltaTime(), 360.0f); }
     void LateUpdate() override { transform().localRotation = Quat::Euler(0, angle, 0); }
@@ -52,20 +53,22 @@ public:
 // Follows a handle every frame, the way managers reach each other.
 class Follower : public Component {
     HH_COMPONENT(Follower)
-public:
+  public:
     Ref<Mover> target;
     float distance = 0;
-    void Update() override { distance = Vec3::Distance(transform().localPosition, target->transform().localPosition); }
+    void Update() override {
+        distance = Vec3::Distance(transform().localPosition, target->transform().localPosition);
+    }
     void FixedUpdate() override { distance *= 0.5f; }
 };
 
 class Waiter : public Component {
     HH_COMPONENT(Waiter)
-public:
+  public:
     int ticks = 0;
     void Start() override { StartRoutine(Tick()); }
 
-private:
+  private:
     Routine Tick() {
         for (;;) {
             co_await wait(0.5f);

@@ -2,10 +2,10 @@
 // read, check and build it whole, and the background load's slices of the same scene.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -19,16 +19,18 @@ using namespace hh;
 
 class Spin : public Component {
     HH_COMPONENT(Spin)
-public:
+  public:
     float speed = 0;
     Vec3 axis = Vec3::Up();
     Color tint;
-    static void describe(Describer<Spin>& d) { d.field("speed", &Spin::speed).field("axis", &Spin::axis).field("tint", &Spin::tint); }
+    static void describe(Describer<Spin>& d) {
+        d.field("speed", &Spin::speed).field("axis", &Spin::axis).field("tint", &Spin::tint);
+    }
 };
 
 class Box : public Component {
     HH_COMPONENT(Box)
-public:
+  public:
     Vec3 size = Vec3::One();
     bool trigger = false;
     std::string material;
@@ -39,7 +41,7 @@ public:
 
 class Follow : public Component {
     HH_COMPONENT(Follow)
-public:
+  public:
     Ref<GameObject> target;
     Ref<Box> box;
     std::vector<Vec3> path;
@@ -60,14 +62,16 @@ std::string SceneText() {
              R"("position": [1, 2, 3], "rotation": [0, 45, 0], "components": [)" +
              R"({"type": "Spin", "speed": 2.5, "axis": [0, 1, 0], "tint": "#ff8800"}, )" +
              R"({"type": "Box", "size": [1, 2, 3], "trigger": true, "material": "steel"}, )" +
-             R"({"type": "Follow", "target": "#o0", "box": "#)" + id + R"(", "path": [[0, 0, 0], [1, 0, 1]]}]})";
+             R"({"type": "Follow", "target": "#o0", "box": "#)" + id +
+             R"(", "path": [[0, 0, 0], [1, 0, 1]]}]})";
     }
     return s + "]}";
 }
 
 struct Content {
     Content() {
-        dir = std::filesystem::temp_directory_path() / ("hh-scene-bench-" + std::to_string(getpid())) / "content";
+        dir = std::filesystem::temp_directory_path() / ("hh-scene-bench-" + std::to_string(getpid())) /
+              "content";
         std::filesystem::create_directories(dir / "scenes");
         std::ofstream(dir / "build.json") << R"({"scenes": ["Big"]})";
         std::ofstream(dir / "scenes" / "Big.json") << SceneText();
@@ -92,7 +96,8 @@ void BM_LoadSceneNow(benchmark::State& state) {
     for (auto _ : state) {
         if (!runtime.LoadSceneNow("Big")) state.SkipWithError("load failed");
     }
-    state.counters["objects/s"] = benchmark::Counter(double(kObjects) * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["objects/s"] =
+        benchmark::Counter(double(kObjects) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_LoadSceneNow)->Unit(benchmark::kMillisecond);
 

@@ -13,7 +13,8 @@ struct OtherService : hh::Service {};
 
 void BM_GetKey(benchmark::State& state) {
     hh::Runtime runtime;
-    for (int i = 0; i < 8; ++i) runtime.AddService(std::make_unique<OtherService>());  // found after the others
+    for (int i = 0; i < 8; ++i)
+        runtime.AddService(std::make_unique<OtherService>());  // found after the others
     runtime.AddService(std::make_unique<hh::InputService>());
     for (auto _ : state) benchmark::DoNotOptimize(hh::Input::GetKey(hh::Key::Escape));
 }

@@ -28,8 +28,8 @@ struct TrafficLevel {
         ground->AddComponent<BoxCollider>()->size = {2000, 1, 2000};
         for (int i = 0; i < props; ++i) {
             GameObject* p = rt.CreateObject("Barrier");
-            p->transform().SetPosition({static_cast<float>((i % 20) * 40 - 400), 0.5f,
-                                        static_cast<float>((i / 20) * 80 - 400)});
+            p->transform().SetPosition(
+                {static_cast<float>((i % 20) * 40 - 400), 0.5f, static_cast<float>((i / 20) * 80 - 400)});
             p->AddComponent<BoxCollider>()->size = {0.4f, 1, 12};
         }
         // Cars in 40 lanes, 9 m apart: each sees the back of the car ahead within its 8 m rays.
@@ -69,7 +69,8 @@ BENCHMARK(BM_TrafficLookAhead)->Arg(1000)->Unit(benchmark::kMillisecond);
 void BM_SingleRay(benchmark::State& state) {
     TrafficLevel level(1000, 200);
     RaycastHit hit;
-    for (auto _ : state) benchmark::DoNotOptimize(Physics::Raycast({3, 1.25f, -160}, Vec3::Forward(), hit, 8.0f));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Physics::Raycast({3, 1.25f, -160}, Vec3::Forward(), hit, 8.0f));
 }
 BENCHMARK(BM_SingleRay)->Unit(benchmark::kMicrosecond);
 

@@ -50,8 +50,10 @@ void DrawHarbor(benchmark::State& state, Variant v) {
     rs.softShadows = v.softShadows;
     hh::Runtime rt;
     hh::Camera* cam = nullptr;
-    if (v.emptyScene) cam = rt.CreateObject("Camera")->AddComponent<hh::Camera>();
-    else cam = hh::test::BuildHarbor(rt);
+    if (v.emptyScene)
+        cam = rt.CreateObject("Camera")->AddComponent<hh::Camera>();
+    else
+        cam = hh::test::BuildHarbor(rt);
     hh::Renderer renderer(*window, rs);
     rt.Frame(1.0f / 60.0f);
     renderer.Draw(rt);  // first uploads outside the timing
@@ -65,19 +67,32 @@ void DrawHarbor(benchmark::State& state, Variant v) {
         glFinish();
     }
     const hh::RenderStats& st = renderer.stats();
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["drawCalls"] = st.drawCalls;
     state.counters["meshes"] = st.meshesDrawn;
     state.counters["shadowCasters"] = st.shadowCasters;
     state.counters["triangles"] = static_cast<double>(st.triangles);
 }
 
-void BM_HarborDefault(benchmark::State& s) { DrawHarbor(s, {}); }
-void BM_HarborMsaa4(benchmark::State& s) { DrawHarbor(s, {.msaa = 4, .fxaa = false}); }
-void BM_HarborNoAntialiasing(benchmark::State& s) { DrawHarbor(s, {.fxaa = false}); }
-void BM_HarborHardShadows(benchmark::State& s) { DrawHarbor(s, {.softShadows = false}); }
-void BM_HarborNoShadows(benchmark::State& s) { DrawHarbor(s, {.shadows = false}); }
-void BM_EmptyScene(benchmark::State& s) { DrawHarbor(s, {.emptyScene = true}); }
+void BM_HarborDefault(benchmark::State& s) {
+    DrawHarbor(s, {});
+}
+void BM_HarborMsaa4(benchmark::State& s) {
+    DrawHarbor(s, {.msaa = 4, .fxaa = false});
+}
+void BM_HarborNoAntialiasing(benchmark::State& s) {
+    DrawHarbor(s, {.fxaa = false});
+}
+void BM_HarborHardShadows(benchmark::State& s) {
+    DrawHarbor(s, {.softShadows = false});
+}
+void BM_HarborNoShadows(benchmark::State& s) {
+    DrawHarbor(s, {.shadows = false});
+}
+void BM_EmptyScene(benchmark::State& s) {
+    DrawHarbor(s, {.emptyScene = true});
+}
 
 BENCHMARK(BM_HarborDefault)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 BENCHMARK(BM_HarborMsaa4)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();

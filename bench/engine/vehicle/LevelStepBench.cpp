@@ -69,7 +69,8 @@ struct Level {
         for (int i = 0; i < 20; ++i) {  // signals along the traffic lanes
             GameObject* s = rt.CreateObject("Signal");
             s->tag = "signal";
-            s->transform().SetPosition({static_cast<float>(i % 10) * 12 - 60, 1, static_cast<float>(i / 10) * 80});
+            s->transform().SetPosition(
+                {static_cast<float>(i % 10) * 12 - 60, 1, static_cast<float>(i / 10) * 80});
             auto* b = s->AddComponent<BoxCollider>();
             b->size = {4, 2, 1};
             b->isTrigger = true;
@@ -77,7 +78,8 @@ struct Level {
         for (int i = 0; i < 50; ++i) {
             GameObject* c = rt.CreateObject("Car");
             c->tag = "Traffic";
-            c->transform().SetPosition({static_cast<float>(i % 10) * 12 - 60, 0.75f, static_cast<float>(i / 10) * 30 - 100});
+            c->transform().SetPosition(
+                {static_cast<float>(i % 10) * 12 - 60, 0.75f, static_cast<float>(i / 10) * 30 - 100});
             c->AddComponent<BoxCollider>()->size = {1.8f, 1.5f, 4.2f};
             c->AddComponent<Rigidbody>()->isKinematic = true;
             traffic.push_back(c);

@@ -18,7 +18,7 @@ using nlohmann::json;
 // A stand-in for a UI image: the fields a fade animates.
 class Tint : public Component {
     HH_COMPONENT(Tint)
-public:
+  public:
     Color color = Color::White();
     float level = 0.0f;
     Vec2 size{1, 1};
@@ -29,7 +29,7 @@ public:
 
 class NotDescribed : public Component {
     HH_COMPONENT(NotDescribed)
-public:
+  public:
     float level = 0;
 };
 
@@ -110,7 +110,9 @@ TEST(Animator, LoopingClipsStartOverAndLengthCanExceedTheKeys) {
 
 TEST(Animator, TracksReachChildrenRotationsScalesAndSingleChannels) {
     Rig r([](Animator& a) {
-        a.clips = {{"Swing", false, 0.0f,
+        a.clips = {{"Swing",
+                    false,
+                    0.0f,
                     {Track("Arm", "localEulerAngles", {{0, {0, 0, 0}}, {2, {0, 180, 0}}}),
                      Track("Arm/Hook", "localPosition.y", {{0, {5}}, {1, {1}}, {2, {3}}}),
                      Track("Arm/Hook", "localScale", {{2, {2, 2, 2}}, {0, {1, 1, 1}}}),  // keys in any order
@@ -130,7 +132,9 @@ TEST(Animator, TracksReachChildrenRotationsScalesAndSingleChannels) {
 
 TEST(Animator, ColourAndFieldTracksGoThroughTheComponentsDescription) {
     Rig r([](Animator& a) {
-        a.clips = {{"Fade", false, 0.0f,
+        a.clips = {{"Fade",
+                    false,
+                    0.0f,
                     {Track("Arm/Hook", "Tint.color", {{0, {0, 0, 0, 0}}, {1, {0, 0, 0, 1}}}),
                      Track("Arm/Hook", "Tint.level", {{0, {10}}, {1, {20}}}),
                      Track("Arm/Hook", "Tint.size.y", {{0, {1}}, {1, {3}}})}}};
@@ -145,7 +149,9 @@ TEST(Animator, ColourAndFieldTracksGoThroughTheComponentsDescription) {
     EXPECT_EQ(r.tint().color, (Color{0, 0, 0, 1}));
 
     // An alpha-only fade keeps the colour.
-    Rig alpha([](Animator& a) { a.clips = {{"Out", false, 0.0f, {Track("Arm/Hook", "Tint.color.a", {{0, {1}}, {1, {0}}})}}}; });
+    Rig alpha([](Animator& a) {
+        a.clips = {{"Out", false, 0.0f, {Track("Arm/Hook", "Tint.color.a", {{0, {1}}, {1, {0}}})}}};
+    });
     alpha.tint().color = {1, 0.5f, 0.25f, 1};
     alpha.h.Frames(45);
     EXPECT_NEAR(alpha.tint().color.a, 0.25f, 1e-3f);
@@ -189,7 +195,8 @@ TEST(Animator, ParametersTriggerTransitionsAndReadBack) {
     EXPECT_TRUE(r.anim->GetBool("Load"));
     r.h.Frame();
     EXPECT_EQ(r.anim->currentState(), "Lower");
-    EXPECT_EQ(r.crane->transform().localPosition.x, 1.0f) << "the new state's pose shows in the frame it starts";
+    EXPECT_EQ(r.crane->transform().localPosition.x, 1.0f)
+        << "the new state's pose shows in the frame it starts";
     r.h.Frames(3);
     EXPECT_EQ(r.anim->currentState(), "Lower") << "a true parameter does not re-enter the state";
 
@@ -251,27 +258,28 @@ TEST(Animator, AnimatorMadeOnAnActiveObjectTakesItsClipsAtItsFirstFrame) {
 TEST(Animator, DefinitionProblemsAreLoggedOnceAndSkipped) {
     LogCapture log;
     Rig r([](Animator& a) {
-        a.clips = {{"Bad", false, 1.0f,
-                    {Track("Arm/Nope", "localPosition", {{0, {1, 1, 1}}}),
-                     Track("", "localPositon", {{0, {1, 1, 1}}}),
-                     Track("", "localPosition", {{0, {1, 1}}}),
-                     Track("", "localPosition.w", {{0, {1}}}),
-                     Track("", "localScale", {{0, {1, 1, 1}}, {1, {2}}}),
-                     Track("", "localScale", {}),
-                     Track("Arm/Hook", "Tint.colour", {{0, {1}}}),
-                     Track("Arm/Hook", "Tint.level", {{0, {1, 2, 3}}}),
-                     Track("Arm/Hook", "Missing.level", {{0, {1}}}),
-                     Track("", "localPosition.x", {{0, {0}}, {1, {8}}})}}};
+        a.clips = {
+            {"Bad",
+             false,
+             1.0f,
+             {Track("Arm/Nope", "localPosition", {{0, {1, 1, 1}}}),
+              Track("", "localPositon", {{0, {1, 1, 1}}}), Track("", "localPosition", {{0, {1, 1}}}),
+              Track("", "localPosition.w", {{0, {1}}}), Track("", "localScale", {{0, {1, 1, 1}}, {1, {2}}}),
+              Track("", "localScale", {}), Track("Arm/Hook", "Tint.colour", {{0, {1}}}),
+              Track("Arm/Hook", "Tint.level", {{0, {1, 2, 3}}}),
+              Track("Arm/Hook", "Missing.level", {{0, {1}}}),
+              Track("", "localPosition.x", {{0, {0}}, {1, {8}}})}}};
         a.states = {{"Bad", "Bad"}, {"Ghost", "NoSuchClip"}};
         a.transitions = {{"Bad", "Nowhere", "x", true, false}};
         a.initialState = "Missing";
     });
     r.h.Frames(30);
     EXPECT_NEAR(r.crane->transform().localPosition.x, 4.0f, 1e-3f) << "the sound track still plays";
-    for (const char* what : {"no child \"Arm/Nope\"", "unknown property", "needs keys of 3 numbers", "only x, y and z",
-                             "keys have values of different sizes", "has no keys", "Tint has no field \"colour\"",
-                             "does not take keys of 3 numbers", "has no Missing", "unknown clip \"NoSuchClip\"",
-                             "names an unknown state", "unknown initial state \"Missing\""}) {
+    for (const char* what :
+         {"no child \"Arm/Nope\"", "unknown property", "needs keys of 3 numbers", "only x, y and z",
+          "keys have values of different sizes", "has no keys", "Tint has no field \"colour\"",
+          "does not take keys of 3 numbers", "has no Missing", "unknown clip \"NoSuchClip\"",
+          "names an unknown state", "unknown initial state \"Missing\""}) {
         EXPECT_EQ(log.Count(what), 1u) << what;
     }
     EXPECT_TRUE(log.Contains("Animator on 'Crane': clip \"Bad\" track 0 (\"Arm/Nope\" localPosition)"));
@@ -293,7 +301,9 @@ TEST(Animator, FieldsOfUnregisteredTypesAndVanishedTargetsAreReported) {
     LogCapture log;
     Rig r([](Animator& a) {
         a.transform().Find("Arm/Hook")->gameObject().AddComponent<NotDescribed>();
-        a.clips = {{"C", false, 1.0f,
+        a.clips = {{"C",
+                    false,
+                    1.0f,
                     {Track("Arm/Hook", "NotDescribed.level", {{0, {1}}}),
                      Track("Arm/Hook", "localPosition.x", {{0, {0}}, {1, {1}}})}}};
     });
@@ -341,7 +351,8 @@ TEST(Animator, SceneFileShapeReadsAndPlays) {
     EXPECT_NEAR(r.arm().localEulerAngles().y, 0.0f, 0.01f);
 
     // Written back in the same shape.
-    EXPECT_EQ(GetFieldValue(*r.anim, "clips")->at(1)["tracks"][0]["keys"][1], json::parse("[2.0, [0.0, 90.0, 0.0]]"));
+    EXPECT_EQ(GetFieldValue(*r.anim, "clips")->at(1)["tracks"][0]["keys"][1],
+              json::parse("[2.0, [0.0, 90.0, 0.0]]"));
     EXPECT_EQ(GetFieldValue(*r.anim, "clips")->at(0)["tracks"][0]["keys"][0], json::parse("[0.0, 0.0]"));
 }
 
@@ -358,8 +369,9 @@ TEST(Animator, BadKeysAreRefusedWithALine) {
                    Case{"[[0, [1, 2, 3, 4, 5]]]", "expected a key"}, Case{"[[0, []]]", "expected a key"},
                    Case{"[[0, \"#zz0000\"]]", "expected"}, Case{"[[0, {\"x\": 1}]]", "expected a key"}}) {
         LogCapture log;
-        json clips = json::parse(std::string(R"([{"name": "F", "tracks": [{"property": "localScale", "keys": )") +
-                                 c.keys + "}]}]");
+        json clips =
+            json::parse(std::string(R"([{"name": "F", "tracks": [{"property": "localScale", "keys": )") +
+                        c.keys + "}]}]");
         EXPECT_FALSE(SetFieldValue(*a, "clips", clips)) << c.keys;
         EXPECT_EQ(log.Count(c.line), 1u) << c.keys;
         EXPECT_TRUE(log.Contains("field \"clips")) << c.keys;

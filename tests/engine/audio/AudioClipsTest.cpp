@@ -32,9 +32,9 @@ TEST(AudioClips, BuiltInClipsAreAudibleAndOfSensibleLength) {
         double minSeconds, maxSeconds;
     };
     const Case cases[] = {
-        {"click", 0.02, 0.2},        {"settingsClick", 0.02, 0.2}, {"checkpoint", 0.2, 1.5},
-        {"star", 0.2, 1.5},          {"levelComplete", 0.8, 3.0},  {"levelFailed", 0.8, 3.0},
-        {"crash", 0.5, 3.0},         {"engineLoop", 0.5, 3.0},     {"music", 8.0, 40.0},
+        {"click", 0.02, 0.2}, {"settingsClick", 0.02, 0.2}, {"checkpoint", 0.2, 1.5},
+        {"star", 0.2, 1.5},   {"levelComplete", 0.8, 3.0},  {"levelFailed", 0.8, 3.0},
+        {"crash", 0.5, 3.0},  {"engineLoop", 0.5, 3.0},     {"music", 8.0, 40.0},
     };
     for (const auto& c : cases) {
         const AudioClip clip = AudioClips::Find(c.name);
@@ -56,7 +56,8 @@ TEST(AudioClips, BuiltInClipsAreAudibleAndOfSensibleLength) {
 // A one-shot starts and ends at rest (no click at either end); a loop's last sample leads smoothly into its
 // first, no further apart than neighbouring samples inside the clip.
 TEST(AudioClips, OneShotsStartAndEndAtRestAndLoopsJoinWithoutASeam) {
-    for (const char* name : {"click", "settingsClick", "checkpoint", "star", "levelComplete", "levelFailed", "crash"}) {
+    for (const char* name :
+         {"click", "settingsClick", "checkpoint", "star", "levelComplete", "levelFailed", "crash"}) {
         const AudioClip clip = AudioClips::Find(name);
         const auto& s = clip.samples();
         const size_t ch = static_cast<size_t>(clip.channels());
@@ -68,7 +69,8 @@ TEST(AudioClips, OneShotsStartAndEndAtRestAndLoopsJoinWithoutASeam) {
         const auto& s = clip.samples();
         const size_t ch = static_cast<size_t>(clip.channels());
         float largestStep = 0.0f;
-        for (size_t i = ch; i < s.size(); ++i) largestStep = std::max(largestStep, std::fabs(s[i] - s[i - ch]));
+        for (size_t i = ch; i < s.size(); ++i)
+            largestStep = std::max(largestStep, std::fabs(s[i] - s[i - ch]));
         for (size_t c = 0; c < ch; ++c)
             EXPECT_LE(std::fabs(s[c] - s[s.size() - ch + c]), largestStep) << name << " channel " << c;
         // And the joint is not quiet either: the loop does not fade out and in.

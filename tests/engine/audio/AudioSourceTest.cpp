@@ -18,7 +18,7 @@ namespace {
 constexpr float kStep = 1.0f / 60.0f;
 
 class AudioSourceTest : public ::testing::Test {
-protected:
+  protected:
     AudioSourceTest() {
         audio = runtime.AddService(std::make_unique<AudioService>());
         object = runtime.CreateObject("Speaker");

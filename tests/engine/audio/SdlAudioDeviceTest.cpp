@@ -24,7 +24,7 @@ namespace {
 // SDL's "disk" driver writes the mixed output to a file instead of a sound card, a little faster than real
 // time, so the real renderer can be checked sample by sample.
 class DiskAudioTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char tmpl[] = "/tmp/hh-audio-XXXXXX";
         const int fd = mkstemp(tmpl);
@@ -79,7 +79,8 @@ protected:
 };
 
 TEST_F(DiskAudioTest, AVoiceIsRenderedSampleForSample) {
-    const AudioClip clip = AudioClips::Get("star");  // stereo with the strokes panned apart, at the output rate
+    const AudioClip clip =
+        AudioClips::Get("star");  // stereo with the strokes panned apart, at the output rate
     source_->PlayOneShot(clip);
     const size_t want = 4000;
     size_t start = 0;
@@ -97,7 +98,8 @@ TEST_F(DiskAudioTest, AVoiceIsRenderedSampleForSample) {
     clipStart &= ~size_t(1);
     int worst = 0;
     for (size_t i = 0; i < 2 * want; ++i)
-        worst = std::max(worst, std::abs(out[start + i] - static_cast<int>(std::lrintf(in[clipStart + i] * 32767.0f))));
+        worst = std::max(
+            worst, std::abs(out[start + i] - static_cast<int>(std::lrintf(in[clipStart + i] * 32767.0f))));
     EXPECT_LE(worst, 2);
 }
 

@@ -16,7 +16,7 @@ using Calls = std::vector<std::string>;
 // Writes "label.Hook" for every lifecycle call it gets.
 class Recorder : public Component {
     HH_COMPONENT(Recorder)
-public:
+  public:
     Calls* calls = nullptr;
     std::string label = "R";
     bool fixed = false;  // physics-step calls are noted only when asked for
@@ -48,7 +48,7 @@ public:
     void OnDisable() override { Note("OnDisable"); }
     void OnDestroy() override { Note("OnDestroy"); }
 
-private:
+  private:
     void Note(const char* hook) {
         if (calls) calls->push_back(label + "." + hook);
     }
@@ -204,8 +204,8 @@ TEST(Lifecycle, ComponentAddedAtRunTimeStartsBeforeItsFirstUpdate) {
     h.Frame(0.02f);  // H adds N during Update: N wakes now and waits for the next frame's Start
     h.Frame(0.02f);
     h.Frame(0.02f);
-    EXPECT_EQ(Only(calls, "N."), (Calls{"N.Start", "N.Update", "N.LateUpdate", "N.FixedUpdate", "N.Update",
-                                        "N.LateUpdate"}));
+    EXPECT_EQ(Only(calls, "N."),
+              (Calls{"N.Start", "N.Update", "N.LateUpdate", "N.FixedUpdate", "N.Update", "N.LateUpdate"}));
 }
 
 TEST(Lifecycle, DestroyRunsDisableAndDestroyAtTheEndOfTheFrame) {
@@ -254,7 +254,7 @@ TEST(Lifecycle, DestroyedComponentLeavesItsObjectAndSiblings) {
 
 // Records the service steps around the component calls.
 class StepRecorder : public Service {
-public:
+  public:
     explicit StepRecorder(Calls& calls) : calls_(&calls) {}
     void Input(Runtime&) override { calls_->push_back("input"); }
     void PhysicsStep(Runtime&, float step) override {
@@ -268,17 +268,17 @@ public:
     void SceneLoaded(Runtime&, Scene& s) override { calls_->push_back("loaded " + s.name()); }
     void SceneUnloading(Runtime&, Scene& s) override { calls_->push_back("unloading " + s.name()); }
 
-private:
+  private:
     Calls* calls_;
 };
 
 class RoutineRecorder : public Component {
     HH_COMPONENT(RoutineRecorder)
-public:
+  public:
     Calls* calls = nullptr;
     void Start() override { StartRoutine(Loop()); }
 
-private:
+  private:
     Routine Loop() {
         for (;;) {
             co_await nextFrame();
@@ -319,9 +319,9 @@ TEST(Lifecycle, FrameRunsItsStepsInTheFixedOrder) {
     for (const auto& c : calls)
         if (c.rfind("V.", 0) != 0) withoutVictim.push_back(c);
     EXPECT_EQ(withoutVictim,
-              (Calls{"input", "A.FixedUpdate", "physics", "S.Start", "operation", "A.Update", "S.Update", "routine",
-                     "tweens", "A.LateUpdate", "S.LateUpdate", "unloading ", "S.OnDisable", "S.OnDestroy", "N.Awake",
-                     "N.OnEnable", "loaded Next", "draw", "end"}))
+              (Calls{"input", "A.FixedUpdate", "physics", "S.Start", "operation", "A.Update", "S.Update",
+                     "routine", "tweens", "A.LateUpdate", "S.LateUpdate", "unloading ", "S.OnDisable",
+                     "S.OnDestroy", "N.Awake", "N.OnEnable", "loaded Next", "draw", "end"}))
         << "a scene being built is not live: its components wake when it replaces the active one";
     // Removals run after drawing and before the end of the frame.
     auto at = [&](const std::string& s) { return std::find(calls.begin(), calls.end(), s) - calls.begin(); };
@@ -339,8 +339,8 @@ TEST(Lifecycle, OperationQueuedDuringAFrameRunsBeforeUpdateOfTheNextFrame) {
     };
     h.Frames(2);
     EXPECT_EQ(Only(calls, "A.U").size(), 2u);
-    EXPECT_EQ(calls, (Calls{"A.Awake", "A.OnEnable", "A.Start", "A.Update", "A.LateUpdate", "operation", "A.Update",
-                            "A.LateUpdate"}));
+    EXPECT_EQ(calls, (Calls{"A.Awake", "A.OnEnable", "A.Start", "A.Update", "A.LateUpdate", "operation",
+                            "A.Update", "A.LateUpdate"}));
 }
 
 TEST(Lifecycle, FailingOperationIsLoggedAndTheFrameGoesOn) {
@@ -379,7 +379,8 @@ TEST(Lifecycle, PhysicsStepsFollowScaledTimeInFixedSteps) {
 
 TEST(Lifecycle, BadTimeScaleIsLoggedAndStopsTheClock) {
     test::HeadlessRuntime h;
-    for (float bad : {-1.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+    for (float bad :
+         {-1.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
         LogCapture log;
         h.rt().SetTimeScale(1.0f);
         Time::SetTimeScale(bad);
@@ -391,11 +392,11 @@ TEST(Lifecycle, BadTimeScaleIsLoggedAndStopsTheClock) {
 // Starts a routine as soon as it is enabled, and notes every resumption.
 class Eager : public Component {
     HH_COMPONENT(Eager)
-public:
+  public:
     static inline Calls* calls = nullptr;
     void OnEnable() override { StartRoutine(Tick()); }
 
-private:
+  private:
     Routine Tick() {
         for (;;) {
             co_await nextFrame();
@@ -407,7 +408,7 @@ private:
 // Adds a sibling from its own OnDestroy: the sibling goes down with the object without ever waking.
 class Clinger : public Component {
     HH_COMPONENT(Clinger)
-public:
+  public:
     void OnDestroy() override { gameObject().AddComponent<Eager>(); }
 };
 
@@ -432,7 +433,8 @@ TEST(Lifecycle, ServiceAddedWhileServicesRunJoinsSafely) {
         Late* late = nullptr;
         void Input(Runtime& rt) override {
             if (!late)
-                for (int i = 0; i < 20; ++i) late = rt.AddService(std::make_unique<Late>());  // forces a regrow
+                for (int i = 0; i < 20; ++i)
+                    late = rt.AddService(std::make_unique<Late>());  // forces a regrow
         }
     };
     test::HeadlessRuntime h;
@@ -447,10 +449,10 @@ TEST(Lifecycle, ServiceAddedWhileServicesRunJoinsSafely) {
 // Hooks overridden in the private section are still found and called.
 class PrivateHooks : public Component {
     HH_COMPONENT(PrivateHooks)
-public:
+  public:
     int updates = 0, steps = 0, late = 0;
 
-private:
+  private:
     void Update() override { ++updates; }
     void FixedUpdate() override { ++steps; }
     void LateUpdate() override { ++late; }

@@ -12,7 +12,7 @@ namespace {
 
 class Target : public Component {
     HH_COMPONENT(Target)
-public:
+  public:
     int hits = 0;
     void Hit() { ++hits; }
 };
@@ -20,7 +20,7 @@ public:
 // Publishes itself the way the game's managers do.
 class Manager : public Component {
     HH_COMPONENT(Manager)
-public:
+  public:
     static Ref<Manager> instance;
     int calls = 0;
     void Awake() override { instance = this; }
@@ -30,7 +30,7 @@ Ref<Manager> Manager::instance;
 // Calls through its handles every frame, like a component whose scene lacks what it points at.
 class Caller : public Component {
     HH_COMPONENT(Caller)
-public:
+  public:
     Ref<Target> target;
     Ref<GameObject> other;
     int updates = 0, lateUpdates = 0;
@@ -44,7 +44,7 @@ public:
 
 class Bystander : public Component {
     HH_COMPONENT(Bystander)
-public:
+  public:
     int updates = 0;
     void Update() override { ++updates; }
 };

@@ -16,7 +16,7 @@ namespace {
 // Runs whatever routine a test hands it; `marks` records how far each routine got.
 class Runner : public Component {
     HH_COMPONENT(Runner)
-public:
+  public:
     std::vector<std::string> marks;
 
     Routine Wait(float seconds, std::string label) {
@@ -269,13 +269,13 @@ TEST(Routine, ThrowingConditionIsLoggedOnceAndEndsTheRoutine) {
 // component is gone by then (ASan reports the use after free otherwise).
 class LateStarter : public Component {
     HH_COMPONENT(LateStarter)
-public:
+  public:
     int resumed = 0;
     int* resumedOut = nullptr;
     void OnDisable() override { StartRoutine(Touch()); }
     void OnDestroy() override { StartRoutine(Touch()); }
 
-private:
+  private:
     Routine Touch() {
         co_await nextFrame();
         ++resumed;

@@ -19,7 +19,7 @@ struct Tally {
 
 class Counted : public Component {
     HH_COMPONENT(Counted)
-public:
+  public:
     Tally* tally = nullptr;
     int value = 0;
     Ref<GameObject> link;
@@ -30,7 +30,7 @@ public:
     void OnDisable() override { Bump(&Tally::disable); }
     void OnDestroy() override { Bump(&Tally::destroy); }
 
-private:
+  private:
     void Bump(int Tally::*field) {
         if (tally) ++(tally->*field);
     }
@@ -358,7 +358,8 @@ TEST(Scene, ObjectsCreatedWhileAsceneBuildsGoIntoThatScene) {
     HeadlessRuntime h;
     GameObject* made = nullptr;
     h.AddScene("Boot", nullptr);
-    h.AddScene("Level3", [&](Runtime& rt, Scene&) { made = rt.CreateObject("Built"); }, 2);
+    h.AddScene(
+        "Level3", [&](Runtime& rt, Scene&) { made = rt.CreateObject("Built"); }, 2);
     h.Load("Boot");
     auto op = h.rt().LoadSceneAsync("Level3");
     h.Frame();
@@ -373,7 +374,7 @@ TEST(Scene, ObjectsCreatedWhileAsceneBuildsGoIntoThatScene) {
 // Loads a scene in the middle of the update pass, as a test driver or start-up code might.
 class LoadsNow : public Component {
     HH_COMPONENT(LoadsNow)
-public:
+  public:
     std::string scene;
     void Update() override {
         if (!scene.empty()) runtime().LoadSceneNow(std::exchange(scene, std::string()));

@@ -36,7 +36,8 @@ TEST(Transform, WorldPoseFollowsTheParentChain) {
     ExpectNear(r.hook->transform().position(), Vec3{1, 2, 10} + Vec3{3, -1, -2}, "hook");
     ExpectNear(r.hook->transform().lossyScale(), {2, 1, 3}, "hook scale");
     for (Vec3 p : {Vec3{0, 0, 0}, Vec3{1, 2, 3}, Vec3{-4, 0.5f, 7}}) {
-        ExpectNear(r.hook->transform().InverseTransformPoint(r.hook->transform().TransformPoint(p)), p, "round trip");
+        ExpectNear(r.hook->transform().InverseTransformPoint(r.hook->transform().TransformPoint(p)), p,
+                   "round trip");
     }
 }
 
@@ -72,7 +73,7 @@ TEST(Transform, SetParentKeepsWorldOrLocalPose) {
 
 class Flag : public Component {
     HH_COMPONENT(Flag)
-public:
+  public:
     bool on = false;
     void OnEnable() override { on = true; }
     void OnDisable() override { on = false; }

@@ -16,7 +16,7 @@ namespace {
 using nlohmann::json;
 
 class FieldAccessTest : public DataTest {
-protected:
+  protected:
     FieldAccessTest() {
         root = runtime.CreateObject("Root");
         child = runtime.CreateObject("Child", root);
@@ -89,7 +89,8 @@ const ValueCase kValueCases[] = {
 TEST_F(FieldAccessTest, ValuesReadAndWriteBackOrAreRefused) {
     for (const ValueCase& c : kValueCases) {
         SCOPED_TRACE(std::string(c.field) + " = " + c.input);
-        const json before = *registry.GetFieldValue(*mover, std::string(c.field).substr(0, std::string(c.field).find('.')));
+        const json before =
+            *registry.GetFieldValue(*mover, std::string(c.field).substr(0, std::string(c.field).find('.')));
         LogCapture log;
         bool ok = registry.SetFieldValue(*mover, c.field, json::parse(c.input));
         if (*c.output) {
@@ -100,11 +101,14 @@ TEST_F(FieldAccessTest, ValuesReadAndWriteBackOrAreRefused) {
             EXPECT_EQ(*now, json::parse(c.output)) << now->dump();
         } else {
             EXPECT_FALSE(ok);
-            std::string where = std::string("object \"Root\" component \"Mover\" field \"") + c.field + "\": ";
-            if (std::string_view(c.error).rfind("field ", 0) == 0) where = "object \"Root\" component \"Mover\" ";
+            std::string where =
+                std::string("object \"Root\" component \"Mover\" field \"") + c.field + "\": ";
+            if (std::string_view(c.error).rfind("field ", 0) == 0)
+                where = "object \"Root\" component \"Mover\" ";
             EXPECT_EQ(Errors(log), std::vector<std::string>{where + c.error});
             // A refused value changes nothing, also for lists that failed halfway.
-            EXPECT_EQ(*registry.GetFieldValue(*mover, std::string(c.field).substr(0, std::string(c.field).find('.'))),
+            EXPECT_EQ(*registry.GetFieldValue(*mover,
+                                              std::string(c.field).substr(0, std::string(c.field).find('.'))),
                       before);
         }
     }
@@ -148,8 +152,10 @@ TEST_F(FieldAccessTest, RegistryListsTypesAndKeepsTheFirstOfTwoClassesWithOneNam
     RegisterTestComponents(registry);  // the same classes again: nothing to say
     EXPECT_TRUE(log.Lines().empty());
     registry.Add<other::Counter>();
-    EXPECT_EQ(Errors(log), std::vector<std::string>{
-                               R"(Component type name "Counter" is registered by two different classes; keeping the first)"});
+    EXPECT_EQ(
+        Errors(log),
+        std::vector<std::string>{
+            R"(Component type name "Counter" is registered by two different classes; keeping the first)"});
     EXPECT_EQ(registry.Find("Counter")->type, std::type_index(typeid(Counter)));
 }
 

@@ -7,7 +7,7 @@ namespace hh::test {
 namespace {
 
 class OperationBindingTest : public DataTest {
-protected:
+  protected:
     OperationBindingTest() {
         target = runtime.CreateObject("Target");
         counter = target->AddComponent<Counter>();
@@ -26,7 +26,8 @@ protected:
 TEST_F(OperationBindingTest, CallsWithTheBindingsOrTheCallersArgument) {
     LogCapture log;
     EXPECT_TRUE(Bind("Add").Invoke());
-    EXPECT_TRUE(Bind("Add").Invoke(0.5));  // a slider's value means nothing to an operation without parameters
+    EXPECT_TRUE(
+        Bind("Add").Invoke(0.5));  // a slider's value means nothing to an operation without parameters
     EXPECT_EQ(counter->count, 2);
     EXPECT_TRUE(Bind("AddN", 5.0).Invoke(100.0));  // the binding's own argument wins
     EXPECT_EQ(counter->count, 7);
@@ -122,8 +123,10 @@ TEST_F(OperationBindingTest, BindingsFromAFileCarryEveryArgumentKind) {
     EXPECT_FLOAT_EQ(menu->scale, 1.5f);
     EXPECT_EQ(menu->count, 3);
     EXPECT_TRUE(Errors(log).empty());
-    EXPECT_EQ(*registry.GetFieldValue(*movers[0], "onDone"),
-              nlohmann::json::parse(R"({"target": "#Menu", "component": "Counter", "operation": "Pick", "argument": "#Pick"})"));
+    EXPECT_EQ(
+        *registry.GetFieldValue(*movers[0], "onDone"),
+        nlohmann::json::parse(
+            R"({"target": "#Menu", "component": "Counter", "operation": "Pick", "argument": "#Pick"})"));
 }
 
 }  // namespace

@@ -7,7 +7,7 @@ namespace hh::test {
 namespace {
 
 class SceneLoadTest : public DataTest {
-protected:
+  protected:
     void Use(const std::filesystem::path& dir) {
         source = std::make_unique<ContentSceneSource>(dir, registry);
         source->Install(runtime);
@@ -15,7 +15,9 @@ protected:
     std::unique_ptr<ContentSceneSource> source;
 };
 
-bool Near(Vec3 a, Vec3 b) { return std::fabs(a.x - b.x) < 1e-4f && std::fabs(a.y - b.y) < 1e-4f && std::fabs(a.z - b.z) < 1e-4f; }
+bool Near(Vec3 a, Vec3 b) {
+    return std::fabs(a.x - b.x) < 1e-4f && std::fabs(a.y - b.y) < 1e-4f && std::fabs(a.z - b.z) < 1e-4f;
+}
 
 TEST_F(SceneLoadTest, LoadsObjectsValuesAndReferences) {
     LogCapture log;
@@ -139,7 +141,8 @@ TEST_F(SceneLoadTest, TemplatesArePlacedWithOverridesAndNesting) {
     EXPECT_TRUE(seat1->activeSelf());
     EXPECT_FALSE(seat2->activeSelf());
     EXPECT_EQ(seat1->GetComponent<Mover>()->target.get(), Path("Lot/Truck/Cabin"));
-    EXPECT_EQ(seat2->GetComponent<Mover>()->counter.get(), Path("Lot/RedTruck/Cabin")->GetComponent<Counter>());
+    EXPECT_EQ(seat2->GetComponent<Mover>()->counter.get(),
+              Path("Lot/RedTruck/Cabin")->GetComponent<Counter>());
 
     // The scene reaches into a placed template by the namespaced ids.
     auto* spotter = Path("Spotter")->GetComponent<Mover>();
@@ -177,7 +180,8 @@ const BadCase kBadCases[] = {
     {"reference to nothing in a list",
      R"([{"id": "a", "components": [{"type": "Mover", "waypoints": ["#a", "#b"]}]}])",
      R"(content/scenes/Bad.json: object "a" component "Mover" field "waypoints[1]": reference "#b" points to nothing)"},
-    {"reference without the component", R"([{"id": "a", "components": [{"type": "Mover", "counter": "#a"}]}])",
+    {"reference without the component",
+     R"([{"id": "a", "components": [{"type": "Mover", "counter": "#a"}]}])",
      R"(content/scenes/Bad.json: object "a" component "Mover" field "counter": reference "#a": the object has no Counter component)"},
     {"reference to the wrong kind of component",
      R"([{"id": "a", "components": [{"type": "Counter"}, {"type": "Mover", "shape": "#a/Counter"}]}])",
@@ -188,7 +192,8 @@ const BadCase kBadCases[] = {
      R"(content/scenes/Bad.json: object "a": duplicate id (another object of this file has it))"},
     {"missing parent", R"([{"id": "a", "parent": "zz"}])",
      R"(content/scenes/Bad.json: object "a" field "parent": "zz" is not an object of this file)"},
-    {"parent cycle", R"([{"id": "a", "parent": "c"}, {"id": "b", "parent": "a"}, {"id": "c", "parent": "b"}])",
+    {"parent cycle",
+     R"([{"id": "a", "parent": "c"}, {"id": "b", "parent": "a"}, {"id": "c", "parent": "b"}])",
      R"(content/scenes/Bad.json: object "a": parent cycle a -> c -> b -> a)"},
     {"unknown template", R"([{"id": "t", "template": "trcuk"}, {"id": "a", "parent": "t"}])",
      R"(content/scenes/Bad.json: object "t": unknown template "trcuk")"},
@@ -196,7 +201,8 @@ const BadCase kBadCases[] = {
      R"(content/scenes/Bad.json: object "t" field "overrides.lid": template "crate" has no object "lid")"},
     {"override of a parent", R"([{"id": "t", "template": "crate", "overrides": {"crate": {"parent": "x"}}}])",
      R"(content/scenes/Bad.json: object "t" field "parent": cannot be overridden)"},
-    {"bad value in a template, placed twice", R"([{"id": "t1", "template": "broken"}, {"id": "t2", "template": "broken"}])",
+    {"bad value in a template, placed twice",
+     R"([{"id": "t1", "template": "broken"}, {"id": "t2", "template": "broken"}])",
      R"(content/templates/broken.json: object "broken" component "Mover" field "speed": expected a number)"},
     {"template placing itself", R"([{"id": "t", "template": "loop"}])",
      R"(content/templates/loop.json: object "again": template "loop" places itself)"},
@@ -211,7 +217,9 @@ const BadCase kBadCases[] = {
      R"(content/scenes/Bad.json: object "a" component "Mover" field "onDone.target": reference "#a": the object has no Counter component)"},
 };
 
-void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BadCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BadSceneTest : public SceneLoadTest, public ::testing::WithParamInterface<BadCase> {};
 
@@ -219,12 +227,15 @@ TEST_P(BadSceneTest, ReportsOneLineAndKeepsTheCurrentScene) {
     TempContent content;
     content.Write("build.json", R"({"scenes": ["Good", "Bad"]})");
     content.Write("scenes/Good.json", R"({"scene": "Good", "objects": [{"id": "keep", "name": "Keep"}]})");
-    content.Write("scenes/Bad.json", std::string(R"({"scene": "Bad", "objects": )") + GetParam().objects + "}");
+    content.Write("scenes/Bad.json",
+                  std::string(R"({"scene": "Bad", "objects": )") + GetParam().objects + "}");
     content.Write("templates/crate.json", R"({"template": "crate", "objects": [{"id": "crate"}]})");
-    content.Write("templates/broken.json",
-                  R"({"template": "broken", "objects": [{"id": "broken", "components": [{"type": "Mover", "speed": true}]}]})");
-    content.Write("templates/loop.json",
-                  R"({"template": "loop", "objects": [{"id": "root"}, {"id": "again", "parent": "root", "template": "loop"}]})");
+    content.Write(
+        "templates/broken.json",
+        R"({"template": "broken", "objects": [{"id": "broken", "components": [{"type": "Mover", "speed": true}]}]})");
+    content.Write(
+        "templates/loop.json",
+        R"({"template": "loop", "objects": [{"id": "root"}, {"id": "again", "parent": "root", "template": "loop"}]})");
     Use(content.dir());
     ASSERT_TRUE(runtime.LoadSceneNow("Good"));
 
@@ -265,14 +276,15 @@ TEST_F(SceneLoadTest, IndexReportsFilesWithoutUsableNames) {
     content.Write("scenes/e.json", "{\n\"scene\" \"x\"}");
     LogCapture log;
     Use(content.dir());
-    EXPECT_EQ(Errors(log), (std::vector<std::string>{
-                               R"(content/scenes/b.json: the scene name "One" is already used by content/scenes/a.json)",
-                               R"(content/scenes/c.json: has no "scene" name)",
-                               R"(content/scenes/d.json: "scene" must be a string)",
-                               "content/scenes/e.json:2: invalid JSON: syntax error while parsing object separator - "
-                               "unexpected string literal; expected ':'",
-                               R"(content/build.json: scene "Missing" is listed but no scene file has that name)",
-                           }));
+    EXPECT_EQ(Errors(log),
+              (std::vector<std::string>{
+                  R"(content/scenes/b.json: the scene name "One" is already used by content/scenes/a.json)",
+                  R"(content/scenes/c.json: has no "scene" name)",
+                  R"(content/scenes/d.json: "scene" must be a string)",
+                  "content/scenes/e.json:2: invalid JSON: syntax error while parsing object separator - "
+                  "unexpected string literal; expected ':'",
+                  R"(content/build.json: scene "Missing" is listed but no scene file has that name)",
+              }));
     EXPECT_EQ(source->SceneNames(), std::vector<std::string>{"One"});
     // The build order is kept as written, so build indices do not shift.
     EXPECT_EQ(runtime.buildOrder(), (std::vector<std::string>{"One", "Missing"}));
@@ -284,8 +296,8 @@ std::string BigScene(int objects) {
         std::string id = "o" + std::to_string(i);
         s += R"(, {"id": ")" + id + R"(", "parent": "root", "position": [1, 2, 3], "components": [)" +
              R"({"type": "Counter", "count": )" + std::to_string(i) + "}, " +
-             R"({"type": "BoxShape", "size": [1, 1, 1]}, )" + R"({"type": "Mover", "target": "#root", "counter": "#)" +
-             id + R"("}]})";
+             R"({"type": "BoxShape", "size": [1, 1, 1]}, )" +
+             R"({"type": "Mover", "target": "#root", "counter": "#)" + id + R"("}]})";
     }
     return s + "]}";
 }
@@ -333,7 +345,8 @@ TEST_F(SceneLoadTest, BrokenBackgroundLoadNeverReplacesTheScene) {
     TempContent content;
     content.Write("build.json", R"({"scenes": ["Small", "Bad"]})");
     content.Write("scenes/Small.json", R"({"scene": "Small", "objects": [{"id": "s", "name": "S"}]})");
-    content.Write("scenes/Bad.json", R"({"scene": "Bad", "objects": [{"id": "a", "components": [{"type": "Nope"}]}]})");
+    content.Write("scenes/Bad.json",
+                  R"({"scene": "Bad", "objects": [{"id": "a", "components": [{"type": "Nope"}]}]})");
     Use(content.dir());
     ASSERT_TRUE(runtime.LoadSceneNow("Small"));
     LogCapture log;

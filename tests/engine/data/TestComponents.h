@@ -2,10 +2,10 @@
 // Components and helpers shared by the data tests: a little of every field and operation kind.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -26,7 +26,7 @@ struct LevelInfo {
 
 class Counter : public Component {
     HH_COMPONENT(Counter)
-public:
+  public:
     int count = 0;
     std::string lastName;
     Ref<GameObject> picked;
@@ -64,14 +64,14 @@ public:
 
 // Not registered itself: references to "a Shape" accept any registered subclass.
 class Shape : public Component {
-public:
+  public:
     Vec3 size = Vec3::One();
     static void describe(Describer<Shape>& d) { d.field("size", &Shape::size); }
 };
 
 class BoxShape : public Shape {
     HH_COMPONENT(BoxShape)
-public:
+  public:
     static void describe(Describer<BoxShape>& d) { d.base<Shape>(); }
 };
 
@@ -79,7 +79,7 @@ enum class Gear { Low, High };
 
 class Mover : public Component {
     HH_COMPONENT(Mover)
-public:
+  public:
     float speed = 1.0f;
     int laps = 0;
     bool loop = false;
@@ -128,16 +128,21 @@ struct hh::EnumNames<hh::test::Gear> {
 
 namespace hh::test {
 
-inline void RegisterTestComponents(ComponentRegistry& r) { r.Add<Counter>().Add<BoxShape>().Add<Mover>(); }
+inline void RegisterTestComponents(ComponentRegistry& r) {
+    r.Add<Counter>().Add<BoxShape>().Add<Mover>();
+}
 
-inline std::string FixtureContent() { return std::string(HH_SOURCE_DIR) + "/tests/engine/data/fixtures/content"; }
+inline std::string FixtureContent() {
+    return std::string(HH_SOURCE_DIR) + "/tests/engine/data/fixtures/content";
+}
 
 // A content directory written by a test, named "content" so problem lines read "content/scenes/...".
 class TempContent {
-public:
+  public:
     TempContent() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string unique = std::string(info->test_suite_name()) + "." + info->name() + "." + std::to_string(getpid());
+        std::string unique =
+            std::string(info->test_suite_name()) + "." + info->name() + "." + std::to_string(getpid());
         for (char& c : unique)
             if (c == '/') c = '_';
         root_ = std::filesystem::path(HH_BINARY_DIR) / "test-data" / unique;
@@ -154,7 +159,7 @@ public:
         std::ofstream(dir() / relative) << text;
     }
 
-private:
+  private:
     std::filesystem::path root_;
 };
 
@@ -167,7 +172,7 @@ inline std::vector<std::string> Errors(const LogCapture& capture) {
 }
 
 class DataTest : public ::testing::Test {
-protected:
+  protected:
     DataTest() {
         Log::SetEcho(false);
         RegisterTestComponents(registry);

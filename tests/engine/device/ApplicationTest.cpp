@@ -22,7 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class ApplicationTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { Application::Reset(); }
     void TearDown() override {
         Application::WaitForOpeners();
@@ -119,7 +119,7 @@ TEST_F(ApplicationTest, ARefusalLineCannotForgeFurtherLogLines) {
 
 // A stand-in xdg-open on PATH that writes down how it was called.
 class FakeOpener {
-public:
+  public:
     FakeOpener() {
         char tmpl[] = "/tmp/hh-open-XXXXXX";
         dir_ = mkdtemp(tmpl);
@@ -154,12 +154,13 @@ public:
             const std::string p = entry.path().string();
             if (entry.path().extension() != ".argc") continue;
             const std::string base = p.substr(0, p.size() - 5);
-            calls.push_back({Read(base + ".argc"), Read(base + ".arg"), Read(base + ".stdout"), Read(base + ".leak")});
+            calls.push_back(
+                {Read(base + ".argc"), Read(base + ".arg"), Read(base + ".stdout"), Read(base + ".leak")});
         }
         return calls;
     }
 
-private:
+  private:
     static std::string Read(const std::string& path) {
         std::ifstream in(path);
         std::stringstream ss;
@@ -236,7 +237,9 @@ TEST_F(ApplicationTest, AMissingOpenerIsOneLineAndNoCrash) {
     EXPECT_EQ(Application::RunningOpeners(), 0u);
 }
 
-TEST_F(ApplicationTest, PlatformHasAName) { EXPECT_FALSE(Application::Platform().empty()); }
+TEST_F(ApplicationTest, PlatformHasAName) {
+    EXPECT_FALSE(Application::Platform().empty());
+}
 
 }  // namespace
 }  // namespace hh

@@ -11,7 +11,7 @@ namespace hh {
 namespace {
 
 class ScreenTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { Screen::Reset(); }
     void TearDown() override { Screen::Reset(); }
 };

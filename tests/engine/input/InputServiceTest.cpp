@@ -23,11 +23,13 @@ struct KeyProbe : Component {
         bool held, down, up;
     };
     std::vector<Seen> seen;
-    void Update() override { seen.push_back({Input::GetKey(key), Input::GetKeyDown(key), Input::GetKeyUp(key)}); }
+    void Update() override {
+        seen.push_back({Input::GetKey(key), Input::GetKeyDown(key), Input::GetKeyUp(key)});
+    }
 };
 
 class InputServiceTest : public ::testing::Test {
-protected:
+  protected:
     InputServiceTest() { input = runtime.AddService(std::make_unique<InputService>()); }
     void Frame() { runtime.Frame(kStep); }
 
@@ -49,7 +51,7 @@ TEST_F(InputServiceTest, KeyEdgesLastExactlyOneFrameAndHeldSpansFrames) {
 
     ASSERT_EQ(probe->seen.size(), 6u);
     const KeyProbe::Seen expected[] = {
-        {false, false, false}, {true, true, false}, {true, false, false},
+        {false, false, false}, {true, true, false},  {true, false, false},
         {true, false, false},  {false, false, true}, {false, false, false},
     };
     for (size_t i = 0; i < 6; ++i) {
@@ -117,8 +119,8 @@ TEST_F(InputServiceTest, MouseAxesAddUpWithinAFrameAndReturnToZero) {
     input->InjectMouseMove(10, -4);
     input->InjectMouseMove(5, 0);
     Frame();
-    EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 1.5f);   // 15 px x 0.1
-    EXPECT_FLOAT_EQ(Input::GetAxis("Mouse Y"), 0.4f);   // moved 4 px up the screen
+    EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 1.5f);  // 15 px x 0.1
+    EXPECT_FLOAT_EQ(Input::GetAxis("Mouse Y"), 0.4f);  // moved 4 px up the screen
     EXPECT_FLOAT_EQ(Input::MousePosition().x, 115.0f);
     EXPECT_FLOAT_EQ(Input::MousePosition().y, 196.0f);
     Frame();

@@ -61,11 +61,13 @@ TEST(Math, EulerAnglesReadBackInZeroTo360) {
         EXPECT_TRUE(SameRotation(Quat::Euler(got), q)) << "Euler" << c.in << " read back as " << got;
     }
     // Every rotation survives the trip through its angles, near the poles too.
-    for (float pitch : {-180.0f, -135.0f, -90.0f, -89.99f, -45.0f, 0.0f, 30.0f, 89.99f, 90.0f, 90.01f, 160.0f})
+    for (float pitch :
+         {-180.0f, -135.0f, -90.0f, -89.99f, -45.0f, 0.0f, 30.0f, 89.99f, 90.0f, 90.01f, 160.0f})
         for (float yaw = -350.0f; yaw < 360.0f; yaw += 55.0f)
             for (float roll = -170.0f; roll < 360.0f; roll += 65.0f) {
                 Quat q = Quat::Euler(pitch, yaw, roll);
-                EXPECT_TRUE(SameRotation(Quat::Euler(q.EulerAngles()), q, 0.02f)) << pitch << " " << yaw << " " << roll;
+                EXPECT_TRUE(SameRotation(Quat::Euler(q.EulerAngles()), q, 0.02f))
+                    << pitch << " " << yaw << " " << roll;
             }
 }
 
@@ -85,19 +87,23 @@ TEST(Math, RotatingVectors) {
         {Quat::Euler(90, 90, 0), Vec3::Right(), Vec3::Back(), "pitch then yaw"},
         {Quat::AngleAxis(90, Vec3::Up()), Vec3::Forward(), Vec3::Right(), "angle-axis agrees with yaw"},
         {Quat::AngleAxis(30, Vec3::Zero()), Vec3::Forward(), Vec3::Forward(), "no axis, no turn"},
-        {Quat::Euler(0, 90, 0) * Quat::Euler(90, 0, 0), Vec3::Forward(), Vec3::Down(), "product applies right first"},
+        {Quat::Euler(0, 90, 0) * Quat::Euler(90, 0, 0), Vec3::Forward(), Vec3::Down(),
+         "product applies right first"},
         // Into local axes: the inverse rotation.
         {Quat::Inverse(Quat::Euler(0, 90, 0)), Vec3::Right(), Vec3::Forward(), "world right in local axes"},
         {Quat::Inverse(Quat::Euler(0, 90, 0)), Vec3::Forward(), Vec3::Left(), "world forward in local axes"},
         {Quat::FromToRotation(Vec3::Forward(), Vec3::Up()), Vec3::Forward(), Vec3::Up(), "from-to"},
-        {Quat::FromToRotation(Vec3::Forward(), Vec3::Back()), Vec3::Forward(), Vec3::Back(), "from-to opposite"},
+        {Quat::FromToRotation(Vec3::Forward(), Vec3::Back()), Vec3::Forward(), Vec3::Back(),
+         "from-to opposite"},
     };
     for (const Case& c : cases) EXPECT_TRUE(Near(c.q * c.v, c.out)) << c.what;
-    EXPECT_TRUE(Near(Mat4::TRS({1, 2, 3}, Quat::Euler(0, 90, 0), {2, 2, 2}).MultiplyPoint(Vec3::Forward()), {3, 2, 3}));
+    EXPECT_TRUE(Near(Mat4::TRS({1, 2, 3}, Quat::Euler(0, 90, 0), {2, 2, 2}).MultiplyPoint(Vec3::Forward()),
+                     {3, 2, 3}));
 }
 
 TEST(Math, LookRotationPointsForwardWithWorldUp) {
-    const Vec3 dirs[] = {{0, 0, 1}, {1, 0, 0}, {-1, 0, 0}, {0, 0, -1}, {3, 4, 5}, {-2, -7, 1}, {0, 1, 0}, {0, -1, 0}};
+    const Vec3 dirs[] = {{0, 0, 1}, {1, 0, 0},   {-1, 0, 0}, {0, 0, -1},
+                         {3, 4, 5}, {-2, -7, 1}, {0, 1, 0},  {0, -1, 0}};
     for (Vec3 d : dirs) {
         Quat q = Quat::LookRotation(d);
         EXPECT_TRUE(Near(q * Vec3::Forward(), d.Normalized())) << d;
@@ -118,10 +124,10 @@ TEST(Math, ScalarAndVectorBlendsClampTheirFraction) {
         float a, b, t, lerp, lerpAngle;
     };
     const Case cases[] = {
-        {0, 10, 0.25f, 2.5f, 2.5f},   {0, 10, -0.5f, 0, 0},          {0, 10, 1.5f, 10, 10},
-        {350, 10, 0.5f, 180, 360},    {10, 350, 0.5f, 180, 0},       {0, 180, 0.5f, 90, 90},
-        {180, 0, 0.5f, 90, 270},      {0, -180, 0.5f, -90, 90},      {0, 190, 0.5f, 95, -85},
-        {0, 181, 1.0f, 181, -179},    {720, 0, 0.5f, 360, 720},      {-170, 170, 0.5f, 0, -180},
+        {0, 10, 0.25f, 2.5f, 2.5f}, {0, 10, -0.5f, 0, 0},     {0, 10, 1.5f, 10, 10},
+        {350, 10, 0.5f, 180, 360},  {10, 350, 0.5f, 180, 0},  {0, 180, 0.5f, 90, 90},
+        {180, 0, 0.5f, 90, 270},    {0, -180, 0.5f, -90, 90}, {0, 190, 0.5f, 95, -85},
+        {0, 181, 1.0f, 181, -179},  {720, 0, 0.5f, 360, 720}, {-170, 170, 0.5f, 0, -180},
     };
     for (const Case& c : cases) {
         EXPECT_NEAR(Mathf::Lerp(c.a, c.b, c.t), c.lerp, 1e-4f) << c.a << " " << c.b << " " << c.t;
@@ -161,15 +167,17 @@ TEST(Math, RotationBlends) {
         {a, b, 1.0f, 90, 90},
         {a, b, -1.0f, 0, 0},  // clamped
         {a, b, 3.0f, 90, 90},
-        {Quat::Euler(0, 10, 0), Quat::Euler(0, 350, 0), 0.5f, 0, 0},                          // the shorter way
+        {Quat::Euler(0, 10, 0), Quat::Euler(0, 350, 0), 0.5f, 0, 0},                     // the shorter way
         {Quat::Euler(0, 10, 0), Quat{-0.f, 0.0871557f, -0.f, -0.9961947f}, 0.5f, 0, 0},  // = yaw 350, negated
         {Quat::Euler(0, 0, 0), Quat::Euler(0, 179, 0), 0.5f, 89.5f, 89.5f},
         {Quat::Euler(0, 30, 0), Quat::Euler(0, 30.01f, 0), 0.5f, 30.005f, 30.005f},  // nearly equal
     };
     for (const Case& c : cases) {
         Quat s = Quat::Slerp(c.from, c.to, c.t), l = Quat::Lerp(c.from, c.to, c.t);
-        EXPECT_TRUE(SameRotation(s, Quat::Euler(0, c.slerpYaw, 0))) << "slerp t=" << c.t << " got " << s.EulerAngles();
-        EXPECT_TRUE(SameRotation(l, Quat::Euler(0, c.lerpYaw, 0))) << "lerp t=" << c.t << " got " << l.EulerAngles();
+        EXPECT_TRUE(SameRotation(s, Quat::Euler(0, c.slerpYaw, 0)))
+            << "slerp t=" << c.t << " got " << s.EulerAngles();
+        EXPECT_TRUE(SameRotation(l, Quat::Euler(0, c.lerpYaw, 0)))
+            << "lerp t=" << c.t << " got " << l.EulerAngles();
         EXPECT_NEAR(Quat::Dot(s, s), 1.0f, 1e-5f);
         EXPECT_NEAR(Quat::Dot(l, l), 1.0f, 1e-5f);
     }

@@ -147,8 +147,10 @@ TEST_F(CollisionTest, FreezingRotationKeepsTorqueFromTurningTheBody) {
         rb->AddTorque({0, 20, 0}, ForceMode::Impulse);
         Step(10);
         float turned = Quat::Angle(Quat::Identity(), o->transform().rotation());
-        if (frozen) EXPECT_NEAR(turned, 0.0f, 1e-3f);
-        else EXPECT_GT(turned, 10.0f);
+        if (frozen)
+            EXPECT_NEAR(turned, 0.0f, 1e-3f);
+        else
+            EXPECT_GT(turned, 10.0f);
         rt().Destroy(o);
         Step(1);
     }

@@ -20,7 +20,7 @@ namespace hh::test {
 // Writes "Enter other", "Stay other", "Exit other" for triggers and "CEnter other", ... for collisions.
 class ContactLog : public Component {
     HH_COMPONENT(ContactLog)
-public:
+  public:
     std::vector<std::string> lines;
     std::vector<Collision> collisions;  // every collision enter, as received
     std::function<void(ContactLog&, Collider&)> onTriggerEnter;
@@ -56,7 +56,7 @@ public:
 };
 
 class PhysicsScene : public ::testing::Test {
-protected:
+  protected:
     static constexpr float kStep = 0.02f;
 
     PhysicsScene() { world = &PhysicsWorld::Of(h.rt()); }
@@ -69,8 +69,10 @@ protected:
 
     GameObject* Object(const std::string& name, Vec3 position, GameObject* parent = nullptr) {
         GameObject* o = rt().CreateObject(name, parent);
-        if (parent) o->transform().localPosition = position;
-        else o->transform().SetPosition(position);
+        if (parent)
+            o->transform().localPosition = position;
+        else
+            o->transform().SetPosition(position);
         return o;
     }
     BoxCollider* Box(GameObject* o, Vec3 size, bool trigger = false) {

@@ -7,7 +7,7 @@ namespace hh::test {
 namespace {
 
 class RaycastTest : public PhysicsScene {
-protected:
+  protected:
     // Two 1 m boxes on the +z axis, at z = 5 and z = 10.
     void SetUp() override {
         near = Object("Near", {0, 0, 5});
@@ -40,7 +40,8 @@ TEST_F(RaycastTest, NearestHitWithinLength) {
     };
     Step(1);
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "from " << c.origin << " along " << c.direction << " for " << c.length);
+        SCOPED_TRACE(testing::Message()
+                     << "from " << c.origin << " along " << c.direction << " for " << c.length);
         RaycastHit hit;
         bool got = Physics::Raycast(c.origin, c.direction, hit, c.length);
         ASSERT_EQ(got, c.expected != nullptr);

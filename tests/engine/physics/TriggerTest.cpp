@@ -7,8 +7,9 @@ namespace hh::test {
 namespace {
 
 class TriggerTest : public PhysicsScene {
-protected:
-    // A 2 m trigger cube at the origin and a 0.5 m ball that glides along +x through it at 5 m/s (no gravity).
+  protected:
+    // A 2 m trigger cube at the origin and a 0.5 m ball that glides along +x through it at 5 m/s (no
+    // gravity).
     void Build(bool kinematicBall) {
         gate = Object("Gate", {0, 0, 0});
         Box(gate, {2, 2, 2}, true);
@@ -41,8 +42,10 @@ TEST_F(TriggerTest, PassingBodyGetsOneEnterAStayEveryStepInsideAndOneExit) {
     for (bool kinematic : {false, true}) {
         SCOPED_TRACE(kinematic ? "kinematic, moved by its Transform" : "dynamic, moved by its velocity");
         Build(kinematic);
-        if (kinematic) GlideKinematic(70);
-        else Step(70);
+        if (kinematic)
+            GlideKinematic(70);
+        else
+            Step(70);
         for (ContactLog* log : {gateLog, ballLog}) {
             const std::string other = log == gateLog ? "Ball" : "Gate";
             EXPECT_EQ(log->Count("Enter " + other), 1);
@@ -52,7 +55,8 @@ TEST_F(TriggerTest, PassingBodyGetsOneEnterAStayEveryStepInsideAndOneExit) {
             EXPECT_LE(stays, 26);
             EXPECT_LT(log->IndexOf("Enter " + other), log->IndexOf("Stay " + other));
             EXPECT_LT(log->LastIndexOf("Stay " + other), log->IndexOf("Exit " + other));
-            EXPECT_EQ(log->lines.size(), static_cast<size_t>(stays + 2));  // no collision events for a trigger
+            EXPECT_EQ(log->lines.size(),
+                      static_cast<size_t>(stays + 2));  // no collision events for a trigger
         }
         rt().Destroy(gate);
         rt().Destroy(ball);
@@ -139,8 +143,10 @@ TEST_F(TriggerTest, RemovedObjectsHearNothingMore) {
 
 class Throwing : public Component {
     HH_COMPONENT(Throwing)
-public:
-    void OnTriggerEnter(Collider&) override { throw EmptyReference("empty reference to FreeModeGameManager"); }
+  public:
+    void OnTriggerEnter(Collider&) override {
+        throw EmptyReference("empty reference to FreeModeGameManager");
+    }
 };
 
 TEST_F(TriggerTest, FailingHandlerIsLoggedAndOtherComponentsStillHear) {

@@ -25,14 +25,15 @@ TEST(DataDirectoryTest, ChoosesFlagThenXdgThenHome) {
         {"rel/dir", nullptr, nullptr, "rel/dir"},
         {"", "/x/data", "/home/p", "/x/data/harborhaul"},
         {"", "/x/data/", "/home/p", "/x/data/harborhaul"},
-        {"", "", "/home/p", "/home/p/.local/share/harborhaul"},        // set but empty counts as unset
+        {"", "", "/home/p", "/home/p/.local/share/harborhaul"},          // set but empty counts as unset
         {"", "relative", "/home/p", "/home/p/.local/share/harborhaul"},  // not absolute: ignored
         {"", nullptr, "/home/p", "/home/p/.local/share/harborhaul"},
         {"", nullptr, nullptr, ""},
         {"", nullptr, "", ""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.flag) + " | " + (c.xdg ? c.xdg : "<unset>") + " | " + (c.home ? c.home : "<unset>"));
+        SCOPED_TRACE(std::string(c.flag) + " | " + (c.xdg ? c.xdg : "<unset>") + " | " +
+                     (c.home ? c.home : "<unset>"));
         EXPECT_EQ(DataDirectory::Choose(c.flag, c.xdg, c.home), c.expected);
     }
 }

@@ -1,4 +1,5 @@
-// The dump `harborhaul prefs` prints: format, byte order of keys, escaping, and floats that read back exactly.
+// The dump `harborhaul prefs` prints: format, byte order of keys, escaping, and floats that read back
+// exactly.
 #include "engine/prefs/PrefsDump.h"
 
 #include <gtest/gtest.h>

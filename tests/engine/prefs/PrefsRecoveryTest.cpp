@@ -70,7 +70,8 @@ const BrokenCase kBrokenCases[] = {
      "not a database"},
     {"foreign sqlite file",
      [](const std::string& f) {
-         Exec(f, "CREATE TABLE users(id INTEGER PRIMARY KEY, name TEXT); INSERT INTO users VALUES(1, 'ann')", true);
+         Exec(f, "CREATE TABLE users(id INTEGER PRIMARY KEY, name TEXT); INSERT INTO users VALUES(1, 'ann')",
+              true);
      },
      "another program's database"},
     {"foreign file with our table names",
@@ -117,7 +118,9 @@ const BrokenCase kBrokenCases[] = {
      "-wal journal is there without the database"},
 };
 
-void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BrokenCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PrefsRecoveryTest : public ::testing::TestWithParam<BrokenCase> {};
 
@@ -180,7 +183,8 @@ TEST(PrefsRecoveryMoreTest, SecondBrokenStoreDoesNotOverwriteTheFirst) {
 
     std::vector<std::string> kept;
     for (const auto& e : fs::directory_iterator(dir.path()))
-        if (e.path().filename().string().find(".broken-") != std::string::npos) kept.push_back(ReadBytes(e.path()));
+        if (e.path().filename().string().find(".broken-") != std::string::npos)
+            kept.push_back(ReadBytes(e.path()));
     std::sort(kept.begin(), kept.end());
     EXPECT_EQ(kept, (std::vector<std::string>{"first broken file", "second broken file"}));
 }
@@ -269,7 +273,8 @@ TEST(PrefsCrashTest, KilledWriterLeavesASoundStoreWithItsLastCommit) {
             for (int i = store.GetInt("counter") + 1; i < 1000000; ++i) {
                 store.SetInt("counter", i);
                 // Varying sizes so a frame spans several pages and the log checkpoints now and then.
-                store.SetString("payload", std::string(1000 + (i * 7919) % 9000, static_cast<char>('a' + i % 26)));
+                store.SetString("payload",
+                                std::string(1000 + (i * 7919) % 9000, static_cast<char>('a' + i % 26)));
                 for (int k = 0; k < kKeysPerFrame; ++k) store.SetInt("k" + std::to_string(k), i);
                 if (!store.Flush()) _exit(4);
                 if (write(fds[1], &i, sizeof i) != sizeof i) _exit(5);
@@ -302,7 +307,8 @@ TEST(PrefsCrashTest, KilledWriterLeavesASoundStoreWithItsLastCommit) {
         EXPECT_TRUE(counter == acked || counter == acked + 1) << "counter " << counter << ", acked " << acked;
         EXPECT_EQ(store.GetString("payload"),
                   std::string(1000 + (counter * 7919) % 9000, static_cast<char>('a' + counter % 26)));
-        for (int k = 0; k < kKeysPerFrame; ++k) EXPECT_EQ(store.GetInt("k" + std::to_string(k)), counter) << k;
+        for (int k = 0; k < kKeysPerFrame; ++k)
+            EXPECT_EQ(store.GetInt("k" + std::to_string(k)), counter) << k;
         lastSeen = counter;
     }
 }

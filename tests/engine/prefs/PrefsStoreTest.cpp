@@ -26,7 +26,7 @@ uint32_t Bits(float f) {
 }
 
 class PrefsStoreTest : public ::testing::Test {
-protected:
+  protected:
     TempDir dir;
     std::string file = dir.File(PrefsStore::kFileName);
 };
@@ -72,7 +72,8 @@ TEST_F(PrefsStoreTest, EveryTypeRoundTripsAcrossReopen) {
         {"NaN", nan},
         {"GameOver", std::string("LevelComplete")},
         {"1", std::string("1 0")},
-        {"Unicode", std::string("Gr\xc3\xbc\xc3\x9f" "e \xe2\x9c\x93")},
+        {"Unicode", std::string("Gr\xc3\xbc\xc3\x9f"
+                                "e \xe2\x9c\x93")},
         {"Nul", std::string("a\0b", 3)},
         {"Lines", std::string("one\ntwo\tthree\\")},
         {"EmptyString", std::string()},
@@ -180,7 +181,8 @@ TEST_F(PrefsStoreTest, KeysAndValuesThatLookLikeSqlAreStoredLiterally) {
         ASSERT_TRUE(store.Flush());
     }
     // Every table still stands and holds exactly what was written.
-    const auto keys = Query(file, "SELECT count(*) FROM prefs; SELECT value FROM meta WHERE name = 'schema_version'");
+    const auto keys =
+        Query(file, "SELECT count(*) FROM prefs; SELECT value FROM meta WHERE name = 'schema_version'");
     EXPECT_EQ(keys, (std::vector<std::vector<std::string>>{{std::to_string(entries.size() + 1)}, {"1"}}));
     PrefsStore store(file);
     EXPECT_EQ(store.GetInt("Level"), 4);
@@ -199,7 +201,7 @@ TEST_F(PrefsStoreTest, ConsentAnswersLiveInTheirOwnTable) {
         store.SetConsent("Ads", 0);
         store.SetConsent("Ads", 1);  // answered again
         store.SetConsent(hostile, 0);
-        store.SetInt("Ads", 9);  // a preference of the same name is a different thing
+        store.SetInt("Ads", 9);                 // a preference of the same name is a different thing
         EXPECT_EQ(store.GetConsent("Ads"), 1);  // read back before any flush
     }
     PrefsStore store(file);

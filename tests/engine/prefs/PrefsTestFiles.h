@@ -14,7 +14,7 @@
 namespace hh::test {
 
 class TempDir {
-public:
+  public:
     TempDir() {
         std::string tmpl = (std::filesystem::temp_directory_path() / "hh-prefs-XXXXXX").string();
         if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
@@ -29,7 +29,7 @@ public:
     const std::filesystem::path& path() const { return path_; }
     std::string File(const std::string& name) const { return (path_ / name).string(); }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
@@ -45,8 +45,8 @@ inline void WriteBytes(const std::filesystem::path& p, const std::string& bytes)
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-// Runs `sql` on its own connection to the file (created only when asked); every row as text, NULL as "<null>".
-// With `leaveWal` a WAL-mode file keeps this connection's changes in its -wal, as after a crash.
+// Runs `sql` on its own connection to the file (created only when asked); every row as text, NULL as
+// "<null>". With `leaveWal` a WAL-mode file keeps this connection's changes in its -wal, as after a crash.
 inline std::vector<std::vector<std::string>> Query(const std::string& file, const std::string& sql,
                                                    bool create = false, bool leaveWal = false) {
     sqlite3* db = nullptr;
@@ -89,7 +89,11 @@ inline std::vector<std::vector<std::string>> Query(const std::string& file, cons
     return rows;
 }
 
-inline void Exec(const std::string& file, const std::string& sql, bool create = false) { Query(file, sql, create); }
-inline void ExecLeavingWal(const std::string& file, const std::string& sql) { Query(file, sql, false, true); }
+inline void Exec(const std::string& file, const std::string& sql, bool create = false) {
+    Query(file, sql, create);
+}
+inline void ExecLeavingWal(const std::string& file, const std::string& sql) {
+    Query(file, sql, false, true);
+}
 
 }  // namespace hh::test

@@ -45,7 +45,8 @@ TEST(CameraSelection, HighestActiveEnabledDepthDraws) {
         SCOPED_TRACE(c.name);
         Runtime rt;
         std::vector<Camera*> made;
-        for (const Cam& cam : c.cams) made.push_back(AddCamera(rt, "Cam", cam.depth, cam.active, cam.enabled));
+        for (const Cam& cam : c.cams)
+            made.push_back(AddCamera(rt, "Cam", cam.depth, cam.active, cam.enabled));
         EXPECT_EQ(Camera::Drawing(rt), c.expected < 0 ? nullptr : made[static_cast<size_t>(c.expected)]);
     }
 }

@@ -36,8 +36,10 @@ TEST(SpriteLibrary, PicturesHaveTheirShapes) {
         const Image& img = SpriteLibrary::Get(p.sprite);
         ASSERT_EQ(img.width(), SpriteLibrary::kSize) << p.sprite;
         float a = Alpha(img, p.u, p.v);
-        if (p.opaque) EXPECT_GT(a, 0.9f) << p.sprite << " at " << p.u << "," << p.v;
-        else EXPECT_LT(a, 0.1f) << p.sprite << " at " << p.u << "," << p.v;
+        if (p.opaque)
+            EXPECT_GT(a, 0.9f) << p.sprite << " at " << p.u << "," << p.v;
+        else
+            EXPECT_LT(a, 0.1f) << p.sprite << " at " << p.u << "," << p.v;
     }
     // The blob shadow fades: half way out it is neither solid nor gone.
     float mid = Alpha(SpriteLibrary::Get("softcircle"), 0.5f, 0.25f);

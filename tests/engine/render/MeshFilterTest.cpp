@@ -107,7 +107,7 @@ TEST(MeshFilter, CopiesOwnTheirMesh) {
 }
 
 class RenderSceneFile : public ::testing::Test {
-protected:
+  protected:
     RenderSceneFile() {
         Log::SetEcho(false);
         RegisterRenderComponents(registry);

@@ -17,19 +17,21 @@ bool Near(Vec3 a, Vec3 b, float eps = 1e-3f) {
 }
 
 Vec3 FaceNormal(const Mesh& m, size_t t) {
-    Vec3 a = m.vertices[m.triangles[t]], b = m.vertices[m.triangles[t + 1]], c = m.vertices[m.triangles[t + 2]];
+    Vec3 a = m.vertices[m.triangles[t]], b = m.vertices[m.triangles[t + 1]],
+         c = m.vertices[m.triangles[t + 2]];
     return Vec3::Cross(b - a, c - a);
 }
 
 Vec3 FaceCentre(const Mesh& m, size_t t) {
-    return (m.vertices[m.triangles[t]] + m.vertices[m.triangles[t + 1]] + m.vertices[m.triangles[t + 2]]) / 3.0f;
+    return (m.vertices[m.triangles[t]] + m.vertices[m.triangles[t + 1]] + m.vertices[m.triangles[t + 2]]) /
+           3.0f;
 }
 
 struct Case {
     const char* name;
     PrimitiveType type;
     Vec3 size;
-    Vec3 expectedSize;  // of the bounds
+    Vec3 expectedSize;                                 // of the bounds
     enum Facing { AwayFromAxis, Up, OwnTest } facing;  // which way every face must look
     bool smooth;
 };
@@ -58,14 +60,17 @@ TEST_P(PrimitiveShapes, ValidOutwardAndSized) {
     EXPECT_TRUE(Near(m.bounds.center, {0, 0, 0}, 2e-3f)) << m.bounds.center;
 
     // Capsules are a cylinder between two caps: outward means away from that inner segment.
-    float inner = c.type == PrimitiveType::Capsule ? std::max(0.0f, c.size.y * 0.5f - std::min(c.size.x, c.size.z) * 0.5f) : 0.0f;
+    float inner = c.type == PrimitiveType::Capsule
+                      ? std::max(0.0f, c.size.y * 0.5f - std::min(c.size.x, c.size.z) * 0.5f)
+                      : 0.0f;
     int inward = 0, normalsDisagree = 0;
     for (size_t t = 0; t < m.triangles.size(); t += 3) {
         Vec3 n = FaceNormal(m, t);
         if (n.SqrMagnitude() < 1e-12f) continue;
         Vec3 centre = FaceCentre(m, t);
-        Vec3 away = c.facing == Case::AwayFromAxis ? centre - Vec3{0, Mathf::Clamp(centre.y, -inner, inner), 0}
-                                                   : Vec3::Up();
+        Vec3 away = c.facing == Case::AwayFromAxis
+                        ? centre - Vec3{0, Mathf::Clamp(centre.y, -inner, inner), 0}
+                        : Vec3::Up();
         if (c.facing != Case::OwnTest && Vec3::Dot(n, away) <= 0.0f) ++inward;
         // Vertex normals lean the same way as their face (exactly so when flat).
         for (int k = 0; k < 3; ++k) {
@@ -79,17 +84,18 @@ TEST_P(PrimitiveShapes, ValidOutwardAndSized) {
 
 INSTANTIATE_TEST_SUITE_P(
     All, PrimitiveShapes,
-    ::testing::Values(Case{"box", PrimitiveType::Box, {2, 3, 4}, {2, 3, 4}, Case::AwayFromAxis, false},
-                      Case{"wedge", PrimitiveType::Wedge, {2, 1, 3}, {2, 1, 3}, Case::OwnTest, false},
-                      Case{"plane", PrimitiveType::Plane, {10, 5, 6}, {10, 0, 6}, Case::Up, false},
-                      Case{"cylinder", PrimitiveType::Cylinder, {1, 2, 1}, {1, 2, 1}, Case::AwayFromAxis, false},
-                      Case{"smoothCylinder", PrimitiveType::Cylinder, {1, 2, 1}, {1, 2, 1}, Case::AwayFromAxis, true},
-                      Case{"cone", PrimitiveType::Cone, {2, 3, 2}, {2, 3, 2}, Case::AwayFromAxis, false},
-                      Case{"sphere", PrimitiveType::Sphere, {2, 2, 2}, {2, 2, 2}, Case::AwayFromAxis, false},
-                      Case{"smoothSphere", PrimitiveType::Sphere, {2, 2, 2}, {2, 2, 2}, Case::AwayFromAxis, true},
-                      Case{"ellipsoid", PrimitiveType::Sphere, {4, 1, 2}, {4, 1, 2}, Case::AwayFromAxis, false},
-                      Case{"capsule", PrimitiveType::Capsule, {1, 3, 1}, {1, 3, 1}, Case::AwayFromAxis, false},
-                      Case{"hill", PrimitiveType::Hill, {40, 8, 30}, {40, 8, 30}, Case::Up, false}),
+    ::testing::Values(
+        Case{"box", PrimitiveType::Box, {2, 3, 4}, {2, 3, 4}, Case::AwayFromAxis, false},
+        Case{"wedge", PrimitiveType::Wedge, {2, 1, 3}, {2, 1, 3}, Case::OwnTest, false},
+        Case{"plane", PrimitiveType::Plane, {10, 5, 6}, {10, 0, 6}, Case::Up, false},
+        Case{"cylinder", PrimitiveType::Cylinder, {1, 2, 1}, {1, 2, 1}, Case::AwayFromAxis, false},
+        Case{"smoothCylinder", PrimitiveType::Cylinder, {1, 2, 1}, {1, 2, 1}, Case::AwayFromAxis, true},
+        Case{"cone", PrimitiveType::Cone, {2, 3, 2}, {2, 3, 2}, Case::AwayFromAxis, false},
+        Case{"sphere", PrimitiveType::Sphere, {2, 2, 2}, {2, 2, 2}, Case::AwayFromAxis, false},
+        Case{"smoothSphere", PrimitiveType::Sphere, {2, 2, 2}, {2, 2, 2}, Case::AwayFromAxis, true},
+        Case{"ellipsoid", PrimitiveType::Sphere, {4, 1, 2}, {4, 1, 2}, Case::AwayFromAxis, false},
+        Case{"capsule", PrimitiveType::Capsule, {1, 3, 1}, {1, 3, 1}, Case::AwayFromAxis, false},
+        Case{"hill", PrimitiveType::Hill, {40, 8, 30}, {40, 8, 30}, Case::Up, false}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // The wedge is not convex around the y axis; check its faces against its own centroid instead.

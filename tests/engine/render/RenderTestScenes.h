@@ -80,13 +80,14 @@ inline std::vector<MeshPart> CarParts(Color body) {
     };
     for (float x : {-0.85f, 0.85f})
         for (float z : {1.25f, -1.25f})
-            p.push_back(Part(PrimitiveType::Cylinder, {0.66f, 0.3f, 0.66f}, dark, {x, 0.33f, z}, {0, 0, 90}, 10));
+            p.push_back(
+                Part(PrimitiveType::Cylinder, {0.66f, 0.3f, 0.66f}, dark, {x, 0.33f, z}, {0, 0, 90}, 10));
     return p;
 }
 
 // A deterministic number stream for laying out test scenes.
 class SceneRandom {
-public:
+  public:
     explicit SceneRandom(uint32_t seed) : state_(seed) {}
     float Next() {
         state_ = state_ * 1664525u + 1013904223u;
@@ -94,7 +95,7 @@ public:
     }
     float Range(float lo, float hi) { return lo + (hi - lo) * Next(); }
 
-private:
+  private:
     uint32_t state_;
 };
 
@@ -116,14 +117,16 @@ inline Camera* BuildHarbor(Runtime& rt, HarborCounts counts = {}) {
 
     AddModel(rt, "Grass", {Part(PrimitiveType::Plane, {600, 0, 380}, grass)}, {0, -0.02f, -110});
     AddModel(rt, "Quay", {Part(PrimitiveType::Box, {160, 1.0f, 120}, concrete)}, {0, -0.5f, 20});
-    GameObject* water = AddModel(rt, "Sea", {Part(PrimitiveType::Plane, {800, 0, 500}, sea)}, {0, -1.2f, 330});
+    GameObject* water =
+        AddModel(rt, "Sea", {Part(PrimitiveType::Plane, {800, 0, 500}, sea)}, {0, -1.2f, 330});
     water->GetComponent<MeshRenderer>()->specular = 0.8f;
     water->GetComponent<MeshRenderer>()->smoothness = 0.9f;
     water->GetComponent<MeshRenderer>()->castShadows = false;
     // Road: a straight run along z with dashed centre markings.
     AddModel(rt, "Road", {Part(PrimitiveType::Box, {9, 0.05f, 240}, asphalt)}, {0, 0.01f, 10});
     std::vector<MeshPart> dashes;
-    for (int i = 0; i < 40; ++i) dashes.push_back(Part(PrimitiveType::Box, {0.2f, 0.02f, 2.5f}, paint, {0, 0, -110.0f + i * 6.0f}));
+    for (int i = 0; i < 40; ++i)
+        dashes.push_back(Part(PrimitiveType::Box, {0.2f, 0.02f, 2.5f}, paint, {0, 0, -110.0f + i * 6.0f}));
     AddModel(rt, "RoadMarkings", dashes, {0, 0.045f, 10})->GetComponent<MeshRenderer>()->castShadows = false;
     for (int i = 0; i < 8; ++i) {
         float x = rnd.Range(-220, 220), z = rnd.Range(-260, -90);
@@ -149,21 +152,24 @@ inline Camera* BuildHarbor(Runtime& rt, HarborCounts counts = {}) {
             o = AddModel(rt, "Container", stack, pos);
         } else if (kind == 1) {  // trees
             Color leaf{0.25f + rnd.Range(0, 0.1f), 0.55f + rnd.Range(0, 0.1f), 0.22f};
-            o = AddModel(rt, "Tree",
-                         {Part(PrimitiveType::Cylinder, {0.4f, 2.0f, 0.4f}, {0.45f, 0.30f, 0.18f}, {0, 1.0f, 0}),
-                          Part(PrimitiveType::Cone, {2.6f, 3.6f, 2.6f}, leaf, {0, 3.6f, 0})},
-                         pos);
+            o = AddModel(
+                rt, "Tree",
+                {Part(PrimitiveType::Cylinder, {0.4f, 2.0f, 0.4f}, {0.45f, 0.30f, 0.18f}, {0, 1.0f, 0}),
+                 Part(PrimitiveType::Cone, {2.6f, 3.6f, 2.6f}, leaf, {0, 3.6f, 0})},
+                pos);
         } else if (kind == 2) {  // crates and barrels
             o = AddModel(rt, "Crate",
                          {Part(PrimitiveType::Box, {1.2f, 1.2f, 1.2f}, {0.72f, 0.52f, 0.30f}, {0, 0.6f, 0}),
-                          Part(PrimitiveType::Cylinder, {0.8f, 1.1f, 0.8f}, {0.20f, 0.45f, 0.75f}, {1.3f, 0.55f, 0.2f})},
+                          Part(PrimitiveType::Cylinder, {0.8f, 1.1f, 0.8f}, {0.20f, 0.45f, 0.75f},
+                               {1.3f, 0.55f, 0.2f})},
                          pos);
         } else {  // lamp posts
-            GameObject* lamp = AddModel(rt, "Lamp",
-                                        {Part(PrimitiveType::Cylinder, {0.18f, 5.0f, 0.18f}, {0.35f, 0.36f, 0.40f}, {0, 2.5f, 0}),
-                                         Part(PrimitiveType::Box, {0.3f, 0.15f, 1.2f}, {0.35f, 0.36f, 0.40f}, {0, 5.0f, 0.5f}),
-                                         Part(PrimitiveType::Sphere, {0.35f, 0.35f, 0.35f}, {1.0f, 0.95f, 0.8f}, {0, 4.85f, 1.0f})},
-                                        pos);
+            GameObject* lamp = AddModel(
+                rt, "Lamp",
+                {Part(PrimitiveType::Cylinder, {0.18f, 5.0f, 0.18f}, {0.35f, 0.36f, 0.40f}, {0, 2.5f, 0}),
+                 Part(PrimitiveType::Box, {0.3f, 0.15f, 1.2f}, {0.35f, 0.36f, 0.40f}, {0, 5.0f, 0.5f}),
+                 Part(PrimitiveType::Sphere, {0.35f, 0.35f, 0.35f}, {1.0f, 0.95f, 0.8f}, {0, 4.85f, 1.0f})},
+                pos);
             o = lamp;
         }
         o->transform().SetEulerAngles({0, rnd.Range(0, 4) > 2 ? 90.0f : 0.0f, 0});

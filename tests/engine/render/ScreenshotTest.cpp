@@ -15,7 +15,9 @@
 #include "tests/engine/render/RenderTestScenes.h"
 
 // The system's D-Bus library keeps one buffer for the life of the process once SDL's video starts.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
 
 namespace hh {
 namespace {
@@ -31,12 +33,18 @@ float Share(const Image& img, float x0, float y0, float x1, float y1, Pred pred)
 }
 
 // Lit or in shade, the body stays clearly red.
-bool TruckRed(Color c) { return c.r > 0.25f && c.r > 2.5f * c.g && c.r > 2.5f * c.b; }
-bool SkyBlue(Color c) { return c.b > 0.75f && c.b - c.r > 0.2f && c.b > c.g && c.g > c.r; }
-bool Green(Color c) { return c.g > 0.6f && c.r < 0.3f && c.b < 0.3f; }
+bool TruckRed(Color c) {
+    return c.r > 0.25f && c.r > 2.5f * c.g && c.r > 2.5f * c.b;
+}
+bool SkyBlue(Color c) {
+    return c.b > 0.75f && c.b - c.r > 0.2f && c.b > c.g && c.g > c.r;
+}
+bool Green(Color c) {
+    return c.g > 0.6f && c.r < 0.3f && c.b < 0.3f;
+}
 
 class DrawingTest : public ::testing::Test {
-protected:
+  protected:
     static constexpr int kW = 320, kH = 180;
 
     // One hidden window for the whole suite; every test gets a fresh renderer on it.
@@ -217,9 +225,9 @@ TEST_F(DrawingTest, ScreenshotIsTheLastFrameWithOverlays) {
         const unsigned char* p = px + (static_cast<size_t>(y) * w + x) * 4;
         return Color::Bytes(p[0], p[1], p[2]);
     };
-    EXPECT_GT(at(10, 10).r, 0.8f);               // top-left: the later overlay on top
-    EXPECT_TRUE(Green(at(60, 45)));              // the first overlay where the second is not
-    EXPECT_FALSE(Green(at(kW - 10, kH - 10)));   // the scene elsewhere
+    EXPECT_GT(at(10, 10).r, 0.8f);              // top-left: the later overlay on top
+    EXPECT_TRUE(Green(at(60, 45)));             // the first overlay where the second is not
+    EXPECT_FALSE(Green(at(kW - 10, kH - 10)));  // the scene elsewhere
     EXPECT_TRUE(SkyBlue(at(kW / 2, 2)));
     stbi_image_free(px);
 

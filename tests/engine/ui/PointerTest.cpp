@@ -60,7 +60,9 @@ TEST_F(PointerTest, HitTestingPicksTheTopMostWidget) {
 TEST_F(PointerTest, CanvasesOfEqualOrderStackInSceneOrderAsTheyComeAndGo) {
     CodeSceneSource scenes(runtime);
     runtime.SetSceneSource(&scenes);
-    scenes.Add("Next", [this](Runtime&, Scene&) { MakeButton(MakeCanvas("Next"), "NextButton", {0, 0}, {100, 100}); });
+    scenes.Add("Next", [this](Runtime&, Scene&) {
+        MakeButton(MakeCanvas("Next"), "NextButton", {0, 0}, {100, 100});
+    });
     GameObject* first = MakeCanvas("First");
     MakeButton(first, "FirstButton", {0, 0}, {100, 100});
     GameObject* second = MakeCanvas("Second");

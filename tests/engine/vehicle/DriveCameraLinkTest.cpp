@@ -13,7 +13,7 @@ namespace hh::test {
 namespace {
 
 class DriveCameraLinkTest : public TruckScene {
-protected:
+  protected:
     DriveCameraLinkTest() { probe = rt().CreateObject("CameraRig")->AddComponent<CameraProbe>(); }
     CameraProbe* probe = nullptr;
 };
@@ -118,8 +118,9 @@ TEST(DrivingComponentsTest, RegisteredWithTheirSceneFields) {
     ComponentRegistry registry;
     RegisterPhysicsComponents(registry);
     RegisterVehicleComponents(registry);
-    for (const char* name : {"Rigidbody", "BoxCollider", "SphereCollider", "CapsuleCollider", "MeshCollider",
-                             "VehicleController", "VehicleCameraMounts", "VehicleCameraSettings", "TracksideCamera"})
+    for (const char* name :
+         {"Rigidbody", "BoxCollider", "SphereCollider", "CapsuleCollider", "MeshCollider",
+          "VehicleController", "VehicleCameraMounts", "VehicleCameraSettings", "TracksideCamera"})
         EXPECT_NE(registry.Find(name), nullptr) << name;
     const TypeInfo* box = registry.Find("BoxCollider")->info;
     EXPECT_NE(box->FindField("isTrigger"), nullptr);  // from the collider base
@@ -138,7 +139,8 @@ TEST(DrivingComponentsTest, RegisteredWithTheirSceneFields) {
     EXPECT_TRUE(registry.SetFieldValue(*c, "brakeInput", 1.0));
     EXPECT_EQ(c->brakeInput, 1.0f);
     EXPECT_TRUE(registry.SetFieldValue(
-        *c, "wheels", nlohmann::json::array({{{"wheel", "#Truck/WheelFL"}, {"steer", true}, {"radius", 0.45}}})));
+        *c, "wheels",
+        nlohmann::json::array({{{"wheel", "#Truck/WheelFL"}, {"steer", true}, {"radius", 0.45}}})));
     ASSERT_EQ(c->wheels.size(), 1u);
     EXPECT_EQ(c->wheels[0].wheel.get(), wheel);
     EXPECT_TRUE(c->wheels[0].steer);

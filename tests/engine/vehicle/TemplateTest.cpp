@@ -6,8 +6,8 @@
 #include "engine/data/ContentIndex.h"
 #include "engine/data/SceneFileBuilder.h"
 #include "engine/data/ScenePlan.h"
-#include "engine/physics/PhysicsComponents.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsComponents.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/vehicle/VehicleComponents.h"
@@ -17,7 +17,7 @@ namespace hh::test {
 namespace {
 
 class TemplateTest : public TruckScene {
-protected:
+  protected:
     TemplateTest() {
         RegisterPhysicsComponents(registry);
         RegisterVehicleComponents(registry);
@@ -53,8 +53,8 @@ protected:
 };
 
 TEST_F(TemplateTest, OurTemplatesReadClean) {
-    for (const char* name : {"truck", "truck_hauler", "truck_pickup", "road_straight", "road_ramp", "prop_barrier",
-                             "prop_hill", "prop_crate"}) {
+    for (const char* name : {"truck", "truck_hauler", "truck_pickup", "road_straight", "road_ramp",
+                             "prop_barrier", "prop_hill", "prop_crate"}) {
         SCOPED_TRACE(name);
         EXPECT_NE(Read(name), nullptr);
     }

@@ -15,7 +15,7 @@ namespace hh::test {
 // Stands in for the game's driving camera and writes down what the package tells it.
 class CameraProbe : public Component, public IDriveCamera {
     HH_COMPONENT(CameraProbe)
-public:
+  public:
     GameObject* followed = nullptr;
     int spawned = 0, entered = 0, buttons = 0, collisions = 0;
     float targetFov = 0.0f;
@@ -33,7 +33,8 @@ public:
     void OnCameraButton() override { ++buttons; }
     void OnPlayerCollision(const Collision& c) override {
         ++collisions;
-        if (c.relativeVelocity.Magnitude() > strongestImpact.Magnitude()) strongestImpact = c.relativeVelocity;
+        if (c.relativeVelocity.Magnitude() > strongestImpact.Magnitude())
+            strongestImpact = c.relativeVelocity;
     }
     GameObject* FollowedVehicle() const override { return followed; }
     void SetTargetFieldOfView(float deg) override {
@@ -67,7 +68,8 @@ inline Truck BuildTruck(Runtime& rt, Vec3 position, float yaw = 0.0f) {
     part("Cab", {0, 1.9f, 2.0f}, {2.3f, 1.8f, 2.0f});
     part("Bed", {0, 1.45f, -1.3f}, {2.4f, 0.9f, 3.6f});
     const char* names[4] = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
-    const Vec3 at[4] = {{-1.05f, 0.5f, 2.1f}, {1.05f, 0.5f, 2.1f}, {-1.05f, 0.5f, -1.9f}, {1.05f, 0.5f, -1.9f}};
+    const Vec3 at[4] = {
+        {-1.05f, 0.5f, 2.1f}, {1.05f, 0.5f, 2.1f}, {-1.05f, 0.5f, -1.9f}, {1.05f, 0.5f, -1.9f}};
     t.controller = t.root->AddComponent<VehicleController>();
     for (int i = 0; i < 4; ++i) {
         t.wheels[i] = rt.CreateObject(names[i], t.root);

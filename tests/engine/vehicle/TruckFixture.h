@@ -21,7 +21,7 @@
 namespace hh::test {
 
 class TruckScene : public ::testing::Test {
-protected:
+  protected:
     static constexpr float kStep = 0.02f;
 
     TruckScene() {

@@ -196,7 +196,7 @@ Vec3 ScriptedDrive(Quat& rotation) {
         Key key;
         bool down;
         int frame;
-    } script[] = {{Key::Up, true, 30},    {Key::Right, true, 150}, {Key::Right, false, 260},
+    } script[] = {{Key::Up, true, 30},     {Key::Right, true, 150},  {Key::Right, false, 260},
                   {Key::Space, true, 300}, {Key::Space, false, 340}, {Key::Left, true, 360},
                   {Key::Left, false, 480}, {Key::Up, false, 560}};
     for (int f = 0; f < 600; ++f) {

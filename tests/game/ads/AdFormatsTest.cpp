@@ -19,7 +19,7 @@ using ads::AdFormat;
 using ads::AdPosition;
 
 class AdFormats : public AdsManagerTest {
-protected:
+  protected:
     // Past the splash's requests, with their loads finished (or failed).
     AdsManager& Started(const std::string& adsMode = "fill") {
         BootAccepted(adsMode);

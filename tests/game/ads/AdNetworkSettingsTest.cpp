@@ -2,9 +2,9 @@
 // ids empty.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -18,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class AdNetworkSettingsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         AdNetworkSettings::Clear();
         LaunchOptions::Reset();
@@ -41,14 +41,17 @@ protected:
 
 TEST_F(AdNetworkSettingsTest, TheBuildsSettingsFileGivesEveryIdAndPolicyLink) {
     LogCapture log;
-    ASSERT_TRUE(AdNetworkSettings::Load(fs::path(HH_SOURCE_DIR) / "content" / AdNetworkSettings::kSettingsFile));
+    ASSERT_TRUE(
+        AdNetworkSettings::Load(fs::path(HH_SOURCE_DIR) / "content" / AdNetworkSettings::kSettingsFile));
     EXPECT_EQ(log.Warnings(), 0u);
     for (const std::string* id :
-         {&AdNetworkSettings::admobApId, &AdNetworkSettings::admobBannerAdId, &AdNetworkSettings::admobIntertetitalAdId,
-          &AdNetworkSettings::admobRewardedAdId, &AdNetworkSettings::admobNativeAdId, &AdNetworkSettings::testAdDeviceId})
+         {&AdNetworkSettings::admobApId, &AdNetworkSettings::admobBannerAdId,
+          &AdNetworkSettings::admobIntertetitalAdId, &AdNetworkSettings::admobRewardedAdId,
+          &AdNetworkSettings::admobNativeAdId, &AdNetworkSettings::testAdDeviceId})
         EXPECT_FALSE(id->empty());
-    for (const std::string* link : {&AdNetworkSettings::adNetworkPolicyLink, &AdNetworkSettings::videoNetworkPolicyLink,
-                                    &AdNetworkSettings::furtherNetworkPolicyLink, &AdNetworkSettings::analyticsPolicyLink})
+    for (const std::string* link :
+         {&AdNetworkSettings::adNetworkPolicyLink, &AdNetworkSettings::videoNetworkPolicyLink,
+          &AdNetworkSettings::furtherNetworkPolicyLink, &AdNetworkSettings::analyticsPolicyLink})
         EXPECT_EQ(link->rfind("https://", 0), 0u) << *link;
 }
 
@@ -95,7 +98,8 @@ TEST_F(AdNetworkSettingsTest, KeysThatAreMissingOrNotStringsAreNamedInOneLineAnd
 }
 
 TEST_F(AdNetworkSettingsTest, EnsureLoadedReadsOnceFromTheContentDirectoryOrSaysItHasNone) {
-    Write(R"({"admobApId": "a", "admobBannerAdId": "b", "admobIntertetitalAdId": "i", "admobRewardedAdId": "r",
+    Write(
+        R"({"admobApId": "a", "admobBannerAdId": "b", "admobIntertetitalAdId": "i", "admobRewardedAdId": "r",
               "admobNativeAdId": "n", "testAdDeviceId": "t",
               "policyLinks": {"adNetwork": "x", "videoNetwork": "x", "furtherNetwork": "x", "analytics": "x"}})");
     LaunchOptions::contentDir = dir.string();

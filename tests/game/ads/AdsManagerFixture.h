@@ -1,7 +1,8 @@
 #pragma once
-// Shared by the ads manager's tests: a headless game with the start-up scenes built in code (a boot scene with
-// the manager, a splash with its controller, an empty "Main Menu"), a memory-only preferences store that
-// outlives each "launch", the ads network in the frame with its outcome forced, and the build's own ad settings.
+// Shared by the ads manager's tests: a headless game with the start-up scenes built in code (a boot scene
+// with the manager, a splash with its controller, an empty "Main Menu"), a memory-only preferences store that
+// outlives each "launch", the ads network in the frame with its outcome forced, and the build's own ad
+// settings.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,8 +17,8 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/ui/UiAutomation.h"
-#include "game/ads/AdsManager.h"
 #include "game/ads/AdNetworkSettings.h"
+#include "game/ads/AdsManager.h"
 #include "game/flow/LaunchOptions.h"
 #include "game/flow/SplashController.h"
 #include "sdk/ads/AdsNetwork.h"
@@ -31,7 +32,7 @@ inline constexpr const char* kPrivacyLink = "https://harborhaul.example/privacy"
 inline constexpr const char* kTermsLink = "https://harborhaul.example/terms";
 
 class AdsManagerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         network().Reset();
         ads::MainThreadDispatcher::Clear();
@@ -72,7 +73,9 @@ protected:
             manager->privacyPolicyLink = kPrivacyLink;
             manager->termAndServicesLink = kTermsLink;
         });
-        game->AddScene("Splash", [](Runtime& rt, Scene&) { rt.CreateObject("Splash")->AddComponent<SplashController>(); });
+        game->AddScene("Splash", [](Runtime& rt, Scene&) {
+            rt.CreateObject("Splash")->AddComponent<SplashController>();
+        });
         game->AddScene("Main Menu", [](Runtime& rt, Scene&) { rt.CreateObject("Menu"); });
         return *game;
     }

@@ -182,7 +182,8 @@ TEST_F(AdsStartUp, TheConsentDialogListsFivePolicyLinksAndTellsTheVideoAdapterTh
         Frames(2);
         EXPECT_EQ(AdsManager::userConsent, c.consent);
         EXPECT_EQ(ads::ReelPlayAdapter::Consent(), std::optional<bool>(c.consent));
-        EXPECT_EQ(consent::ConsentStore::Answer("Ads"), c.consent ? consent::ConsentAnswer::Yes : consent::ConsentAnswer::No);
+        EXPECT_EQ(consent::ConsentStore::Answer("Ads"),
+                  c.consent ? consent::ConsentAnswer::Yes : consent::ConsentAnswer::No);
     }
     // The game's own policy is the third link.
     manager->ShowPrivacyDialog();

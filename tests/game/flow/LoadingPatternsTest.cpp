@@ -16,13 +16,13 @@ namespace {
 // A menu screen as the patterns see it: its own object, a loading panel with a bar, and a target panel.
 class Screenish : public Component {
     HH_COMPONENT(Screenish)
-public:
+  public:
     bool check = false;
     int swaps = 0;
 };
 
 class LoadingPatternsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         h.AddScene("Menu", [this](Runtime& rt, Scene&) {
             screen = rt.CreateObject("MenuPanel")->AddComponent<Screenish>();
@@ -33,7 +33,8 @@ protected:
             target = rt.CreateObject("ModePanel");
             target->SetActive(false);
         });
-        h.AddScene("Next", [](Runtime& rt, Scene&) { rt.CreateObject("Arrived"); }, /*slices=*/4);
+        h.AddScene(
+            "Next", [](Runtime& rt, Scene&) { rt.CreateObject("Arrived"); }, /*slices=*/4);
         h.Load("Menu");
         bar->valueChanged.AddListener([this](float v) { barValues.push_back(v); });
     }
@@ -111,7 +112,8 @@ TEST_F(LoadingPatternsTest, ATweenedSwitchRaisesTheBarOverTimeToLoadThenSwapsThe
 
 TEST_F(LoadingPatternsTest, TheCarSelectionFormDropsTheBarToZeroInsteadOfTweeningIt) {
     bar->SetValue(37.0f);
-    LoadingPatterns::StartTweenedSwitch(*screen, panel, bar, target, 1.0f, LoadingPatterns::BarMotion::ResetToZero);
+    LoadingPatterns::StartTweenedSwitch(*screen, panel, bar, target, 1.0f,
+                                        LoadingPatterns::BarMotion::ResetToZero);
     EXPECT_EQ(bar->value(), 0.0f);
     h.Seconds(1.05);
     EXPECT_EQ(bar->value(), 0.0f);
@@ -150,7 +152,8 @@ TEST_F(LoadingPatternsTest, AFrameSteppedSwitchAddsOneEachFrameWhileCheckedAndSw
 }
 
 TEST_F(LoadingPatternsTest, AFrameSteppedSwitchWhoseScreenIsHiddenEndsWithIt) {
-    LoadingPatterns::StartFrameSteppedSwitch(*screen, screen->check, panel, bar, 0.5f, [this] { ++screen->swaps; });
+    LoadingPatterns::StartFrameSteppedSwitch(*screen, screen->check, panel, bar, 0.5f,
+                                             [this] { ++screen->swaps; });
     h.Frames(5);
     screen->gameObject().SetActive(false);
     const float held = bar->value();

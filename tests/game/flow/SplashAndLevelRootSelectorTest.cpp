@@ -15,7 +15,7 @@ namespace hh::test {
 namespace {
 
 class Flow : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         PlayerPrefs::Use(&store);
         Screen::Reset();
@@ -38,8 +38,10 @@ TEST_F(Flow, TheSplashLoadsMainMenuAfterThreeAndAHalfSecondsOfGameTimeWithoutAnA
     for (const Case& c : {Case{1.0f, 3.5}, Case{0.5f, 7.0}}) {
         SCOPED_TRACE(c.timeScale);
         h = std::make_unique<HeadlessRuntime>();
-        h->AddScene("Splash", [](Runtime& rt, Scene&) { rt.CreateObject("Splash")->AddComponent<SplashController>(); });
-        h->AddScene("Main Menu", [](Runtime& rt, Scene&) { rt.CreateObject("Menu"); }, /*slices=*/1);
+        h->AddScene("Splash",
+                    [](Runtime& rt, Scene&) { rt.CreateObject("Splash")->AddComponent<SplashController>(); });
+        h->AddScene(
+            "Main Menu", [](Runtime& rt, Scene&) { rt.CreateObject("Menu"); }, /*slices=*/1);
         h->Load("Splash");
         h->rt().SetTimeScale(c.timeScale);
         LogCapture log;
@@ -54,7 +56,8 @@ TEST_F(Flow, TheSplashLoadsMainMenuAfterThreeAndAHalfSecondsOfGameTimeWithoutAnA
 }
 
 TEST_F(Flow, TheSplashWaitsForeverWhileGameTimeStandsStill) {
-    h->AddScene("Splash", [](Runtime& rt, Scene&) { rt.CreateObject("Splash")->AddComponent<SplashController>(); });
+    h->AddScene("Splash",
+                [](Runtime& rt, Scene&) { rt.CreateObject("Splash")->AddComponent<SplashController>(); });
     h->AddScene("Main Menu", [](Runtime& rt, Scene&) { rt.CreateObject("Menu"); });
     h->Load("Splash");
     h->rt().SetTimeScale(0.0f);
@@ -95,8 +98,8 @@ TEST_F(Flow, TheLevelLoaderActivatesTheStoredLevelAsARootOutsideMenusAndGarages)
         bool logs;
     };
     const Case cases[] = {
-        {"Game Play", 1, 1, false}, {"Level7", 0, 0, false},  {"Main Menu", 1, -1, false},
-        {"Garage", 2, -1, false},   {"MenuGarage2", 0, -1, false}, {"Game Play", 3, -1, true},
+        {"Game Play", 1, 1, false},  {"Level7", 0, 0, false},       {"Main Menu", 1, -1, false},
+        {"Garage", 2, -1, false},    {"MenuGarage2", 0, -1, false}, {"Game Play", 3, -1, true},
         {"Game Play", -1, -1, true},
     };
     for (const Case& c : cases) {

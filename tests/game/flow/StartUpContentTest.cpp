@@ -1,8 +1,8 @@
 // The build's own start-up scenes, loaded from their content files: boot, terms, splash, then "Main Menu".
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <unistd.h>
+#include <filesystem>
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -14,9 +14,9 @@
 #include "engine/render/RenderComponents.h"
 #include "engine/ui/UiAutomation.h"
 #include "engine/ui/UiComponents.h"
+#include "game/ads/AdNetworkSettings.h"
 #include "game/ads/AdsComponents.h"
 #include "game/ads/AdsManager.h"
-#include "game/ads/AdNetworkSettings.h"
 #include "game/flow/FlowComponents.h"
 #include "game/flow/LaunchOptions.h"
 #include "sdk/ads/AdsNetwork.h"
@@ -30,7 +30,7 @@ namespace {
 // The build's boot and splash scenes from their files; "Main Menu" is the menus' own business, so a stand-in
 // made in code takes its place here.
 class StartUpScenes : public SceneSource {
-public:
+  public:
     StartUpScenes(ContentSceneSource& content, Runtime& runtime) : content_(&content), menu_(runtime) {
         menu_.Add("Main Menu", [](Runtime& rt, Scene&) { rt.CreateObject("Menu"); });
     }
@@ -39,13 +39,13 @@ public:
         return name == "Main Menu" ? menu_.Open(name, target) : content_->Open(name, target);
     }
 
-private:
+  private:
     ContentSceneSource* content_;
     test::CodeSceneSource menu_;
 };
 
 class StartUpContent : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ads::AdsNetwork::Instance().Reset();
         LaunchOptions::Reset();
@@ -71,7 +71,8 @@ protected:
         AdsManager::instance = nullptr;
         runtime = std::make_unique<Runtime>();
         runtime->AddService(std::make_unique<ads::AdsService>(ads::AdsServiceOptions::For("fill", true)));
-        if (!dataDir.empty()) runtime->AddService(std::make_unique<PrefsService>(PrefsStore::OpenIn(dataDir)));
+        if (!dataDir.empty())
+            runtime->AddService(std::make_unique<PrefsService>(PrefsStore::OpenIn(dataDir)));
         content = std::make_unique<ContentSceneSource>(HH_SOURCE_DIR "/content", registry);
         content->Install(*runtime);
         scenes = std::make_unique<StartUpScenes>(*content, *runtime);

@@ -31,14 +31,14 @@
 #include "engine/vehicle/VehicleComponents.h"
 #include "game/flow/LaunchOptions.h"
 #include "game/level/Autopilot.h"
-#include "game/level/LevelManager.h"
 #include "game/level/LevelComponents.h"
+#include "game/level/LevelManager.h"
 #include "game/level/ResultsComponents.h"
 #include "game/menus/CarSelectScreen.h"
 #include "game/menus/CraneComponents.h"
 #include "game/vehicle/CameraComponents.h"
-#include "game/vehicle/TruckRouteEvents.h"
 #include "game/vehicle/RouteComponents.h"
+#include "game/vehicle/TruckRouteEvents.h"
 #include "game/world/WorldComponents.h"
 
 namespace hh::test {
@@ -76,7 +76,8 @@ class LevelScene : public ::testing::Test {
         std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         for (char& c : test)
             if (c == '/') c = '_';  // parameterised tests: "Name/Param"
-        dataDir = std::filesystem::temp_directory_path() / ("hh_level_" + std::to_string(::getpid()) + "_" + test);
+        dataDir =
+            std::filesystem::temp_directory_path() / ("hh_level_" + std::to_string(::getpid()) + "_" + test);
         std::filesystem::remove_all(dataDir);
         std::filesystem::create_directories(dataDir);
         rt = std::make_unique<Runtime>();

@@ -18,10 +18,13 @@ struct LevelRun {
     int level;
     int secondsLeft;
 };
-constexpr LevelRun kLevelRuns[] = {{1, 39},  {2, 43},  {3, 42},  {4, 45},  {5, 49},  {6, 45},  {7, 47}, {8, 49},
-                                   {9, 45},  {10, 44}, {11, 47}, {12, 46}, {13, 39}, {14, 35}, {15, 36}};
+constexpr LevelRun kLevelRuns[] = {{1, 39},  {2, 43},  {3, 42},  {4, 45},  {5, 49},
+                                   {6, 45},  {7, 47},  {8, 49},  {9, 45},  {10, 44},
+                                   {11, 47}, {12, 46}, {13, 39}, {14, 35}, {15, 36}};
 
-void PrintTo(const LevelRun& run, std::ostream* os) { *os << "Level" << run.level << ", " << run.secondsLeft << " s left"; }
+void PrintTo(const LevelRun& run, std::ostream* os) {
+    *os << "Level" << run.level << ", " << run.secondsLeft << " s left";
+}
 
 class AutopilotLevels : public LevelScene, public ::testing::WithParamInterface<LevelRun> {};
 

@@ -1,7 +1,7 @@
-// Pictures of a level while the autopilot plays it, with a display: the objective dialog, in play, giving way,
-// the crane's loading step by step, parked and the results, each checked for what it must show. They go to
-// <build>/level-screens (or the folder HH_LEVEL_SHOTS names) for a look; HH_LEVEL_SHOTS_LEVEL picks the level,
-// 1 by default.
+// Pictures of a level while the autopilot plays it, with a display: the objective dialog, in play, giving
+// way, the crane's loading step by step, parked and the results, each checked for what it must show. They go
+// to <build>/level-screens (or the folder HH_LEVEL_SHOTS names) for a look; HH_LEVEL_SHOTS_LEVEL picks the
+// level, 1 by default.
 #include <cstdlib>
 #include <filesystem>
 
@@ -88,16 +88,19 @@ TEST_F(AutopilotScreenshots, LevelInPlayAndTheCrane) {
     ASSERT_TRUE(RunUntil([&] { return Manager().parkingimage->gameObject().activeSelf(); }, 200));
     Seconds(1.5);
     const Image parking = Shot("parking");
-    EXPECT_GT(test::Share(parking, 0.5f, 0.22f, 0.54f, 0.35f, test::Green), 0.3f) << "the parking gauge fills";
+    EXPECT_GT(test::Share(parking, 0.5f, 0.22f, 0.54f, 0.35f, test::Green), 0.3f)
+        << "the parking gauge fills";
     ASSERT_TRUE(RunUntil([&] { return Manager().outcomeDecided(); }, 30));
     Frames(3);
     const Image results = Shot("results");
     GameObject* prompt = Find("Results/RateDialog");
     ASSERT_NE(prompt, nullptr);
     if (prompt->activeInHierarchy()) {
-        EXPECT_GT(test::Share(results, 0.37f, 0.31f, 0.63f, 0.39f, test::Yellow), 0.2f) << "the prompt's stars";
+        EXPECT_GT(test::Share(results, 0.37f, 0.31f, 0.63f, 0.39f, test::Yellow), 0.2f)
+            << "the prompt's stars";
     } else {
-        EXPECT_GT(test::Share(results, 0.2f, 0.18f, 0.8f, 0.36f, test::Green), 0.5f) << "the completion header";
+        EXPECT_GT(test::Share(results, 0.2f, 0.18f, 0.8f, 0.36f, test::Green), 0.5f)
+            << "the completion header";
     }
 }
 

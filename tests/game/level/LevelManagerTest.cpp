@@ -34,8 +34,7 @@ TEST(LevelTimeText, SpaceWholeSecondsCutTowardZeroAndSec) {
         {85.0f, " 85 Sec"}, {45.8f, " 45 Sec"}, {119.99f, " 119 Sec"},  {0.9f, " 0 Sec"},
         {-0.4f, " 0 Sec"},  {-1.5f, " -1 Sec"}, {3600.0f, " 3600 Sec"}, {NAN, " 0 Sec"},
     };
-    for (const auto& [seconds, text] : cases)
-        EXPECT_EQ(LevelManager::TimeText(seconds), text) << seconds;
+    for (const auto& [seconds, text] : cases) EXPECT_EQ(LevelManager::TimeText(seconds), text) << seconds;
 }
 
 TEST_F(LevelManagerTest, WaitsBehindTheObjectiveWithTheClockStill) {

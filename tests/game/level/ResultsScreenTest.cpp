@@ -39,20 +39,20 @@ const char* kLevelWithResults = R"({"scene": "Level With Results", "objects": [
 
 // The content's scenes first, then the stand-in level and menu scenes built in code.
 class Scenes : public SceneSource {
-public:
+  public:
     Scenes(SceneSource& code, SceneSource& content) : code_(&code), content_(&content) {}
     bool Has(const std::string& name) const override { return code_->Has(name) || content_->Has(name); }
     std::unique_ptr<SceneBuilder> Open(const std::string& name, Scene& target) override {
         return content_->Has(name) ? content_->Open(name, target) : code_->Open(name, target);
     }
 
-private:
+  private:
     SceneSource* code_;
     SceneSource* content_;
 };
 
 class ResultsScreenTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Log::SetEcho(false);
         test::RegisterResultsAndCrane(ComponentRegistry::Global());
@@ -72,9 +72,11 @@ protected:
         world = std::make_unique<test::HeadlessRuntime>();
         test::HeadlessRuntime& w = *world;
         // Stand-in scenes to leave to; a level takes four frames to build, so the bar has something to show.
-        w.AddScene("Main Menu", [](Runtime& rt, hh::Scene&) { rt.CreateObject("Menu"); }, 4);
+        w.AddScene(
+            "Main Menu", [](Runtime& rt, hh::Scene&) { rt.CreateObject("Menu"); }, 4);
         for (int level = 1; level <= 14; ++level)
-            w.AddScene("Level" + std::to_string(level), [](Runtime& rt, hh::Scene&) { rt.CreateObject("Road"); }, 4);
+            w.AddScene(
+                "Level" + std::to_string(level), [](Runtime& rt, hh::Scene&) { rt.CreateObject("Road"); }, 4);
         scenes = std::make_unique<Scenes>(w.scenes, *content);
         w.rt().SetSceneSource(scenes.get());
         ComponentRegistry::Global().InstallCloneFixup(w.rt());
@@ -154,17 +156,61 @@ TEST_F(ResultsScreenTest, EachOutcomeBanksShowsAndSoundsAsItShould) {
         bool heard;         // still sounding after the first frame
     };
     const Case cases[] = {
-        {"third level completed", {"LevelComplete", 3, 3, 0, 150, 42, 100}, 250, 4, kComplete, true, true,
-         "levelComplete", true},
-        {"fourth: no prompt", {"LevelComplete", 4, 4, 0, 150, 9, 0}, 150, 5, kComplete, false, true, "levelComplete",
+        {"third level completed",
+         {"LevelComplete", 3, 3, 0, 150, 42, 100},
+         250,
+         4,
+         kComplete,
+         true,
+         true,
+         "levelComplete",
          true},
-        {"an older level unlocks nothing", {"LevelComplete", 2, 5, 0, 150, 30, 0}, 150, 5, kComplete, false, true,
-         "levelComplete", true},
-        {"the last level", {"LevelComplete", 15, 15, 0, 150, 1, 1000}, 1150, 16, kComplete, true, false,
-         "levelComplete", true},
-        {"rated already", {"LevelComplete", 6, 6, 1, 150, 5, 0}, 150, 7, kComplete, false, true, "levelComplete", true},
+        {"fourth: no prompt",
+         {"LevelComplete", 4, 4, 0, 150, 9, 0},
+         150,
+         5,
+         kComplete,
+         false,
+         true,
+         "levelComplete",
+         true},
+        {"an older level unlocks nothing",
+         {"LevelComplete", 2, 5, 0, 150, 30, 0},
+         150,
+         5,
+         kComplete,
+         false,
+         true,
+         "levelComplete",
+         true},
+        {"the last level",
+         {"LevelComplete", 15, 15, 0, 150, 1, 1000},
+         1150,
+         16,
+         kComplete,
+         true,
+         false,
+         "levelComplete",
+         true},
+        {"rated already",
+         {"LevelComplete", 6, 6, 1, 150, 5, 0},
+         150,
+         7,
+         kComplete,
+         false,
+         true,
+         "levelComplete",
+         true},
         {"time up", {"TimeUp", 5, 5, 0, 0, 0, 300}, 300, 5, kTimeUp, false, true, "crash", true},
-        {"crash: the sound is cut off", {"Crash", 5, 5, 0, 0, 0, 300}, 300, 5, kCrash, false, true, "crash", false},
+        {"crash: the sound is cut off",
+         {"Crash", 5, 5, 0, 0, 0, 300},
+         300,
+         5,
+         kCrash,
+         false,
+         true,
+         "crash",
+         false},
         // A skip writes no earning: the previous outcome's is banked again, and nothing shows.
         {"skipped", {"LevelSkipped", 5, 5, 0, 150, 20, 300}, 450, 5, "", false, true, "", false},
         {"fresh install", {}, 0, 0, "", false, true, "", false},
@@ -178,7 +224,8 @@ TEST_F(ResultsScreenTest, EachOutcomeBanksShowsAndSoundsAsItShould) {
         EXPECT_EQ(PlayerPrefs::GetInt("UnlockedLevel"), c.unlockedAfter);
         EXPECT_EQ(TextAt("Results/Card/TimeLeft/Value"), " " + std::to_string(c.in.time) + " Sec");
         EXPECT_EQ(TextAt("Results/Card/Earning/Value"), " $ " + std::to_string(c.in.earning));
-        for (const char* panel : {kComplete, kTimeUp, kCrash}) EXPECT_EQ(Shown(panel), panel == c.panel) << panel;
+        for (const char* panel : {kComplete, kTimeUp, kCrash})
+            EXPECT_EQ(Shown(panel), panel == c.panel) << panel;
         EXPECT_EQ(Shown(kPrompt), c.prompt);
         EXPECT_EQ(Shown(kNext), c.next);
         EXPECT_EQ(audio->StartCount("levelComplete"), std::string(c.sound) == "levelComplete" ? 1u : 0u);
@@ -195,12 +242,14 @@ TEST_F(ResultsScreenTest, ATotalAtTheEndOfTheRangeIsHeldThereNotWrappedAround) {
     OpenGameOver({"LevelComplete", 2147483647, 2147483647, 0, 150, 3, 2147483600});
     EXPECT_EQ(PlayerPrefs::GetInt("TotalEarning"), 2147483647);
     EXPECT_EQ(PlayerPrefs::GetInt("UnlockedLevel"), 2147483647);
-    EXPECT_EQ(log.Count("FinalGameOver: TotalEarning 2147483600 + 150 is out of range; stored as 2147483647"), 1u);
+    EXPECT_EQ(log.Count("FinalGameOver: TotalEarning 2147483600 + 150 is out of range; stored as 2147483647"),
+              1u);
     EXPECT_EQ(log.Count("FinalGameOver: UnlockedLevel 2147483647 + 1 is out of range"), 1u);
 }
 
 TEST_F(ResultsScreenTest, NextAtLevelFourteenStoresFifteenAndLoadsItBehindTheBar) {
-    h().AddScene("Level15", [](Runtime& rt, hh::Scene&) { rt.CreateObject("Road"); }, 4);
+    h().AddScene(
+        "Level15", [](Runtime& rt, hh::Scene&) { rt.CreateObject("Road"); }, 4);
     OpenGameOver({"LevelComplete", 14, 14, 0, 150, 12, 0});
     Time::SetTimeScale(0.0f);  // a completed level stops the clock
     Click(kNext);
@@ -276,7 +325,8 @@ TEST_F(ResultsScreenTest, AStoredLevelThatNamesNoLevelSendsRestartAndNextToTheMa
         PlayerPrefs::SetInt("Level", c.level);
         LogCapture log;
         Click(c.button);
-        EXPECT_EQ(log.Count("the stored Level " + std::to_string(c.level) + " is not a level (1..15); going to Main Menu"),
+        EXPECT_EQ(log.Count("the stored Level " + std::to_string(c.level) +
+                            " is not a level (1..15); going to Main Menu"),
                   1u);
         EXPECT_TRUE(ReachScene("Main Menu"));
         EXPECT_EQ(PlayerPrefs::GetInt("Level"), c.level) << "nothing is stored";
@@ -354,7 +404,7 @@ TEST_F(ResultsScreenTest, TheGameOverSceneLoadsWithoutAProblem) {
 // <build>/results-screens/*.png for a look
 
 class ResultsPictures : public ResultsScreenTest {
-protected:
+  protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY: pictures need a display (Xvfb)";
         ASSERT_NE(test::PictureWindow(), nullptr) << "a display is set but no GL 3.3 window opens";
@@ -379,7 +429,8 @@ TEST_F(ResultsPictures, CompletedLevelWithThePrompt) {
     const Image prompt = Shot("complete-prompt");
     EXPECT_GT(test::Share(prompt, 0.37f, 0.31f, 0.63f, 0.39f, test::Yellow), 0.2f) << "the prompt's stars";
     EXPECT_GT(test::Share(prompt, 0.32f, 0.6f, 0.48f, 0.68f, test::Green), 0.7f) << "its Rate Now button";
-    EXPECT_LT(test::Share(prompt, 0.2f, 0.17f, 0.8f, 0.25f, test::Green), 0.2f) << "the card dimmed behind it";
+    EXPECT_LT(test::Share(prompt, 0.2f, 0.17f, 0.8f, 0.25f, test::Green), 0.2f)
+        << "the card dimmed behind it";
     Click("Results/RateDialog/Box/Later");
     h().Frames(30, 0.1f);
     const Image card = Shot("complete");

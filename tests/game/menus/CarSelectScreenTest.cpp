@@ -17,12 +17,13 @@ struct Stats {
 const Stats kStats[] = {{70, 60, 65, 70}, {55, 42, 85, 82}, {88, 80, 55, 62}};
 
 class CarSelectionTest : public MenuTest {
-protected:
+  protected:
     CarSelectionTest() {
         CarSelectScreen::vehicleIndex = 0;
         MakeSoundPlayer();
-        for (const char* n : {"MainMenu", "ModeSelection", "Price", "LockedImage", "BuyButton", "InsufficientCash",
-                              "UnlockPanel", "LeftArrow", "RightArrow", "UnlockOnAds", "VideoOffer"})
+        for (const char* n :
+             {"MainMenu", "ModeSelection", "Price", "LockedImage", "BuyButton", "InsufficientCash",
+              "UnlockPanel", "LeftArrow", "RightArrow", "UnlockOnAds", "VideoOffer"})
             objects[n] = Make(n, nullptr, false);
         loading = Make("Loading", nullptr, false);
         bar = MakeSlider("Bar", 100.0f, loading);
@@ -267,7 +268,8 @@ TEST_F(CarSelectionTest, AStaleSharedIndexFallsBackToTheFirstCar) {
     cars->RightButtonFun();
     cars->BuyButton();  // a car without a price cannot be bought
     EXPECT_TRUE(Shown("InsufficientCash"));
-    EXPECT_EQ(log.Count("CarSelectionScript.BuyButton: prices has no price for car 2; it cannot be bought"), 1u);
+    EXPECT_EQ(log.Count("CarSelectionScript.BuyButton: prices has no price for car 2; it cannot be bought"),
+              1u);
 }
 
 }  // namespace

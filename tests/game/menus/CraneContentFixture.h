@@ -1,11 +1,11 @@
 #pragma once
 // Content for the crane and results tests: a content directory of its own under the build tree, holding
-// copies of the real templates (and scenes) a test needs plus scenes the test writes, and a registry that knows
-// the components those files use. Other scenes of the game's content stay out of the way. Also the window
-// their picture tests draw into.
+// copies of the real templates (and scenes) a test needs plus scenes the test writes, and a registry that
+// knows the components those files use. Other scenes of the game's content stay out of the way. Also the
+// window their picture tests draw into.
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
-#include <unistd.h>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -39,9 +39,9 @@ inline void RegisterResultsAndCrane(ComponentRegistry& r) {
 }
 
 struct ContentFiles {
-    std::vector<std::string> templates;                         // names of content/templates/*.json to copy
-    std::vector<std::string> scenes;                            // names of content/scenes/*.json to copy
-    std::vector<std::pair<std::string, std::string>> written;   // scene name, file text
+    std::vector<std::string> templates;                        // names of content/templates/*.json to copy
+    std::vector<std::string> scenes;                           // names of content/scenes/*.json to copy
+    std::vector<std::pair<std::string, std::string>> written;  // scene name, file text
 };
 
 // Makes <build>/test-data/<name> afresh with build.json listing the copied scenes, then the written ones.
@@ -53,7 +53,8 @@ inline std::filesystem::path MakeContentDir(const std::string& name, const Conte
     fs::remove_all(dir);
     fs::create_directories(dir / "scenes");
     fs::create_directories(dir / "templates");
-    for (const auto& t : files.templates) fs::copy_file(src / "templates" / (t + ".json"), dir / "templates" / (t + ".json"));
+    for (const auto& t : files.templates)
+        fs::copy_file(src / "templates" / (t + ".json"), dir / "templates" / (t + ".json"));
     std::string order;
     for (const auto& s : files.scenes) {
         fs::copy_file(src / "scenes" / (s + ".json"), dir / "scenes" / (s + ".json"));

@@ -20,8 +20,8 @@
 #include "engine/render/Window.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiService.h"
-#include "game/menus/CraneRig.h"
 #include "game/menus/CraneParts.h"
+#include "game/menus/CraneRig.h"
 #include "tests/game/menus/CraneContentFixture.h"
 #include "tests/support/HeadlessRuntime.h"
 #include "tests/support/PictureChecks.h"
@@ -33,7 +33,7 @@ namespace {
 // every 3 s of game time.
 class LoadingRun : public Component {
     HH_COMPONENT(LoadingRun)
-public:
+  public:
     Ref<GameObject> sideCamera;
     double began = -1.0;
     bool done = false;
@@ -43,7 +43,7 @@ public:
         StartRoutine(FadeOnoff());
     }
 
-private:
+  private:
     Routine FadeOnoff() {
         co_await wait(1.0f);
         CraneRig* c = CraneRig::instance.get();
@@ -114,13 +114,15 @@ const char* kMenuYard = R"({"scene": "Menu Yard", "objects": [
 ]})";
 
 class CraneRigTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Log::SetEcho(false);
         test::RegisterResultsAndCrane(registry);
         registry.Add<LoadingRun>();
         content = std::make_unique<ContentSceneSource>(
-            test::MakeContentDir("crane-rig", {{"crane_rig", "crane_yard_menu"}, {}, {{"Quay", kQuay}, {"Menu Yard", kMenuYard}}}),
+            test::MakeContentDir(
+                "crane-rig",
+                {{"crane_rig", "crane_yard_menu"}, {}, {{"Quay", kQuay}, {"Menu Yard", kMenuYard}}}),
             registry);
         content->Install(h.rt());
     }
@@ -206,7 +208,8 @@ TEST_F(CraneRigTest, TheLoadingSequenceLiftsTheCrateOffTheQuayOntoTheTruckBedAnd
     EXPECT_FALSE(At(load).activeSelf());
     EXPECT_FALSE(At("Crane/Fades/Fade2").activeSelf());
     EXPECT_LT(Quat::Angle(Rot("Crane/Slewing/Jib"), rig.rotation()), 0.5f);
-    EXPECT_LT(Vec3::Distance(Pos("Crane/Slewing/Jib/Trolley"), rig.TransformPoint({0, 15.45f, 12.0f})), 0.02f);
+    EXPECT_LT(Vec3::Distance(Pos("Crane/Slewing/Jib/Trolley"), rig.TransformPoint({0, 15.45f, 12.0f})),
+              0.02f);
 }
 
 TEST_F(CraneRigTest, ClipsHoldWhileTheClockIsStopped) {
@@ -255,7 +258,7 @@ TEST_F(CraneRigTest, TheMenuYardHandsTheCrateToTheTruckWithoutAJump) {
 // ---- pictures (need a display): the crane in view and at work, the fades, written for a look
 
 class CranePictures : public CraneRigTest {
-protected:
+  protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY: pictures need a display (Xvfb)";
         ASSERT_NE(test::PictureWindow(), nullptr) << "a display is set but no GL 3.3 window opens";
@@ -292,7 +295,8 @@ TEST_F(CranePictures, MenuYardThroughItsSequence) {
         RunTo(t, kPictureStep);
         const std::string name = "menu-yard-" + std::to_string(static_cast<int>(t * 10));
         const Image shot = Shot(name);
-        EXPECT_GT(test::Share(shot, 0.0f, 0.0f, 1.0f, 0.05f, test::SkyBlue), 0.5f) << name << ": sky at the top";
+        EXPECT_GT(test::Share(shot, 0.0f, 0.0f, 1.0f, 0.05f, test::SkyBlue), 0.5f)
+            << name << ": sky at the top";
     }
 }
 
@@ -305,7 +309,8 @@ TEST_F(CranePictures, LevelLoadingFromTheSideCamera) {
     std::vector<float> brightness;
     for (double t : {1.5, 6.5, 9.0, 11.5, 14.5, 17.0, 20.0}) {
         RunTo(run->began + t, kPictureStep);
-        brightness.push_back(test::Brightness(Shot("level-loading-" + std::to_string(static_cast<int>(t * 10)))));
+        brightness.push_back(
+            test::Brightness(Shot("level-loading-" + std::to_string(static_cast<int>(t * 10)))));
     }
     // Fading in from black at 1.5 s, clear at 6.5 s; fading out to black again at 20 s.
     EXPECT_LT(brightness[0], 0.8f * brightness[1]);

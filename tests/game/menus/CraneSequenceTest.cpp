@@ -18,7 +18,7 @@ namespace hh {
 namespace {
 
 class CraneTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Log::SetEcho(false);
         h.AddScene("Menu", [](Runtime&, Scene&) {});
@@ -42,7 +42,7 @@ protected:
 };
 
 class MenuCraneTest : public CraneTest {
-protected:
+  protected:
     void SetUp() override {
         CraneTest::SetUp();
         holder = h.rt().CreateObject("Crane");
@@ -187,7 +187,7 @@ TEST_F(CraneTest, LevelRigRestsWithEveryControllerOffAndOnlyTheWaitingCargoShown
 }
 
 class FlagsTest : public CraneTest {
-protected:
+  protected:
     void SetUp() override {
         CraneTest::SetUp();
         GameObject* o = h.rt().CreateObject("Gate");

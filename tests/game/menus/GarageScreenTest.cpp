@@ -11,7 +11,7 @@ namespace hh::test {
 namespace {
 
 class GarageScreenTest : public MenuTest {
-protected:
+  protected:
     static constexpr int kPrices[] = {0, 1500, 3000, 4500, 6000};
 
     GarageScreenTest() {
@@ -106,7 +106,7 @@ TEST_F(GarageScreenTest, ArrowsLocksAndPricesWhileBrowsing) {
         {Right, 2, true, true, true, "3000$"},
         {Right, 3, true, true, true, "4500$"},
         {Right, 4, true, false, true, "6000$"},
-        {Right, 0, false, true, false, "0$"},  // past the last: back to the first
+        {Right, 0, false, true, false, "0$"},   // past the last: back to the first
         {Left, 4, true, false, true, "6000$"},  // before the first: the last
     };
     for (const Step& s : steps) {
@@ -138,14 +138,16 @@ TEST_F(GarageScreenTest, TheCameraGlidesToTheSelectedTruckAndTakesItsRotation) {
     garage->RightFun();
     garage->RightFun();
     h.Seconds(3.0);
-    const Vec3 goal = stands[2]->transform().position() + camera->transform().forward() * -0.4f + garage->cameraOffset;
+    const Vec3 goal =
+        stands[2]->transform().position() + camera->transform().forward() * -0.4f + garage->cameraOffset;
     EXPECT_LT((camera->transform().position() - goal).Magnitude(), 0.01f);
     EXPECT_NEAR(camera->transform().eulerAngles().x, 10.0f, 0.01f);
     // Five times the frame time of the way each frame.
     garage->LeftFun();
     const Vec3 before = camera->transform().position();
     h.Frame();
-    const Vec3 next = stands[1]->transform().position() + camera->transform().forward() * -0.4f + garage->cameraOffset;
+    const Vec3 next =
+        stands[1]->transform().position() + camera->transform().forward() * -0.4f + garage->cameraOffset;
     const float moved = (camera->transform().position() - before).Magnitude();
     EXPECT_NEAR(moved, (next - before).Magnitude() * 5.0f / 60.0f, 0.01f);
 }

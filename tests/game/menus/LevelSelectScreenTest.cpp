@@ -17,11 +17,12 @@ struct Variant {
 const Variant kVariants[] = {{"Levelselection", false}, {"LevelselectionScore", true}};
 
 class LevelSelectScreenTest : public MenuTest, public ::testing::WithParamInterface<Variant> {
-protected:
+  protected:
     LevelSelectScreenTest() {
         MakeSoundPlayer();
         for (int n = 1; n <= 15; ++n)
-            h.AddScene("Level" + std::to_string(n), [n](Runtime& rt, Scene&) { rt.CreateObject("Level" + std::to_string(n) + "Root"); });
+            h.AddScene("Level" + std::to_string(n),
+                       [n](Runtime& rt, Scene&) { rt.CreateObject("Level" + std::to_string(n) + "Root"); });
         loading = Make("Loading", nullptr, false);
         bar = MakeSlider("Bar", 100.0f, loading);
         lockWindow = Make("LockWindow", nullptr, false);
@@ -59,22 +60,29 @@ protected:
     }
 
     void Choose(const std::string& level) {
-        if (scoreScreen) scoreScreen->LoadLevel(level);
-        else timeScreen->LoadLevel(level);
+        if (scoreScreen)
+            scoreScreen->LoadLevel(level);
+        else
+            timeScreen->LoadLevel(level);
     }
     void Unlock() {
-        if (scoreScreen) scoreScreen->unlocklevelbutton();
-        else timeScreen->Unlocklevelbutton();
+        if (scoreScreen)
+            scoreScreen->unlocklevelbutton();
+        else
+            timeScreen->Unlocklevelbutton();
     }
     void Back() {
-        if (scoreScreen) scoreScreen->BackButton();
-        else timeScreen->BackButton();
+        if (scoreScreen)
+            scoreScreen->BackButton();
+        else
+            timeScreen->BackButton();
     }
     int Unlocked() const { return scoreScreen ? scoreScreen->unlockedLevel() : timeScreen->unlockedLevel(); }
     std::vector<int> LockedLevels() const {
         std::vector<int> out;
         for (size_t i = 0; i < buttons.size(); ++i)
-            if (buttons[i]->transform().GetChild(0)->gameObject().activeSelf()) out.push_back(static_cast<int>(i) + 1);
+            if (buttons[i]->transform().GetChild(0)->gameObject().activeSelf())
+                out.push_back(static_cast<int>(i) + 1);
         return out;
     }
     static std::vector<int> From(int first) {
@@ -119,8 +127,10 @@ TEST_P(LevelSelectScreenTest, ALockedLevelIsStoredShowsTheLockWindowAndLoadsNoth
     h.Seconds(1.0);
     EXPECT_EQ(ActiveScene(), menuScene);
     // OK closes it (the score variant clicks twice on a level button, once on OK).
-    if (scoreScreen) scoreScreen->OkButtonClick();
-    else timeScreen->OkButtonClick();
+    if (scoreScreen)
+        scoreScreen->OkButtonClick();
+    else
+        timeScreen->OkButtonClick();
     EXPECT_FALSE(lockWindow->activeSelf());
     EXPECT_EQ(Clicks("click"), scoreScreen ? 3u : 2u);
 
@@ -189,7 +199,7 @@ TEST_P(LevelSelectScreenTest, BackReturnsToTheModeSelection) {
 
 // A background load that stays at a chosen progress.
 class StuckSource : public SceneSource {
-public:
+  public:
     explicit StuckSource(float builderProgress) : p_(builderProgress) {}
     bool Has(const std::string&) const override { return true; }
     std::unique_ptr<SceneBuilder> Open(const std::string&, Scene&) override {
@@ -202,7 +212,7 @@ public:
         return b;
     }
 
-private:
+  private:
     float p_;
 };
 

@@ -11,7 +11,7 @@ namespace hh::test {
 namespace {
 
 class MainMenuButtonsTest : public MenuTest {
-protected:
+  protected:
     MainMenuButtonsTest() {
         Application::Reset();
         Application::SetUrlOpener([this](const std::string& address) {
@@ -91,7 +91,8 @@ TEST_F(MainMenuButtonsTest, TheOtherRateButtonAndTheLinks) {
     menu->RateUs();
     EXPECT_EQ(store.GetInt("AlreadyRated"), 1);
     menu->MoreAppsButton();
-    EXPECT_EQ(opened, (std::vector<std::string>{MainMenuButtons::storePageAddress, MainMenuButtons::moreGamesAddress}));
+    EXPECT_EQ(opened, (std::vector<std::string>{MainMenuButtons::storePageAddress,
+                                                MainMenuButtons::moreGamesAddress}));
     EXPECT_EQ(Clicks("click"), 2u);
 }
 
@@ -147,7 +148,7 @@ TEST_F(MainMenuButtonsTest, MissingSceneReferencesCostOneLineAndTheCountStillMov
 // ------------------------------------------------------------------------------------------ MainMenuScreen
 
 class MainMenuScreenTest : public MenuTest {
-protected:
+  protected:
     MainMenuScreenTest() {
         Application::Reset();
         MakeSoundPlayer();

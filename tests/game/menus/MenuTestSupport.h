@@ -27,7 +27,7 @@
 namespace hh::test {
 
 class MenuTest : public ::testing::Test {
-protected:
+  protected:
     static constexpr float kStep = HeadlessRuntime::kStep;
 
     MenuTest() {

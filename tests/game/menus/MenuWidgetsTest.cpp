@@ -4,11 +4,11 @@
 
 #include "engine/audio/AudioClips.h"
 #include "engine/core/Time.h"
-#include "game/menus/UiSoundPlayer.h"
-#include "game/menus/PrefLockedButton.h"
 #include "game/menus/PrefHiddenDialogue.h"
-#include "game/menus/ShowHideActions.h"
+#include "game/menus/PrefLockedButton.h"
 #include "game/menus/ScrollListMagnifier.h"
+#include "game/menus/ShowHideActions.h"
+#include "game/menus/UiSoundPlayer.h"
 
 namespace hh::test {
 namespace {
@@ -121,8 +121,8 @@ TEST_F(PrefWidgetsTest, ButtonTurnsOffOnlyWhenTheKeyHoldsOneAndStaysOff) {
         std::optional<int> value;
         bool interactable;
     };
-    const Case cases[] = {{"absent", std::nullopt, true}, {"0", 0, true}, {"2", 2, true}, {"-1", -1, true},
-                          {"1", 1, false}};
+    const Case cases[] = {
+        {"absent", std::nullopt, true}, {"0", 0, true}, {"2", 2, true}, {"-1", -1, true}, {"1", 1, false}};
     for (const Case& c : cases) {
         const std::string key = std::string("Rated_") + c.what;
         if (c.value) store.SetInt(key, *c.value);
@@ -168,7 +168,7 @@ TEST_F(PrefWidgetsTest, DialogueHidesItselfAgainWithinTheFrameItIsShown) {
 // Writes down whether the dialogue was up when the enable actions ran.
 class DialogueProbe : public Component {
     HH_COMPONENT(DialogueProbe)
-public:
+  public:
     Ref<GameObject> dialogue;
     std::vector<std::string> seen;
     void Enabled() { seen.push_back(dialogue && dialogue->activeSelf() ? "enable:shown" : "enable:hidden"); }
@@ -179,7 +179,7 @@ public:
 };
 
 class ShowHideActionsTest : public MenuTest {
-protected:
+  protected:
     ShowHideActionsTest() {
         ShowHideActions::ResetShowCount();
         registry.Add<DialogueProbe>();
@@ -227,8 +227,8 @@ TEST_F(ShowHideActionsTest, TwoHandlersShareOneCount) {
         shown.emplace_back(da->activeSelf(), db->activeSelf());
     }
     EXPECT_EQ(ShowHideActions::showCount(), 6);
-    const std::vector<std::pair<bool, bool>> expected = {
-        {false, false}, {false, false}, {true, false}, {true, false}, {true, false}, {true, true}};
+    const std::vector<std::pair<bool, bool>> expected = {{false, false}, {false, false}, {true, false},
+                                                         {true, false},  {true, false},  {true, true}};
     EXPECT_EQ(shown, expected);
 }
 

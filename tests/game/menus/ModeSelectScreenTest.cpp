@@ -1,4 +1,5 @@
-// The mode selection: what each button stores, the 1.5-second pause with its bar, and two presses in one pause.
+// The mode selection: what each button stores, the 1.5-second pause with its bar, and two presses in one
+// pause.
 #include "tests/game/menus/MenuTestSupport.h"
 
 #include <algorithm>
@@ -12,9 +13,10 @@ namespace hh::test {
 namespace {
 
 class ModeSelectScreenTest : public MenuTest {
-protected:
+  protected:
     ModeSelectScreenTest() {
-        for (const char* n : {"vsp", "vss", "lspt", "lsst", "lsps", "lsss"}) screens[n] = Make(n, nullptr, false);
+        for (const char* n : {"vsp", "vss", "lspt", "lsst", "lsps", "lsss"})
+            screens[n] = Make(n, nullptr, false);
         loading = Make("Loading", nullptr, false);
         loader = MakeSlider("Loader", 1000.0f, loading);
         msp = Make("ModePanel");

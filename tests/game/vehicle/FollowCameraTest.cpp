@@ -8,12 +8,12 @@
 #include "engine/input/InputService.h"
 #include "engine/math/Mathf.h"
 #include "engine/ui/EventTrigger.h"
-#include "game/vehicle/EndPointArrow.h"
-#include "game/vehicle/DragOrbitCamera.h"
-#include "game/vehicle/PlayerChaseCamera.h"
-#include "game/vehicle/ShowroomChaseCamera.h"
-#include "game/vehicle/RotationBlend.h"
 #include "game/vehicle/CirclingCamera.h"
+#include "game/vehicle/DragOrbitCamera.h"
+#include "game/vehicle/EndPointArrow.h"
+#include "game/vehicle/PlayerChaseCamera.h"
+#include "game/vehicle/RotationBlend.h"
+#include "game/vehicle/ShowroomChaseCamera.h"
 #include "tests/support/HeadlessRuntime.h"
 
 namespace hh {
@@ -21,13 +21,17 @@ namespace {
 
 constexpr float kTol = 1e-3f;
 
-float Yaw(const Transform& t) { return t.eulerAngles().y; }
+float Yaw(const Transform& t) {
+    return t.eulerAngles().y;
+}
 
 // Signed yaw difference a -> b, degrees.
-float YawGap(float a, float b) { return Mathf::DeltaAngle(a, b); }
+float YawGap(float a, float b) {
+    return Mathf::DeltaAngle(a, b);
+}
 
 class CameraTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Log::SetEcho(false);
         h.AddScene("Yard", [](Runtime&, Scene&) {});
@@ -50,7 +54,7 @@ protected:
 enum class Chase { Outside, Vehicles };
 
 class ChaseTest : public CameraTest, public ::testing::WithParamInterface<Chase> {
-protected:
+  protected:
     // Adds the chase camera under test with the given distance and height, following `truck`.
     void AddChase(float distance = 6.0f, float height = 1.5f) {
         if (GetParam() == Chase::Outside) {
@@ -142,7 +146,9 @@ TEST_P(ChaseTest, WithoutATargetTheCameraStaysPut) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothChaseCameras, ChaseTest, ::testing::Values(Chase::Outside, Chase::Vehicles),
-                         [](const auto& testInfo) { return testInfo.param == Chase::Outside ? "Outside" : "Vehicles"; });
+                         [](const auto& testInfo) {
+                             return testInfo.param == Chase::Outside ? "Outside" : "Vehicles";
+                         });
 
 TEST_F(CameraTest, OutsideCameraPublishesItselfAndResetDropsItThreeMetresAboveTheTarget) {
     auto* f = cam->AddComponent<PlayerChaseCamera>();
@@ -175,7 +181,7 @@ TEST_F(CameraTest, VehiclesCameraCountsTargetsFromOneAndRefusesIdsOutsideItsList
 // ---- the drag orbit
 
 class OrbitTest : public CameraTest {
-protected:
+  protected:
     void SetUp() override {
         CameraTest::SetUp();
         input = h.rt().AddService(std::make_unique<InputService>());
@@ -269,7 +275,7 @@ TEST_F(CameraTest, CirclingCameraTurnsFortyDegreesASecondAroundWhereItsTargetSto
     cam->transform().SetPosition({5, 4, -5});
     auto* c = cam->AddComponent<CirclingCamera>();
     c->target = truck;
-    h.Frame();  // starts: faces the point, and takes the first step
+    h.Frame();                                      // starts: faces the point, and takes the first step
     truck->transform().SetPosition({100, 0, 100});  // the point was taken at the start
     h.Frames(59);
     const Vec3 p = cam->transform().position();

@@ -60,7 +60,8 @@ TEST_F(AdLoad, EveryRequestIsLoggedWithItsExtrasTestDevicesAndTheChildDirectedTa
 
     EXPECT_EQ(requests[1].format, AdFormat::Banner);
     EXPECT_EQ(requests[1].childDirected, TagForChildDirectedTreatment::True);
-    EXPECT_EQ(requests[1].extras, (std::map<std::string, std::string>{{"k", "v"}, {"npa", "0"}}));  // last value wins
+    EXPECT_EQ(requests[1].extras,
+              (std::map<std::string, std::string>{{"k", "v"}, {"npa", "0"}}));  // last value wins
     EXPECT_TRUE(requests[1].testDevices.empty());
 
     const auto last = network().LastRequest();
@@ -144,7 +145,8 @@ TEST_F(AdLoad, RandomModeFillsByASeededGeneratorInRequestOrder) {
 
 TEST_F(AdLoad, ABadModeLogsOneLineAndKeepsTheCurrentOne) {
     ASSERT_TRUE(network().SetMode("nofill"));
-    for (const char* bad : {"", "Fill", "fil", "random:", "random:x1", "random:-1", "random:99999999999", "slow "}) {
+    for (const char* bad :
+         {"", "Fill", "fil", "random:", "random:x1", "random:-1", "random:99999999999", "slow "}) {
         LogCapture log;
         EXPECT_FALSE(network().SetMode(bad)) << bad;
         EXPECT_EQ(log.Warnings(), 1u) << bad;
@@ -263,7 +265,8 @@ TEST_F(AdLoad, SdkWideSettingsAndTheVideoAdapterConsentAreKept) {
     EXPECT_TRUE(MobileAds::AppPauseOnFullScreenAd());
 
     MobileAds::SetRequestConfiguration({TagForChildDirectedTreatment::True});
-    EXPECT_EQ(MobileAds::GetRequestConfiguration().tagForChildDirectedTreatment, TagForChildDirectedTreatment::True);
+    EXPECT_EQ(MobileAds::GetRequestConfiguration().tagForChildDirectedTreatment,
+              TagForChildDirectedTreatment::True);
     network().Reset();
     EXPECT_FALSE(ReelPlayAdapter::Consent());
     EXPECT_EQ(MobileAds::GetRequestConfiguration().tagForChildDirectedTreatment,

@@ -161,7 +161,8 @@ TEST_F(AdScreen, ARewardedVideoThatCannotShowReportsWhy) {
     secondLog.Watch(second);
     second.Show();
     network().Settle();
-    EXPECT_EQ(secondLog.events(), Events{std::string("failed to show: ") + AdsNetwork::kAlreadyShowingMessage});
+    EXPECT_EQ(secondLog.events(),
+              Events{std::string("failed to show: ") + AdsNetwork::kAlreadyShowingMessage});
     EXPECT_TRUE(second.IsLoaded());  // it can still be shown later
     EXPECT_TRUE(network().IsShowingInterstitial());
 }

@@ -17,7 +17,7 @@ namespace hh::ads::test {
 
 // Events as "loaded", "failed to load: No fill", "reward: coins 10", ... with the thread each arrived on.
 class EventLog {
-public:
+  public:
     void Add(std::string event) {
         std::lock_guard lock(mutex_);
         events_.push_back(std::move(event));
@@ -51,11 +51,12 @@ public:
         ad.onAdFailedToLoad += [this](const std::string& m) { Add("failed to load: " + m); };
         ad.onAdOpening += [this] { Add("opening"); };
         ad.onAdFailedToShow += [this](const std::string& m) { Add("failed to show: " + m); };
-        ad.onUserEarnedReward += [this](const Reward& r) { Add("reward: " + r.type + " " + std::to_string(r.amount)); };
+        ad.onUserEarnedReward +=
+            [this](const Reward& r) { Add("reward: " + r.type + " " + std::to_string(r.amount)); };
         ad.onAdClosed += [this] { Add("closed"); };
     }
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::vector<std::string> events_;
     std::vector<std::thread::id> threads_;
@@ -64,7 +65,7 @@ private:
 using Events = std::vector<std::string>;
 
 class AdsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { network().Reset(); }
     void TearDown() override { network().Reset(); }
 
@@ -77,7 +78,8 @@ protected:
     // Advances the full-screen ad in frame-sized steps, then lets its events arrive.
     static void Watch(double seconds, float autoCloseDelay = -1.0f) {
         const float step = 1.0f / 60.0f;
-        for (int i = 0, n = static_cast<int>(seconds * 60.0 + 0.5); i < n; ++i) network().Tick(step, autoCloseDelay);
+        for (int i = 0, n = static_cast<int>(seconds * 60.0 + 0.5); i < n; ++i)
+            network().Tick(step, autoCloseDelay);
         network().Settle();
     }
     static AdRequest Request() {

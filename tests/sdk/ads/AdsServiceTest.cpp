@@ -17,7 +17,7 @@ namespace hh::ads::test {
 namespace {
 
 class AdsInFrames : public AdsTest {
-protected:
+  protected:
     void SetUp() override {
         AdsTest::SetUp();
         h.AddScene("Empty", [](Runtime&, Scene&) {});
@@ -48,7 +48,8 @@ TEST_F(AdsInFrames, WorkForwardedFromAnEventRunsOnTheMainThreadInTheNextFrame) {
             forwarded.done = true;
         });
     };
-    ad.Load(Request());  // before frame 1; due at 0.3 s of frame time, i.e. once frame 18 has advanced the clock
+    ad.Load(
+        Request());  // before frame 1; due at 0.3 s of frame time, i.e. once frame 18 has advanced the clock
 
     h.Frames(17);
     EXPECT_FALSE(raised.done);
@@ -174,7 +175,8 @@ TEST_F(AdsInFrames, BannersAppearAtTheirPlaceAndGoWhenHiddenOrReplaced) {
     ASSERT_NE(h.rt().FindPath("AdsCanvas/MediumRectangle"), nullptr);
     auto* rect = strip->GetComponent<RectTransform>();
     EXPECT_EQ(rect->anchorMin, (Vec2{1.0f, 1.0f}));
-    EXPECT_EQ(rect->sizeDelta, (Vec2{320.0f * AdsOverlay::kCanvasUnitsPerDp, 50.0f * AdsOverlay::kCanvasUnitsPerDp}));
+    EXPECT_EQ(rect->sizeDelta,
+              (Vec2{320.0f * AdsOverlay::kCanvasUnitsPerDp, 50.0f * AdsOverlay::kCanvasUnitsPerDp}));
 
     rectangle.Hide();
     top.reset();
@@ -185,7 +187,8 @@ TEST_F(AdsInFrames, BannersAppearAtTheirPlaceAndGoWhenHiddenOrReplaced) {
     top->LoadAd(Request());
     h.Seconds(0.5);
     ASSERT_NE(h.rt().FindPath("AdsCanvas/Banner"), nullptr);
-    EXPECT_EQ(h.rt().FindPath("AdsCanvas/Banner")->GetComponent<RectTransform>()->anchorMin, (Vec2{0.5f, 1.0f}));
+    EXPECT_EQ(h.rt().FindPath("AdsCanvas/Banner")->GetComponent<RectTransform>()->anchorMin,
+              (Vec2{0.5f, 1.0f}));
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 // Stored answers, the terms dialog and the consent dialog as the player (or the scenario runner) uses them.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <optional>
-#include <unistd.h>
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -28,7 +28,7 @@ namespace hh::consent {
 namespace {
 
 class ConsentTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         PlayerPrefs::Use(&store);
         Application::SetUrlOpener([this](const std::string& address) {
@@ -140,7 +140,7 @@ TEST_F(ConsentTest, TheTermsDialogOpensItsLinksAndCallsItsClosedCallbackOnceWhen
 // Waits for the consent dialog like the game's ads manager does.
 class ConsentAsker : public Component {
     HH_COMPONENT(ConsentAsker)
-public:
+  public:
     ConsentDialog dialog;
     std::optional<ConsentAnswer> ads;
     std::optional<ConsentAnswer> analytics;
@@ -163,7 +163,8 @@ TEST_F(ConsentTest, TheConsentDialogStoresItsTogglesWhenClosedAndTheWaitingRouti
             .AddSection({"", "No id", "", true});
         EXPECT_EQ(log.Warnings(), 2u);
     }
-    for (const char* a : {"https://ads.example/policy", "https://video.example/privacy?x=1", "market://details?id=x"})
+    for (const char* a :
+         {"https://ads.example/policy", "https://video.example/privacy?x=1", "market://details?id=x"})
         asker->dialog.AddPrivacyPolicyLink(a);
     EXPECT_EQ(asker->dialog.sections().size(), 2u);
 
@@ -171,7 +172,8 @@ TEST_F(ConsentTest, TheConsentDialogStoresItsTogglesWhenClosedAndTheWaitingRouti
     ASSERT_TRUE(ConsentDialog::IsShowing());
     EXPECT_EQ(ConsentStore::Answer("Ads"), ConsentAnswer::NotAnswered);
     auto* adsToggle = At("ConsentCanvas/ConsentDialog/Sections/Ads/Toggle").GetComponent<Toggle>();
-    auto* analyticsToggle = At("ConsentCanvas/ConsentDialog/Sections/Analytics/Toggle").GetComponent<Toggle>();
+    auto* analyticsToggle =
+        At("ConsentCanvas/ConsentDialog/Sections/Analytics/Toggle").GetComponent<Toggle>();
     ASSERT_TRUE(adsToggle && analyticsToggle);
     EXPECT_TRUE(adsToggle->isOn());
     EXPECT_FALSE(analyticsToggle->isOn());
@@ -225,8 +227,8 @@ TEST_F(ConsentTest, DialogsAreCentredWithTheirButtonsOnThePanelAndBlockTheGameBe
     const Vec2 screen = UiService::ScreenSize();
     auto rectOf = [&](const std::string& path) { return *UiLayout::ScreenRectOf(At(path), screen); };
     auto inside = [](const UiRect& inner, const UiRect& outer) {
-        return inner.x >= outer.x - 0.5f && inner.y >= outer.y - 0.5f && inner.xMax() <= outer.xMax() + 0.5f &&
-               inner.yMax() <= outer.yMax() + 0.5f;
+        return inner.x >= outer.x - 0.5f && inner.y >= outer.y - 0.5f &&
+               inner.xMax() <= outer.xMax() + 0.5f && inner.yMax() <= outer.yMax() + 0.5f;
     };
     UiService ui;
 
@@ -252,7 +254,8 @@ TEST_F(ConsentTest, DialogsAreCentredWithTheirButtonsOnThePanelAndBlockTheGameBe
         EXPECT_NEAR(panel.center().x, screen.x * 0.5f, 1.0f) << c.dialog;
         EXPECT_NEAR(panel.center().y, screen.y * 0.5f, 1.0f) << c.dialog;
         EXPECT_TRUE(inside(panel, {0.0f, 0.0f, screen.x, screen.y})) << c.dialog;
-        for (const auto& b : c.buttons) EXPECT_TRUE(inside(rectOf(c.dialog + "/" + b), panel)) << c.dialog << "/" << b;
+        for (const auto& b : c.buttons)
+            EXPECT_TRUE(inside(rectOf(c.dialog + "/" + b), panel)) << c.dialog << "/" << b;
     }
     GameObject* hit = ui.HitTest(h.rt(), {5.0f, 5.0f});
     ASSERT_NE(hit, nullptr);

@@ -1,4 +1,5 @@
-// The long toast: its text while it shows, its time on screen in unscaled time, and a newer toast replacing it.
+// The long toast: its text while it shows, its time on screen in unscaled time, and a newer toast replacing
+// it.
 #include <gtest/gtest.h>
 
 #include "engine/core/Runtime.h"
@@ -10,7 +11,7 @@ namespace hh {
 namespace {
 
 class ToastTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         h.AddScene("Menu", [](Runtime&, Scene&) {});
         h.Load("Menu");
