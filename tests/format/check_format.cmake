@@ -1,0 +1,25 @@
+# Fails when a C++ source of the tree is not formatted as .clang-format says; names each such file.
+# Run: cmake -DROOT=<source dir> -DCLANG_FORMAT=<clang-format> -P check_format.cmake
+# Mend: scripts/format
+set(dirs app bench engine game sdk tests tools)
+set(files "")
+foreach(d ${dirs})
+  file(GLOB_RECURSE found RELATIVE ${ROOT} ${ROOT}/${d}/*.h ${ROOT}/${d}/*.cpp)
+  list(APPEND files ${found})
+endforeach()
+list(FILTER files EXCLUDE REGEX "^tests/tools/layering/fixture/")
+list(LENGTH files count)
+execute_process(COMMAND ${CLANG_FORMAT} --dry-run -Werror ${files}
+                WORKING_DIRECTORY ${ROOT} RESULT_VARIABLE rc ERROR_VARIABLE out OUTPUT_QUIET)
+if(NOT rc EQUAL 0)
+  string(REGEX MATCHALL "[^\n]*: error: code should be clang-formatted" hits "${out}")
+  set(names "")
+  foreach(h ${hits})
+    string(REGEX REPLACE ":[0-9]+:[0-9]+: error:.*" "" f "${h}")
+    list(APPEND names ${f})
+  endforeach()
+  list(REMOVE_DUPLICATES names)
+  list(JOIN names "\n  " shown)
+  message(FATAL_ERROR "format: these files differ from .clang-format (run scripts/format):\n  ${shown}")
+endif()
+message(STATUS "format: ${count} files formatted as .clang-format says")
