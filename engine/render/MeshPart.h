@@ -3,6 +3,9 @@
 // placement inside the model. A truck cab, a crane boom or a hill is a list of these, combined into one mesh
 // (Primitives::Build). Sizes are full extents in metres: x width, y height, z depth; round primitives use x
 // and z as their diameters. For "plane", y is ignored and `segments` is the grid subdivision per side.
+// An "arc" is a flat curved band (a bend of road, a kerb or a painted line along it): x is its width across,
+// y its thickness and z the radius of its middle line; it sweeps `angle` degrees from +z toward +x around the
+// part's origin, which is the centre of its circle (not of its bounds), in `segments` steps.
 #include "engine/math/Color.h"
 #include "engine/math/Quat.h"
 #include "engine/math/Vec3.h"
@@ -12,8 +15,9 @@ namespace hh {
 template <class T>
 class Describer;
 
-// Written by name in scene files: "box", "cylinder", "wedge", "plane", "sphere", "capsule", "cone", "hill".
-enum class PrimitiveType { Box, Cylinder, Wedge, Plane, Sphere, Capsule, Cone, Hill };
+// Written by name in scene files: "box", "cylinder", "wedge", "plane", "sphere", "capsule", "cone", "hill",
+// "arc".
+enum class PrimitiveType { Box, Cylinder, Wedge, Plane, Sphere, Capsule, Cone, Hill, Arc };
 
 const char* PrimitiveName(PrimitiveType type);
 
@@ -25,6 +29,7 @@ struct MeshPart {
     Vec3 position;        // offset of the part's centre in the model
     Quat rotation;        // turn of the part in the model
     bool smooth = false;  // smooth normals across shallow edges instead of flat facets
+    float angle = 90.0f;  // degrees swept by an arc; other primitives ignore it
 
     bool operator==(const MeshPart&) const = default;
     static void describe(Describer<MeshPart>& d);

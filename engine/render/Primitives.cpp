@@ -167,7 +167,36 @@ void AddHill(MeshBuilder& b, Vec3 s, int n, Color col) {
         }
 }
 
-bool AddPrimitive(MeshBuilder& b, PrimitiveType kind, Vec3 s, int n, Color col) {
+// A curved band: top, bottom, the inner and outer walls and the two ends, one set of faces per step.
+void AddArc(MeshBuilder& b, Vec3 s, float degrees, int n, Color col) {
+    const float hy = s.y * 0.5f;
+    const float inner = std::max(0.0f, s.z - s.x * 0.5f), outer = s.z + s.x * 0.5f;
+    const float sweep = degrees * Mathf::kDeg2Rad;
+    auto at = [&](float r, int i, float y) {
+        const float a = sweep * static_cast<float>(i) / static_cast<float>(n);
+        return Vec3{r * std::sin(a), y, r * std::cos(a)};
+    };
+    for (int i = 0; i < n; ++i) {
+        const Vec3 middle = at(s.z, i, 0) * 0.5f + at(s.z, i + 1, 0) * 0.5f;
+        const Vec3 away{middle.x, 0, middle.z};
+        b.Quad(at(inner, i, hy), at(outer, i, hy), at(outer, i + 1, hy), at(inner, i + 1, hy), Vec3::Up(),
+               col);
+        b.Quad(at(inner, i, -hy), at(outer, i, -hy), at(outer, i + 1, -hy), at(inner, i + 1, -hy),
+               Vec3::Down(), col);
+        b.Quad(at(outer, i, -hy), at(outer, i + 1, -hy), at(outer, i + 1, hy), at(outer, i, hy), away, col);
+        if (inner > 0.0f)
+            b.Quad(at(inner, i, -hy), at(inner, i + 1, -hy), at(inner, i + 1, hy), at(inner, i, hy), -away,
+                   col);
+    }
+    // The ends face back along the circle at the start and on along it at the finish.
+    const Vec3 startOut{-1, 0, 0}, endOut{std::cos(sweep), 0, -std::sin(sweep)};
+    b.Quad(at(inner, 0, -hy), at(outer, 0, -hy), at(outer, 0, hy), at(inner, 0, hy),
+           degrees >= 0 ? startOut : -startOut, col);
+    b.Quad(at(inner, n, -hy), at(outer, n, -hy), at(outer, n, hy), at(inner, n, hy),
+           degrees >= 0 ? endOut : -endOut, col);
+}
+
+bool AddPrimitive(MeshBuilder& b, PrimitiveType kind, Vec3 s, int n, Color col, float degrees = 0.0f) {
     switch (kind) {
         case PrimitiveType::Box:
             AddBox(b, s, col);
@@ -195,6 +224,9 @@ bool AddPrimitive(MeshBuilder& b, PrimitiveType kind, Vec3 s, int n, Color col) 
         }
         case PrimitiveType::Hill:
             AddHill(b, s, n, col);
+            return true;
+        case PrimitiveType::Arc:
+            AddArc(b, s, degrees, n, col);
             return true;
     }
     return false;
@@ -225,13 +257,24 @@ Vec3 SaneSize(Vec3 s, PrimitiveType kind, std::string_view where) {
 
 int SaneSegments(PrimitiveType kind, int n) {
     if (kind == PrimitiveType::Plane) return Mathf::Clamp(n, 1, Primitives::kMaxGrid);
+    if (kind == PrimitiveType::Arc) return Mathf::Clamp(n, 1, Primitives::kMaxSegments);
     if (kind == PrimitiveType::Box || kind == PrimitiveType::Wedge) return n;
     return Mathf::Clamp(n, Primitives::kMinSegments, Primitives::kMaxSegments);
 }
 
-std::shared_ptr<Mesh> Single(PrimitiveType kind, Vec3 size, int segments, Color color) {
+// A sweep from a scene file: a whole turn at most, a non-number as none (which draws nothing but its ends).
+float SaneAngle(float degrees, std::string_view where) {
+    if (std::isfinite(degrees) && std::fabs(degrees) <= 360.0f) return degrees;
+    const float sane = std::isfinite(degrees) ? Mathf::Clamp(degrees, -360.0f, 360.0f) : 0.0f;
+    Log::Warning(std::string("mesh part \"arc\"") + Where(where) +
+                 ": angle must be a number of degrees from -360 to " + "360; using " + std::to_string(sane));
+    return sane;
+}
+
+std::shared_ptr<Mesh> Single(PrimitiveType kind, Vec3 size, int segments, Color color, float degrees = 0.0f) {
     MeshBuilder b;
-    AddPrimitive(b, kind, SaneSize(size, kind, {}), SaneSegments(kind, segments), color);
+    AddPrimitive(b, kind, SaneSize(size, kind, {}), SaneSegments(kind, segments), color,
+                 SaneAngle(degrees, {}));
     return b.Finish(PrimitiveName(kind));
 }
 
@@ -262,6 +305,10 @@ std::shared_ptr<Mesh> Primitives::Capsule(float radius, float height, int segmen
 std::shared_ptr<Mesh> Primitives::Hill(float radius, float height, int segments, Color color) {
     return Single(PrimitiveType::Hill, {2 * radius, height, 2 * radius}, segments, color);
 }
+std::shared_ptr<Mesh> Primitives::Arc(float width, float thickness, float radius, float degrees, int segments,
+                                      Color color) {
+    return Single(PrimitiveType::Arc, {width, thickness, radius}, segments, color, degrees);
+}
 
 const char* PrimitiveName(PrimitiveType type) {
     switch (type) {
@@ -281,6 +328,8 @@ const char* PrimitiveName(PrimitiveType type) {
             return "cone";
         case PrimitiveType::Hill:
             return "hill";
+        case PrimitiveType::Arc:
+            return "arc";
     }
     return "unknown";
 }
@@ -288,7 +337,9 @@ const char* PrimitiveName(PrimitiveType type) {
 std::shared_ptr<Mesh> Primitives::FromPart(const MeshPart& part, std::string_view where) {
     MeshBuilder shape;
     Vec3 size = SaneSize(part.size, part.primitive, where);
-    if (!AddPrimitive(shape, part.primitive, size, SaneSegments(part.primitive, part.segments), part.color)) {
+    const float degrees = part.primitive == PrimitiveType::Arc ? SaneAngle(part.angle, where) : 0.0f;
+    if (!AddPrimitive(shape, part.primitive, size, SaneSegments(part.primitive, part.segments), part.color,
+                      degrees)) {
         Log::Warning("mesh part" + Where(where) + ": unknown primitive number " +
                      std::to_string(static_cast<int>(part.primitive)) + "; part skipped");
         return nullptr;

@@ -37,6 +37,11 @@ class Primitives {
     // A rounded mound with a slightly uneven surface, open underneath (it sits on the ground).
     static std::shared_ptr<Mesh> Hill(float radius, float height, int segments = 12,
                                       Color color = Color::White());
+    // A flat curved band `width` across and `thickness` high along a circle of `radius` around the origin,
+    // from +z sweeping `degrees` toward +x (see MeshPart). The one primitive placed by its circle's centre
+    // rather than by the centre of its bounds: that is where a bend of road turns around.
+    static std::shared_ptr<Mesh> Arc(float width, float thickness, float radius, float degrees,
+                                     int segments = 12, Color color = Color::White());
 
     // One part on its own, placed by its offset and rotation. Bad sizes log one line naming `where`; a
     // primitive number outside the enumeration logs a line and gives nullptr.

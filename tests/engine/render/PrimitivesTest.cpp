@@ -114,6 +114,55 @@ TEST(Primitives, WedgeSlopesDownToTheFront) {
     EXPECT_NEAR(topFront, -0.5f, 1e-5f);
 }
 
+// A bend of road: a band around its circle's centre, sweeping from +z toward +x, every face outward from
+// the band's own middle line, either way round.
+TEST(Primitives, ArcBendsAroundItsCircleCentre) {
+    for (float degrees : {90.0f, -45.0f}) {
+        SCOPED_TRACE(degrees);
+        MeshPart part;
+        part.primitive = PrimitiveType::Arc;
+        part.size = {10, 0.4f, 30};  // 10 m across, on a 30 m radius
+        part.angle = degrees;
+        part.segments = 9;
+        LogCapture log;
+        auto m = Primitives::FromPart(part, "test");
+        ASSERT_TRUE(m && m->Valid());
+        EXPECT_EQ(log.Warnings(), 0u);
+        EXPECT_EQ(m->TriangleCount(), 9u * 8 + 4);
+        const float sweep = degrees * Mathf::kDeg2Rad;
+        for (Vec3 v : m->vertices) {
+            const float r = std::sqrt(v.x * v.x + v.z * v.z);
+            EXPECT_TRUE(r > 24.999f && r < 35.001f) << v;
+            EXPECT_NEAR(std::fabs(v.y), 0.2f, 1e-5f);
+            const float a = std::atan2(v.x, v.z);
+            EXPECT_TRUE(degrees > 0 ? a > -1e-4f && a < sweep + 1e-4f : a < 1e-4f && a > sweep - 1e-4f) << v;
+        }
+        // Starts on +z, ends where the sweep turned to.
+        EXPECT_NEAR(m->bounds.max().z, 35.0f, 1e-3f);
+        int inward = 0;
+        for (size_t t = 0; t < m->triangles.size(); t += 3) {
+            const Vec3 c = FaceCentre(*m, t);
+            // Just inside the sweep, so the end faces look away from it along the circle.
+            const float a = Mathf::Clamp(std::atan2(c.x, c.z), std::min(0.0f, sweep) + 0.01f,
+                                         std::max(0.0f, sweep) - 0.01f);
+            const Vec3 onLine{30 * std::sin(a), 0, 30 * std::cos(a)};
+            if (Vec3::Dot(FaceNormal(*m, t), c - onLine) <= 0.0f) ++inward;
+        }
+        EXPECT_EQ(inward, 0);
+    }
+    // A band wider than its circle closes at the centre; a sweep past a whole turn is cut to one.
+    LogCapture log;
+    MeshPart disc;
+    disc.primitive = PrimitiveType::Arc;
+    disc.size = {8, 0.1f, 3};
+    disc.angle = 720;
+    auto m = Primitives::FromPart(disc, "Level3.json kerb");
+    ASSERT_TRUE(m && m->Valid());
+    EXPECT_EQ(log.Warnings(), 1u);
+    EXPECT_TRUE(log.Contains("Level3.json kerb"));
+    EXPECT_NEAR(m->bounds.size().x, 14.0f, 1e-2f);
+}
+
 TEST(Primitives, ConvenienceCallsUseRadiusAndHeight) {
     EXPECT_TRUE(Near(Primitives::Cylinder(0.5f, 2.0f, 8)->bounds.size(), {1, 2, 1}));
     EXPECT_TRUE(Near(Primitives::Sphere(1.5f, 16)->bounds.size(), {3, 3, 3}));
