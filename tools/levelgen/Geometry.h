@@ -12,6 +12,7 @@ constexpr double kAutopilotStep = 4.0;      // metres between points of the auto
 constexpr double kCraneStopBeforeEnd = 20;  // the crane stop, metres before the end of the yard leg
 constexpr double kTruckFront = 3.4;         // the truck's front bumper ahead of its origin
 constexpr double kRoadY = 0.02;
+constexpr double kApronWidth = 30;  // the paved quay along the water
 constexpr double kTruckY = 0.6;
 
 inline double Rad(double d) {

@@ -1,7 +1,7 @@
 #pragma once
 // The level generator: turns one row of tools/levelgen/levels.json into a level scene file. A row names the
 // route as a list of legs, how many checkpoints, stars, hills and traffic loops the level gets, its clock and
-// a seed for the scenery; everything else (where the gates, stars, crane yard, bay, props, coast, hills and
+// a seed for the scenery and its time of day; everything else (where the gates, stars, crane yard, bay, props, coast, hills and
 // traffic loops stand) is worked out here, the same way on every run.
 //
 // Route legs, separated by spaces:
@@ -39,6 +39,7 @@ struct LevelRow {
     int hills = 3;
     double coastGap = 18;  // metres from the route's most seaward point to the quay edge
     uint32_t seed = 1;
+    std::string timeOfDay = "noon";  // "morning", "noon" or "dusk": the level's sky, sun and lamps
     std::vector<LoopRow> traffic;
     std::vector<CrossingRow> crossings;
 };
@@ -50,6 +51,9 @@ struct Figures {
     int trafficCars = 0;
     int crossings = 0;  // places where the route crosses a traffic road
 };
+
+// Whether `name` is a time of day a level can have ("morning", "noon", "dusk").
+bool KnownTimeOfDay(const std::string& name);
 
 // Reads the table; false with `error` naming the row and field on a bad row.
 bool ReadLevels(const std::string& text, std::vector<LevelRow>& out, std::string& error);

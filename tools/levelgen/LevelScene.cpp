@@ -22,17 +22,11 @@ bool LevelScene::Build(std::string& error) {
     }
     coastX_ = maxX_ + row_.coastGap;
 
-    Add({{"id", "settings"},
-         {"name", "Render Settings"},
-         {"components", Json::array({{{"type", "RenderSettings"}}})}});
-    Json sun = Group("sun", "Sun");
-    sun["rotation"] = V3(48, -35, 0);
-    sun["components"] = Json::array({{{"type", "Light"}, {"intensity", 1.1}, {"shadows", true}}});
-    Add(sun);
-
+    Sky();
     World();
-    Road();
+    // The road is laid once the traffic roads crossing it are known: it leaves junctions for them.
     if (!Crossings(error)) return false;
+    Road();
     if (!RouteEvents(error)) return false;
     CraneYard();
     Bay();

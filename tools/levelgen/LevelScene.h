@@ -32,6 +32,13 @@ inline Json Yaw(double heading) {
     return V3(0, WrapHeading(heading), 0);
 }
 
+// A rectangle on the ground, `halfAlong` either way along `heading` and `halfAcross` either way across it.
+struct Lot {
+    P centre;
+    double heading = 0;
+    double halfAlong = 0, halfAcross = 0;
+};
+
 class LevelScene {
   public:
     LevelScene(const LevelRow& row, const Route& route)
@@ -94,6 +101,23 @@ class LevelScene {
     void Road();
     void Hills();
     void Scenery();
+    // GenSky.cpp
+    void Sky();
+    // GenRoads.cpp
+    void RouteSurface();
+    void LoopRoads(const std::string& id, const P corners[4], double roadY);
+    // GenScenery.cpp
+    void Quay();
+    void Yards();
+    void Greenery();
+    std::vector<P> LotPoints(const Lot& lot) const;
+    bool LotClear(const Lot& lot, double roadGap, bool apron) const;
+    void ContainerBlock(P centre, double heading, int along, int across);
+    void FenceRun(P a, P b, int gate);
+    void FenceLot(const Lot& lot, double roadSide);
+    void WarehouseLot(P nearMiddle, double heading, double side);
+    void Garden(const Lot& lot, double side);
+    void Tree(P at);
     // RouteEvents.cpp
     bool RouteEvents(std::string& error);
     // CraneYardAndBay.cpp
@@ -119,6 +143,7 @@ class LevelScene {
     std::vector<double> starS_;
     std::vector<double> crossingS_;  // where the route crosses a traffic road
     int loopNo_ = 0, carNo_ = 0;
+    int stacks_ = 0, containers_ = 0, fences_ = 0, sheds_ = 0, hedges_ = 0, trees_ = 0;
     bool trafficGroup_ = false;
     double minX_ = 0, maxX_ = 0, minZ_ = 0, maxZ_ = 0, coastX_ = 0;
 };

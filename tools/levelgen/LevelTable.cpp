@@ -54,6 +54,14 @@ bool ReadLevels(const std::string& text, std::vector<LevelRow>& out, std::string
                 s.coastGap = row["coastGap"].get<double>();
             }
         }
+        if (ok && row.contains("time")) {
+            if (!row["time"].is_string() || !KnownTimeOfDay(row["time"].get<std::string>())) {
+                why = "\"time\" must be \"morning\", \"noon\" or \"dusk\"";
+                ok = false;
+            } else {
+                s.timeOfDay = row["time"].get<std::string>();
+            }
+        }
         if (ok && row.contains("traffic")) {
             if (!row["traffic"].is_array()) {
                 why = "\"traffic\" must be a list of [width, depth, cars]";

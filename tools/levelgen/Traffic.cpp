@@ -14,15 +14,11 @@ void LevelScene::EmitLoop(const P corners[4], int cars, double roadY) {
     }
     const char* paints[] = {"#d64541", "#3d7ebf", "#f0c419", "#2ecc71", "#ecf0f1", "#8e44ad", "#e67e22"};
     const std::string tag = std::to_string(++loopNo_);
+    LoopRoads("loop" + tag, corners, roadY);
     double sides[4];
     for (int k = 0; k < 4; ++k) {
         const P a = corners[k], b = corners[(k + 1) % 4];
         sides[k] = Dist(a, b);
-        const double heading = std::atan2(b.x - a.x, b.z - a.z) * 180.0 / kPi;
-        Json road = Place("loop" + tag + "Road" + std::to_string(k), "road_straight", "traffic",
-                          (a + b) * 0.5, roadY, heading);
-        road["scale"] = V3(0.8, 1, (sides[k] + 8) / kPieceLength);
-        Add(road);
         Json wp;
         wp["id"] = "wp" + tag + "_" + std::to_string(k);
         wp["name"] = "Waypoint" + tag + "_" + std::to_string(k);
@@ -94,8 +90,8 @@ bool LevelScene::Crossings(std::string& error) {
         loopPoints_.resize(before);
         crossingS_.push_back(mid - c.width / 2);
         crossingS_.push_back(mid + c.width / 2);
-        // Drawn over the route's road where they cross.
-        EmitLoop(corners, c.cars, kRoadY + 0.01);
+        // Level with the route's road: where they cross, the loop's road stops at the route's edge.
+        EmitLoop(corners, c.cars, kRoadY);
     }
     return true;
 }

@@ -3,33 +3,39 @@
 
 namespace levelgen {
 
-// The land and the sea along its east edge, with the painted quay.
+// The land and the sea along its east edge, with the paved quay between them (its edge, ships and cranes
+// are the quay's own section).
 void LevelScene::World() {
     Add(Group("world", "World"));
     const double west = minX_ - 220, south = minZ_ - 160, north = maxZ_ + 160;
     Json ground = Place("ground", "level_ground", "world", {(west + coastX_) / 2, (south + north) / 2}, 0, 0);
     ground["scale"] = V3(coastX_ - west, 4, north - south);
     Add(ground);
-    // The quay apron: paved land along the water.
-    Json apron = Place("quayApron", "level_pad", "world", {coastX_ - 15, (south + north) / 2}, 0.01, 0);
-    apron["scale"] = V3(30, 1, north - south);
+    // The quay apron: paved land along the water, 1 cm above the land and 1 cm below the road.
+    Json apron = Place("quayApron", "level_pad", "world", {coastX_ - kApronWidth / 2, (south + north) / 2}, 0.01, 0);
+    apron["scale"] = V3(kApronWidth, 1, north - south);
     Add(apron);
     Json sea = Place("sea", "level_sea", "world", {coastX_ + 400, (south + north) / 2}, 0, 0);
     sea["scale"] = V3(800, 1, north - south + 800);
     Add(sea);
-    int n = 0;
-    for (double z = south + 5; z < north; z += 10)
-        Add(Place("quay" + std::to_string(++n), "level_quay_edge", "world", {coastX_, z}, 0, 0));
 }
 
+// The road the truck drives on: box colliders with their tops at the road's height, straight pieces and
+// short chords round the bends, under the drawn road (RouteSurface), which has no collider of its own.
 void LevelScene::Road() {
     Add(Group("roads", "Roads"));
     int n = 0;
     for (const Piece& p : route_.pieces) {
-        Json o = Place("road" + std::to_string(++n), "road_straight", "roads", p.centre, kRoadY, p.heading);
-        o["scale"] = V3(1, 1, p.length / kPieceLength);
+        Json o = Group("road" + std::to_string(++n), "Road");
+        o["parent"] = "roads";
+        o["tag"] = "Concrete";  // a body scraping the road leaves no dent
+        o["position"] = V3(p.centre.x, kRoadY, p.centre.z);
+        o["rotation"] = Yaw(p.heading);
+        o["components"] =
+            Json::array({{{"type", "BoxCollider"}, {"center", V3(0, -0.25, 0)}, {"size", V3(10, 0.5, p.length)}}});
         Add(o);
     }
+    RouteSurface();
 }
 
 // Hills inland, in sight of the road but well clear of it.
@@ -51,12 +57,12 @@ void LevelScene::Hills() {
     }
 }
 
-// Lamps along the road, and containers, crates and warehouses on both sides.
+// Lamps along the road, then the quay, the yards beside the road and the green land beyond.
 void LevelScene::Scenery() {
     Add(Group("props", "Props"));
     int lamps = 0;
     bool left = false;
-    for (double s = 12; s < route_.length - 15; s += 38) {
+    for (double s = 12; s < route_.length - 15; s += 32) {
         left = !left;
         const Sample at = route_.At(s);
         const double side = left ? -1 : 1;
@@ -69,39 +75,15 @@ void LevelScene::Scenery() {
         for (double st : starS_) ok = ok && std::fabs(s - st) > 4;
         if (!ok) continue;
         // The arm (the lamp's +z) reaches over the road.
-        Add(Place("lamp" + std::to_string(++lamps), "level_lamp", "props", p, 0,
-                  at.heading + 90 * side * -1));
+        Json lamp = Place("lamp" + std::to_string(++lamps), "level_lamp", "props", p, 0, at.heading + 90 * side * -1);
+        if (row_.timeOfDay == "dusk")  // lit for the evening
+            lamp["overrides"] = {{"head", {{"components", Json::array({{{"type", "MeshRenderer"}, {"emissive", "#ffe3a0"}}})}}}};
+        Add(lamp);
         Take(p, 1.5);
     }
-
-    const char* paints[] = {"#c0392b", "#2c7fb8", "#e6a817", "#3c8d5a", "#7f8c8d", "#d35400"};
-    const int budget = 18 + row_.level * 2;
-    int props = 0, crates = 0, sheds = 0;
-    for (int attempt = 0; attempt < 3000 && props < budget; ++attempt) {
-        const Sample at = route_.At(dice_.Range(20, route_.length - 20));
-        const double side = dice_.Unit() < 0.5 ? -1 : 1;
-        const int kind = dice_.Pick(10);  // 0-5 containers, 6-7 crates, 8-9 a warehouse
-        const double radius = kind >= 8 ? 19 : (kind >= 6 ? 1.5 : 4);
-        const double offset = (kind >= 8 ? dice_.Range(34, 60) : dice_.Range(12, 40)) * side;
-        const P p = at.p + Right(at.heading) * offset;
-        if (RouteDistance(p) < radius + 8 || LoopDistance(p) < radius + 6 || Occupied(p, radius)) continue;
-        if (p.x > coastX_ - radius - 1 || p.x < minX_ - 190) continue;
-        ++props;
-        if (kind >= 8) {
-            Add(Place("shed" + std::to_string(++sheds), "level_warehouse", "props", p, 0, at.heading));
-        } else if (kind >= 6) {
-            Add(Place("crates" + std::to_string(++crates), "prop_crate", "props", p, 0, dice_.Range(0, 360)));
-        } else {
-            const int high = 1 + dice_.Pick(3);
-            for (int level = 0; level < high; ++level) {
-                Json c = Place("box" + std::to_string(props) + "_" + std::to_string(level), "level_container",
-                               "props", p, 2.6 * level, at.heading + (level == 1 ? 3 : 0));
-                c["components"] = Json::array({{{"type", "MeshRenderer"}, {"color", paints[dice_.Pick(6)]}}});
-                Add(c);
-            }
-        }
-        Take(p, radius);
-    }
+    Quay();
+    Yards();
+    Greenery();
 }
 
 }  // namespace levelgen

@@ -1,0 +1,74 @@
+// The time of day of a level: the sky, haze and ambient light of its render settings, and its sun's angle,
+// colour and strength. Morning comes low from the east over the sea through a light haze, noon is high and
+// clear, dusk sets low in the west under an orange sky (the lamps along the road are lit then).
+#include "tools/levelgen/LevelScene.h"
+
+namespace levelgen {
+
+namespace {
+
+struct Rgb {
+    double r, g, b;
+};
+Json Colour(Rgb c) {
+    return Json::array({R3(c.r), R3(c.g), R3(c.b)});
+}
+
+struct TimeOfDay {
+    const char* name;
+    Rgb skyTop, skyHorizon, ground, ambientSky, ambientGround;
+    double ambient;
+    Rgb fog;
+    double fogStart, fogDensity, sunSize;
+    double sunPitch, sunYaw;  // the light shines along this: pitched down, heading (the sun is opposite)
+    Rgb sun;
+    double intensity, shadowStrength;
+};
+
+// Noon is the renderer's own default sky with the sun the levels always had.
+constexpr TimeOfDay kTimes[] = {
+    {"morning", {0.36, 0.58, 0.88}, {0.93, 0.86, 0.76}, {0.58, 0.60, 0.60}, {0.66, 0.70, 0.80},
+     {0.46, 0.42, 0.36}, 0.58, {0.90, 0.86, 0.80}, 25, 0.006, 1.2, 24, -70, {1.0, 0.89, 0.72}, 1.0, 0.75},
+    {"noon", {0.24, 0.50, 0.86}, {0.74, 0.86, 0.96}, {0.55, 0.60, 0.62}, {0.62, 0.72, 0.86},
+     {0.42, 0.40, 0.36}, 0.62, {0.74, 0.86, 0.96}, 40, 0.0045, 1.0, 48, -35, {1.0, 0.96, 0.88}, 1.1, 0.8},
+    {"dusk", {0.18, 0.24, 0.46}, {0.96, 0.60, 0.38}, {0.38, 0.34, 0.36}, {0.56, 0.53, 0.68},
+     {0.42, 0.33, 0.28}, 0.75, {0.82, 0.58, 0.46}, 30, 0.0055, 1.5, 15, 70, {1.0, 0.62, 0.36}, 1.1, 0.7},
+};
+
+}  // namespace
+
+bool KnownTimeOfDay(const std::string& name) {
+    for (const TimeOfDay& t : kTimes)
+        if (name == t.name) return true;
+    return false;
+}
+
+void LevelScene::Sky() {
+    const TimeOfDay* t = &kTimes[1];
+    for (const TimeOfDay& k : kTimes)
+        if (row_.timeOfDay == k.name) t = &k;
+    Add({{"id", "settings"},
+         {"name", "Render Settings"},
+         {"components", Json::array({{{"type", "RenderSettings"},
+                                      {"skyTopColor", Colour(t->skyTop)},
+                                      {"skyHorizonColor", Colour(t->skyHorizon)},
+                                      {"groundColor", Colour(t->ground)},
+                                      {"ambientSkyColor", Colour(t->ambientSky)},
+                                      {"ambientGroundColor", Colour(t->ambientGround)},
+                                      {"ambientIntensity", R3(t->ambient)},
+                                      {"fog", true},
+                                      {"fogColor", Colour(t->fog)},
+                                      {"fogStart", R3(t->fogStart)},
+                                      {"fogDensity", t->fogDensity},
+                                      {"sunSize", R3(t->sunSize)}}})}});
+    Json sun = Group("sun", "Sun");
+    sun["rotation"] = V3(t->sunPitch, WrapHeading(t->sunYaw), 0);
+    sun["components"] = Json::array({{{"type", "Light"},
+                                      {"color", Colour(t->sun)},
+                                      {"intensity", R3(t->intensity)},
+                                      {"shadows", true},
+                                      {"shadowStrength", R3(t->shadowStrength)}}});
+    Add(sun);
+}
+
+}  // namespace levelgen
