@@ -12,10 +12,10 @@ namespace {
 constexpr double kRouteHalfWidth = 5.0;
 constexpr double kLoopHalfWidth = 4.0;  // traffic loops are 8 m wide
 constexpr double kPaintHeight = 0.01;
-constexpr double kSlab = 0.3;          // the drawn road's depth below its top
-constexpr double kDashPeriod = 9.0;    // a 3 m dash every 9 m down the middle
+constexpr double kSlab = 0.3;        // the drawn road's depth below its top
+constexpr double kDashPeriod = 9.0;  // a 3 m dash every 9 m down the middle
 constexpr double kDashLength = 3.0;
-constexpr double kJoin = 0.02;         // stretches of asphalt run this far into the next one
+constexpr double kJoin = 0.02;  // stretches of asphalt run this far into the next one
 const char* const kAsphalt = "#3b3b3b";
 const char* const kPaint = "#e9e9e4";
 const char* const kKerb = "#b8b4aa";
@@ -57,6 +57,16 @@ struct Stretch {
         if (!bend) return start + Forward(heading) * (s - s0) + Right(heading) * offset;
         const double h = heading + sign * (s - s0) / radius * 180.0 / kPi;
         return centre - Right(h) * (sign * (radius - sign * offset));
+    }
+
+    // The part of this stretch from `a` to `b` metres along the route.
+    Stretch Part(double a, double b) const {
+        Stretch p = *this;
+        p.start = At(a, 0);
+        if (bend) p.heading = heading + sign * (a - s0) / radius * 180.0 / kPi;
+        p.s0 = a;
+        p.s1 = b;
+        return p;
     }
 
     // A band `width` across, `offset` right of the middle, from `sa` to `sb`, `y` and `height` in the
@@ -102,11 +112,18 @@ std::vector<Stretch> Stretches(const Route& route) {
 
 }  // namespace
 
-// The route's drawn road, a stretch per leg, a few stretches to an object: asphalt, white lines at its edges, dashes down its middle,
-// kerbs, and give-way lines before the traffic roads that cross it. The paved start behind the trucks and the
-// end beyond the bay belong to the first and last stretch.
+// The route's drawn road: asphalt, white lines at its edges, dashes down its middle, kerbs, and give-way
+// lines before the traffic roads that cross it. An object for each leg, or each 60 m of a longer one: small
+// enough to be drawn nearest first and left out behind the camera (a large one would be drawn after
+// everything as scenery, over ground already shaded). The paved start behind the trucks and the end beyond
+// the bay go with the first and last.
 void LevelScene::RouteSurface() {
-    std::vector<Stretch> stretches = Stretches(route_);
+    std::vector<Stretch> pieces;
+    for (const Stretch& st : Stretches(route_)) {
+        const int n = std::max(1, static_cast<int>(std::ceil((st.s1 - st.s0) / 60.0 - 1e-9)));
+        for (int k = 0; k < n; ++k)
+            pieces.push_back(st.Part(st.s0 + (st.s1 - st.s0) * k / n, st.s0 + (st.s1 - st.s0) * (k + 1) / n));
+    }
     const double L = route_.length;
     std::vector<Span> junctions, noDashes{{-20, 2}, {L - 10, L + 20}};
     for (double c : crossingS_) {
@@ -114,11 +131,9 @@ void LevelScene::RouteSurface() {
         noDashes.push_back({c - kLoopHalfWidth - 2, c + kLoopHalfWidth + 2});
     }
     const double paintY = kPaintHeight / 2, kerbY = 0.05, kerbHeight = 0.16;
-    int n = 0;
-    Shape shape(stretches.front().start, kRoadY);
-    double chunk = 0;  // metres of road in `shape`
-    for (size_t i = 0; i < stretches.size(); ++i) {
-        Stretch st = stretches[i];
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const Stretch& st = pieces[i];
+        Shape shape(st.start, kRoadY);
         std::vector<Stretch> parts{st};
         // The apron behind the start and the road beyond the bay run straight on.
         if (i == 0) {
@@ -129,7 +144,7 @@ void LevelScene::RouteSurface() {
             apron.s1 = 0;
             parts.insert(parts.begin(), apron);
         }
-        if (i + 1 == stretches.size()) {
+        if (i + 1 == pieces.size()) {
             Stretch beyond;
             beyond.heading = route_.samples.back().heading;
             beyond.start = route_.samples.back().p;
@@ -141,8 +156,10 @@ void LevelScene::RouteSurface() {
             p.Lay(shape, p.s0 - kJoin, p.s1 + kJoin, 0, 2 * kRouteHalfWidth, -kSlab / 2, kSlab, kAsphalt);
             for (const Span& sp : Without({p.s0, p.s1}, junctions)) {
                 for (double side : {-1.0, 1.0}) {
-                    p.Lay(shape, sp.a, sp.b, side * (kRouteHalfWidth - 0.45), 0.15, paintY, kPaintHeight, kPaint);
-                    p.Lay(shape, sp.a, sp.b, side * (kRouteHalfWidth + 0.125), 0.25, kerbY, kerbHeight, kKerb);
+                    p.Lay(shape, sp.a, sp.b, side * (kRouteHalfWidth - 0.45), 0.15, paintY, kPaintHeight,
+                          kPaint);
+                    p.Lay(shape, sp.a, sp.b, side * (kRouteHalfWidth + 0.125), 0.25, kerbY, kerbHeight,
+                          kKerb);
                 }
             }
             const double first = std::floor(p.s0 / kDashPeriod) * kDashPeriod;
@@ -159,14 +176,8 @@ void LevelScene::RouteSurface() {
                     st.Lay(shape, s - 0.2, s + 0.2, -dir * (o + 0.3), 0.6, paintY, kPaintHeight, kPaint);
             }
         }
-        // A few stretches to an object: few draws, yet the parts behind the camera can be left out.
-        chunk += st.s1 - st.s0;
-        if (chunk >= 150 || i + 1 == stretches.size()) {
-            Add(shape.Object("roadSurface" + std::to_string(++n), "RoadSurface", "roads",
-                             {{"specular", 0.02}, {"castShadows", false}}));
-            if (i + 1 < stretches.size()) shape = Shape(stretches[i + 1].start, kRoadY);
-            chunk = 0;
-        }
+        Add(shape.Object("roadSurface" + std::to_string(i + 1), "RoadSurface", "roads",
+                         {{"specular", 0.02}, {"castShadows", false}}));
     }
 }
 
@@ -194,7 +205,8 @@ void LevelScene::LoopRoads(const std::string& id, const P corners[4], double roa
             const double v = (w.x * u.z - w.z * u.x) / denom;
             if (v < 0 || v >= 1 || t < -kRouteHalfWidth || t > length + kRouteHalfWidth) continue;
             const double sine = std::fabs(denom) / Length(r);
-            const double half = (kRouteHalfWidth - 0.05) / std::max(0.3, sine);  // just onto the route's asphalt
+            const double half =
+                (kRouteHalfWidth - 0.05) / std::max(0.3, sine);  // just onto the route's asphalt
             cuts.push_back({t - half, t + half});
         }
         int piece = 0;
@@ -206,7 +218,8 @@ void LevelScene::LoopRoads(const std::string& id, const P corners[4], double roa
             for (double d = sp.a + 6; d + kDashLength < sp.b - 5; d += kDashPeriod)
                 shape.Box(start + u * (d + kDashLength / 2), kPaintHeight / 2, heading, 0.15, kPaintHeight,
                           kDashLength, kPaint);
-            Json o = Group(id + "Road" + std::to_string(k) + (piece ? "_" + std::to_string(piece) : ""), "Road");
+            Json o =
+                Group(id + "Road" + std::to_string(k) + (piece ? "_" + std::to_string(piece) : ""), "Road");
             o["parent"] = "traffic";
             o["tag"] = "Concrete";
             o["position"] = V3(mid.x, roadY, mid.z);

@@ -68,8 +68,8 @@ void LevelScene::Quay() {
         for (double dz : {-22.0, 18.0}) {
             const Lot feet{{coastX_ - 11.5, z + dz}, 0, 9, 10};
             if (!LotClear(feet, 9, true)) continue;
-            Add(Place("quayCrane" + std::to_string(++cranes), "level_quay_crane", "world", {coastX_, z + dz}, 0,
-                      0));
+            Add(Place("quayCrane" + std::to_string(++cranes), "level_quay_crane", "world", {coastX_, z + dz},
+                      0, 0));
             Take(feet.centre, 14);
         }
     }
@@ -126,8 +126,10 @@ void LevelScene::FenceRun(P a, P b, int gate) {
 void LevelScene::FenceLot(const Lot& lot, double roadSide) {
     const P f = Forward(lot.heading), r = Right(lot.heading) * roadSide;  // r: away from the road
     const P c = lot.centre;
-    const P nearA = c - f * lot.halfAlong - r * lot.halfAcross, nearB = c + f * lot.halfAlong - r * lot.halfAcross;
-    const P farA = c - f * lot.halfAlong + r * lot.halfAcross, farB = c + f * lot.halfAlong + r * lot.halfAcross;
+    const P nearA = c - f * lot.halfAlong - r * lot.halfAcross,
+            nearB = c + f * lot.halfAlong - r * lot.halfAcross;
+    const P farA = c - f * lot.halfAlong + r * lot.halfAcross,
+            farB = c + f * lot.halfAlong + r * lot.halfAcross;
     const int gate = static_cast<int>(std::round(lot.halfAlong * 2 / 10.0)) / 2;
     FenceRun(nearA, nearB, gate);
     FenceRun(nearB, farB, -1);
@@ -140,8 +142,8 @@ void LevelScene::WarehouseLot(P nearMiddle, double heading, double side) {
     const P r = Right(heading) * side;
     const double sx = dice_.Range(0.75, 1.0), sy = dice_.Range(0.85, 1.1), sz = dice_.Range(0.7, 1.0);
     const P front = nearMiddle + r * 12.0;
-    Json shed = Place("shed" + std::to_string(++sheds_), "level_warehouse", "props", front + r * (15.0 * sz), 0,
-                      heading + 90 * side);
+    Json shed = Place("shed" + std::to_string(++sheds_), "level_warehouse", "props", front + r * (15.0 * sz),
+                      0, heading + 90 * side);
     shed["scale"] = V3(sx, sy, sz);
     Add(shed);
     Json pad = Place("forecourt" + std::to_string(sheds_), "level_pad", "props", nearMiddle + r * 6.5, kPaveY,
@@ -158,7 +160,7 @@ void LevelScene::WarehouseLot(P nearMiddle, double heading, double side) {
 // Lots along both sides of the road: container yards (most of them near the water), warehouses, and
 // gardens of trees behind a hedge; then the paved quay's own container blocks.
 void LevelScene::Yards() {
-    const int containerBudget = 30 + 3 * row_.level;
+    const int containerBudget = 24 + 5 * row_.level / 2;
     const int shedBudget = std::min(6, 1 + row_.level / 3);
     const double L = route_.length;
     for (double s = 40; s < L - 40; s += 40) {
@@ -175,7 +177,8 @@ void LevelScene::Yards() {
                 // Two to a stack on average: a smaller block where the budget runs out.
                 while (along * across * 2 > containerBudget - containers_ + 4 && along * across > 4)
                     (along > across ? along : across) -= 1;
-                const double blockAlong = along * (kContainerLong + 1.2), blockAcross = across * (kContainerWide + 0.35);
+                const double blockAlong = along * (kContainerLong + 1.2),
+                             blockAcross = across * (kContainerWide + 0.35);
                 const bool fenced = dice_.Unit() < 0.5;
                 const double halfAlong = fenced ? 5 * std::ceil((blockAlong + 5) / 10) : blockAlong / 2;
                 const double halfAcross = fenced ? 5 * std::ceil((blockAcross + 5) / 10) : blockAcross / 2;
@@ -199,9 +202,11 @@ void LevelScene::Yards() {
     }
     // Blocks on the quay itself, square to its edge, between the crane legs and the road.
     const double south = minZ_ - 160, north = maxZ_ + 160;
-    for (double z = south + 40; z < north - 40 && containers_ < containerBudget + 10; z += dice_.Range(35, 60)) {
+    for (double z = south + 40; z < north - 40 && containers_ < containerBudget + 10;
+         z += dice_.Range(35, 60)) {
         const int along = 2 + dice_.Pick(3), across = 2 + dice_.Pick(2);
-        const Lot lot{{coastX_ - 12, z}, 0, along * (kContainerLong + 1.2) / 2, across * (kContainerWide + 0.35) / 2};
+        const Lot lot{
+            {coastX_ - 12, z}, 0, along * (kContainerLong + 1.2) / 2, across * (kContainerWide + 0.35) / 2};
         if (!LotClear(lot, 10, true)) continue;
         ContainerBlock(lot.centre, 0, along, across);
         Take(lot.centre, std::hypot(lot.halfAlong, lot.halfAcross));
@@ -229,8 +234,9 @@ void LevelScene::Garden(const Lot& lot, double side) {
 }
 
 void LevelScene::Tree(P at) {
-    Json tree = Place("tree" + std::to_string(++trees_), dice_.Unit() < 0.45 ? "prop_tree_pine" : "prop_tree_round",
-                      "props", at, 0, dice_.Range(0, 360));
+    Json tree =
+        Place("tree" + std::to_string(++trees_), dice_.Unit() < 0.45 ? "prop_tree_pine" : "prop_tree_round",
+              "props", at, 0, dice_.Range(0, 360));
     const double s = dice_.Range(0.8, 1.3);
     tree["scale"] = V3(s, s * dice_.Range(0.9, 1.15), s);
     Add(tree);
@@ -239,7 +245,7 @@ void LevelScene::Tree(P at) {
 // Inland beyond the lots: clumps of trees and hedgerows along the edges of fields.
 void LevelScene::Greenery() {
     const double south = minZ_ - 160, north = maxZ_ + 160, west = minX_ - 220;
-    const int treeBudget = 40 + 3 * row_.level;
+    const int treeBudget = 30 + 2 * row_.level;
     for (int attempt = 0; attempt < 600 && trees_ < treeBudget; ++attempt) {
         const P c{dice_.Range(west + 15, coastX_ - kApronWidth - 12), dice_.Range(south + 15, north - 15)};
         const double gap = RouteDistance(c);
@@ -251,10 +257,11 @@ void LevelScene::Greenery() {
         }
         Take(c, 9);
     }
-    const int rows = 2 + row_.level / 4;
+    const int rows = 1 + row_.level / 5;
     int placed = 0;
     for (int attempt = 0; attempt < 200 && placed < rows; ++attempt) {
-        const P start{dice_.Range(west + 20, coastX_ - kApronWidth - 20), dice_.Range(south + 20, north - 20)};
+        const P start{dice_.Range(west + 20, coastX_ - kApronWidth - 20),
+                      dice_.Range(south + 20, north - 20)};
         const double heading = dice_.Unit() < 0.5 ? 0 : 90;
         const int pieces = 5 + dice_.Pick(5);
         const Lot lot{start + Forward(heading) * (pieces * 5.0), heading, pieces * 5.0, 1.5};

@@ -1,8 +1,8 @@
 #pragma once
 // The level generator: turns one row of tools/levelgen/levels.json into a level scene file. A row names the
 // route as a list of legs, how many checkpoints, stars, hills and traffic loops the level gets, its clock and
-// a seed for the scenery and its time of day; everything else (where the gates, stars, crane yard, bay, props, coast, hills and
-// traffic loops stand) is worked out here, the same way on every run.
+// a seed for the scenery and its time of day; everything else (where the gates, stars, crane yard, bay,
+// props, coast, hills and traffic loops stand) is worked out here, the same way on every run.
 //
 // Route legs, separated by spaces:
 //   S80        straight, 80 m

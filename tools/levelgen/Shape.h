@@ -1,7 +1,7 @@
 #pragma once
 // A mesh written straight into a scene object as a list of parts, given in level coordinates and written in
-// the frame of the object that carries them (standing at `origin`, turned by `yaw`). Roads, their markings and
-// kerbs are built this way: one object for a stretch of road, however many pieces of paint it carries.
+// the frame of the object that carries them (standing at `origin`, turned by `yaw`). Roads, their markings
+// and kerbs are built this way: one object for a stretch of road, however many pieces of paint it carries.
 #include <string>
 
 #include "tools/levelgen/Geometry.h"
@@ -28,7 +28,8 @@ class Shape {
         Json part = Part("arc", circleCentre, y, startYaw, color);
         part["size"] = V3(width, height, radius);
         part["angle"] = R3(degrees);
-        // Steps of at most 4 degrees: the outer edge of a 10 m road on a 25 m bend stays within 2 cm of round.
+        // Steps of at most 4 degrees: the outer edge of a 10 m road on a 25 m bend stays within 2 cm of
+        // round.
         part["segments"] = std::max(1, static_cast<int>(std::ceil(std::fabs(degrees) / 4.0 - 1e-9)));
         parts_.push_back(std::move(part));
     }

@@ -12,7 +12,8 @@ void LevelScene::World() {
     ground["scale"] = V3(coastX_ - west, 4, north - south);
     Add(ground);
     // The quay apron: paved land along the water, 1 cm above the land and 1 cm below the road.
-    Json apron = Place("quayApron", "level_pad", "world", {coastX_ - kApronWidth / 2, (south + north) / 2}, 0.01, 0);
+    Json apron =
+        Place("quayApron", "level_pad", "world", {coastX_ - kApronWidth / 2, (south + north) / 2}, 0.01, 0);
     apron["scale"] = V3(kApronWidth, 1, north - south);
     Add(apron);
     Json sea = Place("sea", "level_sea", "world", {coastX_ + 400, (south + north) / 2}, 0, 0);
@@ -31,8 +32,8 @@ void LevelScene::Road() {
         o["tag"] = "Concrete";  // a body scraping the road leaves no dent
         o["position"] = V3(p.centre.x, kRoadY, p.centre.z);
         o["rotation"] = Yaw(p.heading);
-        o["components"] =
-            Json::array({{{"type", "BoxCollider"}, {"center", V3(0, -0.25, 0)}, {"size", V3(10, 0.5, p.length)}}});
+        o["components"] = Json::array(
+            {{{"type", "BoxCollider"}, {"center", V3(0, -0.25, 0)}, {"size", V3(10, 0.5, p.length)}}});
         Add(o);
     }
     RouteSurface();
@@ -75,9 +76,12 @@ void LevelScene::Scenery() {
         for (double st : starS_) ok = ok && std::fabs(s - st) > 4;
         if (!ok) continue;
         // The arm (the lamp's +z) reaches over the road.
-        Json lamp = Place("lamp" + std::to_string(++lamps), "level_lamp", "props", p, 0, at.heading + 90 * side * -1);
+        Json lamp =
+            Place("lamp" + std::to_string(++lamps), "level_lamp", "props", p, 0, at.heading + 90 * side * -1);
         if (row_.timeOfDay == "dusk")  // lit for the evening
-            lamp["overrides"] = {{"head", {{"components", Json::array({{{"type", "MeshRenderer"}, {"emissive", "#ffe3a0"}}})}}}};
+            lamp["overrides"] = {
+                {"head",
+                 {{"components", Json::array({{{"type", "MeshRenderer"}, {"emissive", "#ffe3a0"}}})}}}};
         Add(lamp);
         Take(p, 1.5);
     }
