@@ -163,41 +163,44 @@ void LevelScene::Yards() {
     const int containerBudget = 24 + 5 * row_.level / 2;
     const int shedBudget = std::min(6, 1 + row_.level / 3);
     const double L = route_.length;
-    for (double s = 40; s < L - 40; s += 40) {
-        for (double side : {-1.0, 1.0}) {
-            const Sample at = route_.At(s + dice_.Range(-8, 8));
-            const double h = at.heading;
-            const P r = Right(h) * side;
-            const double gap = dice_.Range(13, 22);
-            const P nearMiddle = at.p + r * gap;
-            const bool byTheWater = nearMiddle.x > coastX_ - 70;
-            const double roll = dice_.Unit();
-            if ((byTheWater ? roll < 0.65 : roll < 0.35) && containers_ < containerBudget) {
-                int along = 2 + dice_.Pick(3), across = 2 + dice_.Pick(3);
-                // Two to a stack on average: a smaller block where the budget runs out.
-                while (along * across * 2 > containerBudget - containers_ + 4 && along * across > 4)
-                    (along > across ? along : across) -= 1;
-                const double blockAlong = along * (kContainerLong + 1.2),
-                             blockAcross = across * (kContainerWide + 0.35);
-                const bool fenced = dice_.Unit() < 0.5;
-                const double halfAlong = fenced ? 5 * std::ceil((blockAlong + 5) / 10) : blockAlong / 2;
-                const double halfAcross = fenced ? 5 * std::ceil((blockAcross + 5) / 10) : blockAcross / 2;
-                const Lot lot{nearMiddle + r * halfAcross, h, halfAlong, halfAcross};
-                if (!LotClear(lot, 12, true)) continue;
-                ContainerBlock(lot.centre, h, along, across);
-                if (fenced) FenceLot(lot, side);
-                Take(lot.centre, std::hypot(halfAlong, halfAcross));
-            } else if (roll < 0.7 && sheds_ < shedBudget) {
-                const Lot lot{nearMiddle + r * 26.5, h, 16, 26.5};
-                if (!LotClear(lot, 12, false)) continue;
-                WarehouseLot(nearMiddle, h, side);
-                Take(lot.centre, std::hypot(lot.halfAlong, lot.halfAcross));
-            } else if (roll >= 0.7) {
-                const Lot lot{nearMiddle + r * 15.0, h, 20, 15};
-                if (!LotClear(lot, 10, false)) continue;
-                Garden(lot, side);
-                Take(lot.centre, std::hypot(20.0, 15.0));
-            }
+    // Every 40 m on either side, taken in a shuffled order so the budgets spread over the whole drive.
+    std::vector<std::pair<double, double>> spots;
+    for (double s = 40; s < L - 40; s += 40)
+        for (double side : {-1.0, 1.0}) spots.push_back({s, side});
+    for (size_t i = spots.size(); i > 1; --i) std::swap(spots[i - 1], spots[dice_.Pick(static_cast<int>(i))]);
+    for (const auto& [spot, side] : spots) {
+        const Sample at = route_.At(spot + dice_.Range(-8, 8));
+        const double h = at.heading;
+        const P r = Right(h) * side;
+        const double gap = dice_.Range(13, 22);
+        const P nearMiddle = at.p + r * gap;
+        const bool byTheWater = nearMiddle.x > coastX_ - 70;
+        const double roll = dice_.Unit();
+        if ((byTheWater ? roll < 0.65 : roll < 0.35) && containers_ < containerBudget) {
+            int along = 2 + dice_.Pick(3), across = 2 + dice_.Pick(3);
+            // Two to a stack on average: a smaller block where the budget runs out.
+            while (along * across * 2 > containerBudget - containers_ + 4 && along * across > 4)
+                (along > across ? along : across) -= 1;
+            const double blockAlong = along * (kContainerLong + 1.2),
+                         blockAcross = across * (kContainerWide + 0.35);
+            const bool fenced = dice_.Unit() < 0.5;
+            const double halfAlong = fenced ? 5 * std::ceil((blockAlong + 5) / 10) : blockAlong / 2;
+            const double halfAcross = fenced ? 5 * std::ceil((blockAcross + 5) / 10) : blockAcross / 2;
+            const Lot lot{nearMiddle + r * halfAcross, h, halfAlong, halfAcross};
+            if (!LotClear(lot, 12, true)) continue;
+            ContainerBlock(lot.centre, h, along, across);
+            if (fenced) FenceLot(lot, side);
+            Take(lot.centre, std::hypot(halfAlong, halfAcross));
+        } else if (roll < 0.7 && sheds_ < shedBudget) {
+            const Lot lot{nearMiddle + r * 26.5, h, 16, 26.5};
+            if (!LotClear(lot, 12, false)) continue;
+            WarehouseLot(nearMiddle, h, side);
+            Take(lot.centre, std::hypot(lot.halfAlong, lot.halfAcross));
+        } else if (roll >= 0.7) {
+            const Lot lot{nearMiddle + r * 15.0, h, 20, 15};
+            if (!LotClear(lot, 10, false)) continue;
+            Garden(lot, side);
+            Take(lot.centre, std::hypot(20.0, 15.0));
         }
     }
     // Blocks on the quay itself, square to its edge, between the crane legs and the road.
