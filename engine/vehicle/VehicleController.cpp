@@ -372,7 +372,9 @@ IDriveCamera* VehicleController::Camera() {
 
 void VehicleController::Update() {
     if (aiControlled || !driveInput) return;
-    if (!Input::GetKeyDown(IDriveCamera::kChangeCameraKey)) return;
+    if (!Input::GetKeyDown(IDriveCamera::kChangeCameraKey) &&
+        !Input::GetGamepadButtonDown(IDriveCamera::kChangeCameraButton))
+        return;
     IDriveCamera* cam = Camera();
     if (cam && cam->FollowedVehicle() == &gameObject()) cam->OnCameraButton();
 }

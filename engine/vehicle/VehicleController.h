@@ -8,8 +8,8 @@
 // whatever `driveInput` says. With the component disabled the vehicle rolls freely on its suspension.
 //
 // The controller also keeps the driving camera informed: it reports the player vehicle when it first comes
-// into play and on EnterVehicle, the camera button (ChangeCamera, and the C key) and the vehicle's
-// collisions.
+// into play and on EnterVehicle, the camera button (ChangeCamera, the C key and the gamepad's Y) and the
+// vehicle's collisions.
 #include <vector>
 
 #include "engine/core/Component.h"

@@ -30,6 +30,11 @@ TEST_F(DriveCameraLinkTest, PlayerVehicleReportsSpawnButtonKeyAndCollisions) {
     Hold(Key::C, false);
     Step(1);
     EXPECT_EQ(probe->buttons, 2);
+    input->InjectGamepadButton(IDriveCamera::kChangeCameraButton, true);  // the gamepad's camera button
+    Step(2);
+    input->InjectGamepadButton(IDriveCamera::kChangeCameraButton, false);
+    Step(1);
+    EXPECT_EQ(probe->buttons, 3);
     t.controller->EnterVehicle();
     EXPECT_EQ(probe->entered, 1);
 
