@@ -119,8 +119,8 @@ std::unique_ptr<btCollisionShape> MeshCollider::BuildHull(Vec3 scale) {
         points.erase(std::unique(points.begin(), points.end()), points.end());
         for (uint32_t i : points) hull->addPoint(ToBt(Vec3::Scale(v[i], scale)), false);
     }
+    hull->setMargin(0.01f);  // before the bounds are cached: they include the margin
     hull->recalcLocalAabb();
-    hull->setMargin(0.01f);
     return hull;
 }
 
