@@ -99,8 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"shell", PrimitiveType::Shell, {2.3f, 1.8f, 2}, {2.3f, 1.8f, 2}, Case::AwayFromAxis, false}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
-// A shell's faces are grids of shared vertices, cells of about equal size; rounding keeps its bounds and bends
-// the grid points near the edges onto the rounded surface.
+// A shell's faces are grids of shared vertices, cells of about equal size; rounding keeps its bounds and
+// bends the grid points near the edges onto the rounded surface.
 TEST(Primitives, ShellsAreFineGridsWithRoundedEdges) {
     auto flat = Primitives::Shell({4, 1, 2}, 40);
     ASSERT_TRUE(flat->Valid());

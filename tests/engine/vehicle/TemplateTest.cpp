@@ -1,4 +1,5 @@
-// The truck and prop templates read without a problem, and the truck built from its file drives.
+// The prop templates read without a problem and collide as their shapes (the trucks' templates, which carry
+// the game's own components, are tested with the game: tests/game/vehicle/TruckTemplateTest.cpp).
 #include <string>
 #include <vector>
 
@@ -53,36 +54,10 @@ class TemplateTest : public TruckScene {
 };
 
 TEST_F(TemplateTest, OurTemplatesReadClean) {
-    for (const char* name : {"truck", "truck_hauler", "truck_pickup", "road_straight", "road_ramp",
-                             "prop_barrier", "prop_hill", "prop_crate"}) {
+    for (const char* name : {"road_straight", "road_ramp", "prop_barrier", "prop_hill", "prop_crate"}) {
         SCOPED_TRACE(name);
         EXPECT_NE(Read(name), nullptr);
     }
-    EXPECT_TRUE(problems.empty()) << problems.front();
-}
-
-TEST_F(TemplateTest, TruckFromItsFileDrivesAndGarageTrucksDiffer) {
-    GameObject* truck = Place("truck", {0, 0.2f, 0});
-    ASSERT_NE(truck, nullptr);
-    auto* vc = truck->GetComponent<VehicleController>();
-    ASSERT_NE(vc, nullptr);
-    ASSERT_EQ(vc->wheels.size(), 4u);
-    EXPECT_EQ(vc->wheels[0].wheel->name, "WheelFL");
-    EXPECT_EQ(truck->GetComponent<VehicleCameraMounts>()->hood()->gameObject().name, "HoodCamera");
-    Seconds(1.0f);
-    EXPECT_EQ(vc->GroundedWheelCount(), 4);
-    Hold(Key::Up, true);
-    Seconds(4.0f);
-    EXPECT_GT(vc->speed(), 30.0f);
-
-    GameObject* hauler = Place("truck_hauler", {20, 0.2f, 0});
-    GameObject* pickup = Place("truck_pickup", {-20, 0.2f, 0});
-    ASSERT_TRUE(hauler && pickup);
-    Seconds(4.0f);
-    float haulerKmh = hauler->GetComponent<VehicleController>()->speed();
-    float pickupKmh = pickup->GetComponent<VehicleController>()->speed();
-    EXPECT_GT(pickupKmh, haulerKmh + 3.0f);
-    EXPECT_EQ(hauler->GetComponent<Rigidbody>()->mass, 4200.0f);
     EXPECT_TRUE(problems.empty()) << problems.front();
 }
 
