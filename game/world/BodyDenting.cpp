@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -127,11 +129,19 @@ void BodyDenting::OnCollisionEnter(const Collision& collision) {
     else if (strength > 0.0f)
         force = 1.0f;
     OnMeshForce(contact.point, Mathf::Clamp01(force));
+    if (lastMoved_ > 0) {
+        char depth[32];
+        std::snprintf(depth, sizeof depth, "%.3f", lastDepth_);
+        Log::Info("'" + gameObject().name + "' dented by '" +
+                  (collision.gameObject ? collision.gameObject->name : std::string("?")) +
+                  "': " + std::to_string(lastMoved_) + " vertices moved, up to " + depth + " m");
+    }
 }
 
 void BodyDenting::OnMeshForce(Vec3 originPos, float force) {
     force = std::isfinite(force) ? Mathf::Clamp01(force) : 0.0f;
     lastMoved_ = 0;
+    lastDepth_ = 0.0f;
     const Transform& self = transform();
     const Vec3 centre = self.position();
     const Quat back = Quat::Inverse(self.rotation());
@@ -167,6 +177,7 @@ void BodyDenting::OnMeshForce(Vec3 originPos, float force) {
             flat.y = 0.0f;
             const Vec3 dir = SphericalBlend(d, flat, blend).Normalized();
             verts[i] += back * (dir * amount);
+            lastDepth_ = std::max(lastDepth_, amount);
             moved_.push_back(static_cast<uint32_t>(i));
         }
         if (moved_.empty()) continue;

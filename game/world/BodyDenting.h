@@ -6,6 +6,8 @@
 // between straight away from the contact point and level toward the object's centre (`impactDirManipulator`).
 // Dents add up and are never undone. Each object's meshes are its own copies, so a dent stays on its truck.
 //
+// A hit that moves vertices is logged: "'Truck' dented by 'Wall': 312 vertices moved, up to 0.21 m".
+//
 // After the vertices move, the normals of the triangles around the dent are worked out again so that the
 // crumpled panel catches the light (the rest of the mesh keeps its normals, flat faces stay flat), and the
 // object's mesh colliders are rebuilt from the dented meshes before the next physics step.
@@ -47,6 +49,8 @@ class BodyDenting : public Component {
     // ---- for tests and the log
     // Vertices moved by the last impact, over all meshes.
     int lastMovedVertices() const { return lastMoved_; }
+    // How far the furthest of them moved, metres.
+    float lastDepth() const { return lastDepth_; }
     const std::vector<Ref<MeshFilter>>& deformedMeshes() const { return meshfilters_; }
 
   private:
@@ -68,6 +72,7 @@ class BodyDenting : public Component {
     std::vector<MeshLinks> links_;  // one per entry of meshfilters_
     float sqrDemRange_ = 0.25f;
     int lastMoved_ = 0;
+    float lastDepth_ = 0.0f;
     std::vector<uint32_t> moved_;     // scratch: vertices moved in the mesh being dented
     std::vector<uint32_t> affected_;  // scratch: the moved vertices and their neighbours
 };
