@@ -3,54 +3,23 @@
 #include <string>
 #include <vector>
 
-#include "engine/data/ComponentRegistry.h"
-#include "engine/data/ContentIndex.h"
-#include "engine/data/SceneFileBuilder.h"
-#include "engine/data/ScenePlan.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/vehicle/VehicleComponents.h"
-#include "tests/engine/vehicle/TruckFixture.h"
+#include "tests/engine/vehicle/TemplateScene.h"
 
 namespace hh::test {
 namespace {
 
-class TemplateTest : public TruckScene {
+class TemplateTest : public TemplateScene {
   protected:
     TemplateTest() {
         RegisterPhysicsComponents(registry);
         RegisterVehicleComponents(registry);
         RegisterRenderComponents(registry);
     }
-    // Builds a template into the live scene; every problem line lands in `problems`.
-    std::unique_ptr<ScenePlan> Read(const std::string& name) {
-        const ContentIndex::Entry* entry = index.FindTemplate(name);
-        if (!entry) {
-            problems.push_back("no template " + name);
-            return nullptr;
-        }
-        return ScenePlan::ReadTemplate(index, *entry, registry, report);
-    }
-    GameObject* Place(const std::string& name, Vec3 at) {
-        auto plan = Read(name);
-        if (!plan) return nullptr;
-        std::string rootName = plan->objects().front().name;
-        size_t before = rt().activeScene().ObjectCount();
-        SceneFileBuilder builder(std::move(plan), rt().activeScene(), registry, 1000);
-        while (builder.Step() < 1.0f) {
-        }
-        GameObject* root = rt().activeScene().objects()[before].get();
-        root->transform().SetPosition(at);
-        EXPECT_EQ(root->name, rootName);
-        return root;
-    }
-
-    ComponentRegistry registry;
-    std::vector<std::string> problems;
-    LineReporter report = [this](const std::string& line) { problems.push_back(line); };
-    ContentIndex index{HH_SOURCE_DIR "/content", [](const std::string&) {}};  // other files are not ours
 };
 
 TEST_F(TemplateTest, OurTemplatesReadClean) {

@@ -12,10 +12,6 @@
 #include "engine/audio/AudioComponents.h"
 #include "engine/audio/AudioService.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/data/ComponentRegistry.h"
-#include "engine/data/ContentIndex.h"
-#include "engine/data/SceneFileBuilder.h"
-#include "engine/data/ScenePlan.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/render/MeshFilter.h"
@@ -30,12 +26,12 @@
 #include "game/vehicle/TruckSounds.h"
 #include "game/world/BodyDenting.h"
 #include "game/world/WorldComponents.h"
-#include "tests/engine/vehicle/TruckFixture.h"
+#include "tests/engine/vehicle/TemplateScene.h"
 
 namespace hh::test {
 namespace {
 
-class TruckTemplateTest : public TruckScene {
+class TruckTemplateTest : public TemplateScene {
   protected:
     TruckTemplateTest() {
         RegisterPhysicsComponents(registry);
@@ -50,26 +46,6 @@ class TruckTemplateTest : public TruckScene {
         RegisterLevelComponents(registry);
         audio = rt().AddService(std::make_unique<AudioService>());
         rt().FindPath("Road")->tag = "Concrete";
-    }
-    std::unique_ptr<ScenePlan> Read(const std::string& name) {
-        const ContentIndex::Entry* entry = index.FindTemplate(name);
-        if (!entry) {
-            problems.push_back("no template " + name);
-            return nullptr;
-        }
-        return ScenePlan::ReadTemplate(index, *entry, registry, report);
-    }
-    // Builds a template into the live scene at `at`, facing +z.
-    GameObject* Place(const std::string& name, Vec3 at) {
-        auto plan = Read(name);
-        if (!plan) return nullptr;
-        size_t before = rt().activeScene().ObjectCount();
-        SceneFileBuilder builder(std::move(plan), rt().activeScene(), registry, 1000);
-        while (builder.Step() < 1.0f) {
-        }
-        GameObject* root = rt().activeScene().objects()[before].get();
-        root->transform().SetPosition(at);
-        return root;
     }
     static Mesh& MeshOf(GameObject* root, const std::string& path) {
         return root->transform().Find(path)->gameObject().GetComponent<MeshFilter>()->GetMesh();
@@ -88,11 +64,7 @@ class TruckTemplateTest : public TruckScene {
         return {lo, hi};
     }
 
-    ComponentRegistry registry;
     AudioService* audio = nullptr;
-    std::vector<std::string> problems;
-    LineReporter report = [this](const std::string& line) { problems.push_back(line); };
-    ContentIndex index{HH_SOURCE_DIR "/content", [](const std::string&) {}};
 };
 
 TEST_F(TruckTemplateTest, TemplatesReadClean) {
