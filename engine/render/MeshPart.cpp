@@ -12,7 +12,7 @@ struct EnumNames<PrimitiveType> {
         {PrimitiveType::Wedge, "wedge"},   {PrimitiveType::Plane, "plane"},
         {PrimitiveType::Sphere, "sphere"}, {PrimitiveType::Capsule, "capsule"},
         {PrimitiveType::Cone, "cone"},     {PrimitiveType::Hill, "hill"},
-        {PrimitiveType::Arc, "arc"},
+        {PrimitiveType::Shell, "shell"},   {PrimitiveType::Arc, "arc"},
     };
 };
 
@@ -24,6 +24,7 @@ void MeshPart::describe(Describer<MeshPart>& d) {
         .field("position", &MeshPart::position)
         .field("rotation", &MeshPart::rotation)
         .field("smooth", &MeshPart::smooth)
+        .field("rounding", &MeshPart::rounding)
         .field("angle", &MeshPart::angle);
 }
 

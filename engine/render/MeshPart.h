@@ -2,7 +2,10 @@
 // One procedural piece of a model as scene files describe it: a primitive with its size, colour and local
 // placement inside the model. A truck cab, a crane boom or a hill is a list of these, combined into one mesh
 // (Primitives::Build). Sizes are full extents in metres: x width, y height, z depth; round primitives use x
-// and z as their diameters. For "plane", y is ignored and `segments` is the grid subdivision per side.
+// and z as their diameters. For "plane", y is ignored and `segments` is the grid subdivision per side. A
+// "shell" is a box made of fine panels for bodies that dent: `segments` cells along its longest edge (the
+// other edges get cells of about the same size), the vertices shared inside each face so that a dented face
+// shades smoothly, and its edges rounded by `rounding` metres.
 // An "arc" is a flat curved band (a bend of road, a kerb or a painted line along it): x is its width across,
 // y its thickness and z the radius of its middle line; it sweeps `angle` degrees from +z toward +x around the
 // part's origin, which is the centre of its circle (not of its bounds), in `segments` steps.
@@ -16,8 +19,8 @@ template <class T>
 class Describer;
 
 // Written by name in scene files: "box", "cylinder", "wedge", "plane", "sphere", "capsule", "cone", "hill",
-// "arc".
-enum class PrimitiveType { Box, Cylinder, Wedge, Plane, Sphere, Capsule, Cone, Hill, Arc };
+// "shell", "arc".
+enum class PrimitiveType { Box, Cylinder, Wedge, Plane, Sphere, Capsule, Cone, Hill, Shell, Arc };
 
 const char* PrimitiveName(PrimitiveType type);
 
@@ -26,10 +29,11 @@ struct MeshPart {
     Vec3 size = Vec3::One();
     int segments = 12;  // around the axis of round primitives and hills; grid cells per side of a plane
     Color color = Color::White();
-    Vec3 position;        // offset of the part's centre in the model
-    Quat rotation;        // turn of the part in the model
-    bool smooth = false;  // smooth normals across shallow edges instead of flat facets
-    float angle = 90.0f;  // degrees swept by an arc; other primitives ignore it
+    Vec3 position;          // offset of the part's centre in the model
+    Quat rotation;          // turn of the part in the model
+    bool smooth = false;    // smooth normals across shallow edges instead of flat facets
+    float rounding = 0.0f;  // shell: radius of the rounded edges, metres
+    float angle = 90.0f;    // degrees swept by an arc; other primitives ignore it
 
     bool operator==(const MeshPart&) const = default;
     static void describe(Describer<MeshPart>& d);

@@ -1,6 +1,8 @@
 #include "engine/render/Primitives.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -196,7 +198,40 @@ void AddArc(MeshBuilder& b, Vec3 s, float degrees, int n, Color col) {
            degrees >= 0 ? endOut : -endOut, col);
 }
 
-bool AddPrimitive(MeshBuilder& b, PrimitiveType kind, Vec3 s, int n, Color col, float degrees = 0.0f) {
+// A box of fine panels: each face a grid of cells of about equal size (`cells` along the longest edge), its
+// edges rounded by `rounding`. A grid point within `rounding` of an edge is pulled onto the rounded surface:
+// clamped into the inner box, then pushed back out by the radius.
+void AddShell(MeshBuilder& b, Vec3 s, int cells, float rounding, Color col) {
+    const Vec3 h = s * 0.5f;
+    const float longest = std::max({s.x, s.y, s.z});
+    const auto count = [&](float edge) {
+        return longest > 0.0f ? std::max(1, static_cast<int>(std::lround(cells * edge / longest))) : 1;
+    };
+    const int nx = count(s.x), ny = count(s.y), nz = count(s.z);
+    const float r = std::clamp(std::isfinite(rounding) ? rounding : 0.0f, 0.0f, std::min({h.x, h.y, h.z}));
+    const Vec3 inner = h - Vec3::One() * r;
+    std::function<Vec3(Vec3)> warp;
+    if (r > 0.0f) {
+        warp = [inner, r](Vec3 p) {
+            const Vec3 q{std::clamp(p.x, -inner.x, inner.x), std::clamp(p.y, -inner.y, inner.y),
+                         std::clamp(p.z, -inner.z, inner.z)};
+            const Vec3 d = p - q;
+            const float m = d.Magnitude();
+            return m > 1e-7f ? q + d * (r / m) : p;
+        };
+    }
+    const Vec3 X{s.x, 0, 0}, Y{0, s.y, 0}, Z{0, 0, s.z};
+    b.Grid({h.x, -h.y, -h.z}, Y, Z, ny, nz, Vec3::Right(), col, warp);
+    b.Grid({-h.x, -h.y, -h.z}, Y, Z, ny, nz, Vec3::Left(), col, warp);
+    b.Grid({-h.x, h.y, -h.z}, X, Z, nx, nz, Vec3::Up(), col, warp);
+    b.Grid({-h.x, -h.y, -h.z}, X, Z, nx, nz, Vec3::Down(), col, warp);
+    b.Grid({-h.x, -h.y, h.z}, X, Y, nx, ny, Vec3::Forward(), col, warp);
+    b.Grid({-h.x, -h.y, -h.z}, X, Y, nx, ny, Vec3::Back(), col, warp);
+}
+
+// `rounding` is a shell's, `degrees` an arc's.
+bool AddPrimitive(MeshBuilder& b, PrimitiveType kind, Vec3 s, int n, Color col, float rounding = 0.0f,
+                  float degrees = 0.0f) {
     switch (kind) {
         case PrimitiveType::Box:
             AddBox(b, s, col);
@@ -224,6 +259,9 @@ bool AddPrimitive(MeshBuilder& b, PrimitiveType kind, Vec3 s, int n, Color col, 
         }
         case PrimitiveType::Hill:
             AddHill(b, s, n, col);
+            return true;
+        case PrimitiveType::Shell:
+            AddShell(b, s, n, rounding, col);
             return true;
         case PrimitiveType::Arc:
             AddArc(b, s, degrees, n, col);
@@ -256,7 +294,8 @@ Vec3 SaneSize(Vec3 s, PrimitiveType kind, std::string_view where) {
 }
 
 int SaneSegments(PrimitiveType kind, int n) {
-    if (kind == PrimitiveType::Plane) return Mathf::Clamp(n, 1, Primitives::kMaxGrid);
+    if (kind == PrimitiveType::Plane || kind == PrimitiveType::Shell)
+        return Mathf::Clamp(n, 1, Primitives::kMaxGrid);
     if (kind == PrimitiveType::Arc) return Mathf::Clamp(n, 1, Primitives::kMaxSegments);
     if (kind == PrimitiveType::Box || kind == PrimitiveType::Wedge) return n;
     return Mathf::Clamp(n, Primitives::kMinSegments, Primitives::kMaxSegments);
@@ -267,13 +306,13 @@ float SaneAngle(float degrees, std::string_view where) {
     if (std::isfinite(degrees) && std::fabs(degrees) <= 360.0f) return degrees;
     const float sane = std::isfinite(degrees) ? Mathf::Clamp(degrees, -360.0f, 360.0f) : 0.0f;
     Log::Warning(std::string("mesh part \"arc\"") + Where(where) +
-                 ": angle must be a number of degrees from -360 to " + "360; using " + std::to_string(sane));
+                 ": angle must be a number of degrees from -360 to 360; using " + std::to_string(sane));
     return sane;
 }
 
 std::shared_ptr<Mesh> Single(PrimitiveType kind, Vec3 size, int segments, Color color, float degrees = 0.0f) {
     MeshBuilder b;
-    AddPrimitive(b, kind, SaneSize(size, kind, {}), SaneSegments(kind, segments), color,
+    AddPrimitive(b, kind, SaneSize(size, kind, {}), SaneSegments(kind, segments), color, 0.0f,
                  SaneAngle(degrees, {}));
     return b.Finish(PrimitiveName(kind));
 }
@@ -305,6 +344,12 @@ std::shared_ptr<Mesh> Primitives::Capsule(float radius, float height, int segmen
 std::shared_ptr<Mesh> Primitives::Hill(float radius, float height, int segments, Color color) {
     return Single(PrimitiveType::Hill, {2 * radius, height, 2 * radius}, segments, color);
 }
+std::shared_ptr<Mesh> Primitives::Shell(Vec3 size, int cells, float rounding, Color color) {
+    MeshBuilder b;
+    AddShell(b, SaneSize(size, PrimitiveType::Shell, {}), SaneSegments(PrimitiveType::Shell, cells), rounding,
+             color);
+    return b.Finish("shell");
+}
 std::shared_ptr<Mesh> Primitives::Arc(float width, float thickness, float radius, float degrees, int segments,
                                       Color color) {
     return Single(PrimitiveType::Arc, {width, thickness, radius}, segments, color, degrees);
@@ -328,6 +373,8 @@ const char* PrimitiveName(PrimitiveType type) {
             return "cone";
         case PrimitiveType::Hill:
             return "hill";
+        case PrimitiveType::Shell:
+            return "shell";
         case PrimitiveType::Arc:
             return "arc";
     }
@@ -339,7 +386,7 @@ std::shared_ptr<Mesh> Primitives::FromPart(const MeshPart& part, std::string_vie
     Vec3 size = SaneSize(part.size, part.primitive, where);
     const float degrees = part.primitive == PrimitiveType::Arc ? SaneAngle(part.angle, where) : 0.0f;
     if (!AddPrimitive(shape, part.primitive, size, SaneSegments(part.primitive, part.segments), part.color,
-                      degrees)) {
+                      part.rounding, degrees)) {
         Log::Warning("mesh part" + Where(where) + ": unknown primitive number " +
                      std::to_string(static_cast<int>(part.primitive)) + "; part skipped");
         return nullptr;

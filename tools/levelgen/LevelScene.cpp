@@ -31,6 +31,7 @@ bool LevelScene::Build(std::string& error) {
     CraneYard();
     Bay();
     if (!Traffic(error)) return false;
+    Trackside();
     Hills();
     Scenery();
     Trucks();
