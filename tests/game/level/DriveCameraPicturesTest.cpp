@@ -4,6 +4,7 @@
 // trucks side by side. They go to <build>/drive-screens (or the folder HH_DRIVE_SHOTS names) for a look;
 // HH_DRIVE_SHOTS_LEVEL picks the level, 3 by default.
 #include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/ads/AdsComponents.h"
 #include "game/flow/FlowComponents.h"
 #include "game/menus/MenuComponents.h"
@@ -36,6 +37,29 @@ class DriveCameraPictures : public LevelPictures {
         const Transform& t = of.transform();
         photographer->transform().SetPosition(t.TransformPoint(from));
         photographer->transform().LookAt(t.TransformPoint(at));
+    }
+
+    // Share of a box (fractions of the picture) where the truck itself shows in `img`: its paint, and gone
+    // when its renderers are switched off (the harbour behind it may be red as well).
+    float TruckShare(const Image& img, float x0, float y0, float x1, float y1) {
+        std::vector<MeshRenderer*> hidden;
+        for (MeshRenderer* r : Manager().Loader->GetComponentsInChildren<MeshRenderer>())
+            if (r->enabled()) {
+                r->SetEnabled(false);
+                hidden.push_back(r);
+            }
+        const Image without = renderer->RenderToImage(*rt, 1280, 720, /*withOverlays=*/true);
+        for (MeshRenderer* r : hidden) r->SetEnabled(true);
+        int hit = 0, all = 0;
+        for (int y = static_cast<int>(y0 * img.height()); y < static_cast<int>(y1 * img.height());
+             y += kPictureStride)
+            for (int x = static_cast<int>(x0 * img.width()); x < static_cast<int>(x1 * img.width());
+                 x += kPictureStride, ++all) {
+                const Color a = img.At(x, y), b = without.At(x, y);
+                const float change = std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b);
+                hit += Paint(a) && change > 0.1f ? 1 : 0;
+            }
+        return all ? static_cast<float>(hit) / static_cast<float>(all) : 0.0f;
     }
 
     GameObject* photographer = nullptr;
@@ -76,7 +100,7 @@ TEST_F(DriveCameraPictures, EveryViewInALevel) {
         const Image img = Shot(v.name);
         if (v.truckInFrame) {
             EXPECT_GT(Share(img, 0.35f, 0.25f, 0.65f, 0.75f, Paint), 0.02f) << "the truck is framed";
-            EXPECT_LT(Share(img, 0.25f, 0.0f, 0.75f, 0.14f, Paint), 0.005f)
+            EXPECT_LT(TruckShare(img, 0.25f, 0.0f, 0.75f, 0.14f), 0.005f)
                 << "and none of it is under the banner";
         }
         if (v.roadAhead) {
