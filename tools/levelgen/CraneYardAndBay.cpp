@@ -13,7 +13,7 @@ void LevelScene::CraneYard() {
     const P rig = at.p - Right(h) * 12.0 - Forward(h) * 1.3;
     Add(Place("crane", "crane_rig", "route", rig, 0, h));
     // Paved like the quay: 1 cm above the land, under the road's edge.
-    Json pad = Place("yardPad", "level_pad", "route", rig + Forward(h) * 5.0 + Right(h) * 1.0, 0.01, h);
+    Json pad = Place("yardPad", "level_pad", "route", rig + Forward(h) * 5.0 + Right(h) * 1.0, kPaveY, h);
     pad["scale"] = V3(18, 1, 30);
     Add(pad);
     const Sample trigger = route_.At(stop + kTruckFront + 1.0);

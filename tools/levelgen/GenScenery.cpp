@@ -9,7 +9,6 @@ namespace levelgen {
 
 namespace {
 
-constexpr double kPaveY = 0.01;          // paving: 1 cm above the land, 1 cm below the road
 constexpr double kContainerHigh = 2.6;   // level_container's height: stacks step by it
 constexpr double kContainerLong = 6.06;  // along its z
 constexpr double kContainerWide = 2.44;

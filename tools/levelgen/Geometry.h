@@ -11,6 +11,8 @@ constexpr double kSampleStep = 1.0;         // metres between centreline samples
 constexpr double kAutopilotStep = 4.0;      // metres between points of the autopilot's driving line
 constexpr double kCraneStopBeforeEnd = 20;  // the crane stop, metres before the end of the yard leg
 constexpr double kTruckFront = 3.4;         // the truck's front bumper ahead of its origin
+// Surfaces above the land, never two in one plane: paving 1 cm up, the road's top 2 cm up.
+constexpr double kPaveY = 0.01;
 constexpr double kRoadY = 0.02;
 constexpr double kApronWidth = 30;  // the paved quay along the water
 constexpr double kTruckY = 0.6;

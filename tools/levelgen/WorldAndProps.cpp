@@ -13,7 +13,7 @@ void LevelScene::World() {
     Add(ground);
     // The quay apron: paved land along the water, 1 cm above the land and 1 cm below the road.
     Json apron =
-        Place("quayApron", "level_pad", "world", {coastX_ - kApronWidth / 2, (south + north) / 2}, 0.01, 0);
+        Place("quayApron", "level_pad", "world", {coastX_ - kApronWidth / 2, (south + north) / 2}, kPaveY, 0);
     apron["scale"] = V3(kApronWidth, 1, north - south);
     Add(apron);
     Json sea = Place("sea", "level_sea", "world", {coastX_ + 400, (south + north) / 2}, 0, 0);
