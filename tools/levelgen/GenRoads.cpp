@@ -91,14 +91,10 @@ std::vector<Stretch> Stretches(const Route& route) {
         Stretch st;
         st.s0 = route.legStart[i];
         st.s1 = st.s0 + leg.length;
+        // The sample where a leg begins carries the heading the leg sets off with.
         const Sample at = route.At(st.s0);
         st.start = at.p;
-        st.heading = i == 0 ? 0.0 : route.At(st.s0).heading;
-        // The heading where a leg begins is the one its first sample leaves with.
-        if (i > 0) {
-            const Sample before = route.At(st.s0 - 1e-6);
-            st.heading = before.heading;
-        }
+        st.heading = at.heading;
         st.bend = leg.kind == 'L' || leg.kind == 'R';
         if (st.bend) {
             st.sign = leg.kind == 'R' ? 1.0 : -1.0;
