@@ -179,10 +179,9 @@ void LevelScene::RouteSurface() {
 
 // A traffic loop's road, 8 m wide, clockwise round its corners. Each side starts 4 m before its corner (so it
 // covers the corner square) and stops 4 m before the next (where the next side takes over), and is cut where
-// it crosses the route, whose road runs on through the junction. The pieces each get a collider; the drawing
-// is one object for the whole loop.
+// it crosses the route, whose road runs on through the junction. A piece of at most 60 m to an object, with
+// its collider: small enough to be drawn nearest first.
 void LevelScene::LoopRoads(const std::string& id, const P corners[4], double roadY) {
-    Shape shape(corners[0], roadY);
     for (int k = 0; k < 4; ++k) {
         const P a = corners[k], b = corners[(k + 1) % 4];
         const double length = Dist(a, b);
@@ -206,27 +205,35 @@ void LevelScene::LoopRoads(const std::string& id, const P corners[4], double roa
             cuts.push_back({t - half, t + half});
         }
         int piece = 0;
-        for (const Span& sp : Without({0, length}, cuts)) {
-            if (sp.b - sp.a < 0.5) continue;
-            const double len = sp.b - sp.a;
-            const P mid = start + u * ((sp.a + sp.b) / 2);
-            shape.Box(mid, -kSlab / 2, heading, 2 * kLoopHalfWidth, kSlab, len + kJoin, kAsphalt);
-            for (double d = sp.a + 6; d + kDashLength < sp.b - 5; d += kDashPeriod)
-                shape.Box(start + u * (d + kDashLength / 2), kPaintHeight / 2, heading, 0.15, kPaintHeight,
-                          kDashLength, kPaint);
-            Json o =
-                Group(id + "Road" + std::to_string(k) + (piece ? "_" + std::to_string(piece) : ""), "Road");
-            o["parent"] = "traffic";
-            o["tag"] = "Concrete";
-            o["position"] = V3(mid.x, roadY, mid.z);
-            o["rotation"] = Yaw(heading);
-            o["components"] = Json::array(
-                {{{"type", "BoxCollider"}, {"center", V3(0, -0.25, 0)}, {"size", V3(8, 0.5, len)}}});
-            Add(o);
-            ++piece;
+        for (const Span& whole : Without({0, length}, cuts)) {
+            if (whole.b - whole.a < 0.5) continue;
+            const int n = std::max(1, static_cast<int>(std::ceil((whole.b - whole.a) / 60.0 - 1e-9)));
+            for (int j = 0; j < n; ++j) {
+                const Span sp{whole.a + (whole.b - whole.a) * j / n,
+                              whole.a + (whole.b - whole.a) * (j + 1) / n};
+                const double len = sp.b - sp.a;
+                const P mid = start + u * ((sp.a + sp.b) / 2);
+                Shape shape(mid, roadY, heading);
+                shape.Box(mid, -kSlab / 2, heading, 2 * kLoopHalfWidth, kSlab, len + kJoin, kAsphalt);
+                // Dashes on the loop's own period, none in the corner squares or at the junctions.
+                const double first = std::ceil((sp.a - 6) / kDashPeriod) * kDashPeriod + 6;
+                for (double d = first; d < sp.b; d += kDashPeriod) {
+                    const double d0 = std::max(d, sp.a), d1 = std::min(d + kDashLength, sp.b);
+                    if (d < whole.a + 6 || d + kDashLength > whole.b - 5 || d1 - d0 < 0.5) continue;
+                    shape.Box(start + u * ((d0 + d1) / 2), kPaintHeight / 2, heading, 0.15, kPaintHeight,
+                              d1 - d0, kPaint);
+                }
+                Json collider = {
+                    {"type", "BoxCollider"}, {"center", V3(0, -0.25, 0)}, {"size", V3(8, 0.5, len)}};
+                Json o = shape.Object(
+                    id + "Road" + std::to_string(k) + (piece ? "_" + std::to_string(piece) : ""), "Road",
+                    "traffic", {{"specular", 0.02}, {"castShadows", false}}, Json::array({collider}));
+                o["tag"] = "Concrete";
+                Add(o);
+                ++piece;
+            }
         }
     }
-    Add(shape.Object(id + "Surface", "RoadSurface", "traffic", {{"specular", 0.02}, {"castShadows", false}}));
 }
 
 }  // namespace levelgen
