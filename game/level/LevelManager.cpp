@@ -67,6 +67,19 @@ std::string LevelManager::TimeText(float seconds) {
     return " " + std::to_string(whole) + " Sec";
 }
 
+int LevelManager::LevelNumberOf(std::string_view sceneName) {
+    constexpr std::string_view kPrefix = "Level";
+    if (!sceneName.starts_with(kPrefix)) return 0;
+    const std::string_view digits = sceneName.substr(kPrefix.size());
+    if (digits.empty() || digits.size() > 2 || digits[0] == '0') return 0;
+    int n = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return 0;
+        n = n * 10 + (c - '0');
+    }
+    return n <= ResultsScreen::kLastLevel ? n : 0;
+}
+
 int LevelManager::ResolveCarIndex(int selected) const {
     if (selected >= 0 && selected < static_cast<int>(CarsList.size())) return selected;
     Log::Warning(std::string(kTypeName) + ": selected vehicle " + std::to_string(selected) +
@@ -88,6 +101,14 @@ void LevelManager::Show(const Ref<GameObject>& object, bool on, const char* fiel
 void LevelManager::Awake() {
     if (AdsManager* ads = AdsManager::Instance()) ads->RequestBannerTop();
     instance = this;
+    // The level selection stores "Level" before it loads the scene; a run started straight into the scene
+    // (or a stale key) would leave the results screen's restart, next and rating prompt on another level.
+    if (const int number = LevelNumberOf(gameObject().scene().name());
+        number != 0 && PlayerPrefs::GetInt("Level") != number) {
+        Log::Info(std::string(kTypeName) + ": this is level " + std::to_string(number) + "; \"Level\" was " +
+                  std::to_string(PlayerPrefs::GetInt("Level")) + " and is now " + std::to_string(number));
+        PlayerPrefs::SetInt("Level", number);
+    }
     // Settled now, before any component's first frame, so the follow camera finds the chosen truck whether
     // it starts before this manager or after.
     activeCarNo = CarsList.empty() ? 0 : ResolveCarIndex(CarSelectScreen::vehicleIndex);
