@@ -18,6 +18,7 @@
 #include "engine/data/ContentSceneSource.h"
 #include "engine/device/Application.h"
 #include "engine/device/DeviceService.h"
+#include "engine/device/Screen.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputService.h"
 #include "engine/input/Key.h"
@@ -38,6 +39,7 @@
 #include "engine/vehicle/VehicleComponents.h"
 #include "game/ads/AdsComponents.h"
 #include "game/flow/FlowComponents.h"
+#include "game/flow/GameSettings.h"
 #include "game/flow/LaunchOptions.h"
 #include "game/level/Autopilot.h"
 #include "game/level/LevelComponents.h"
@@ -119,6 +121,9 @@ bool GameHost::Setup() {
 
 void GameHost::InstallServices() {
     Runtime& rt = *runtime_;
+    // The store first (its service goes last, below): the window opens with the player's last size.
+    store_ = PrefsStore::OpenIn(dataDir_);
+    PlayerPrefs::Use(store_.get());
     // Services run in the order added within each frame step. Input first: it polls the window's events.
     input_ = rt.AddService(std::make_unique<InputService>());
     rt.AddService(
@@ -131,6 +136,15 @@ void GameHost::InstallServices() {
     if (!options_.headless || !options_.screenshot.empty()) {
         WindowSettings ws;
         ws.hidden = options_.headless;
+        const auto stored = options_.headless ? std::nullopt : GameSettings::Window();
+        if (options_.window) {
+            ws.width = options_.window->width;
+            ws.height = options_.window->height;
+        } else if (stored) {
+            ws.width = stored->width;
+            ws.height = stored->height;
+        }
+        ws.fullscreen = !options_.headless && GameSettings::Fullscreen();
         window_ = Window::Create(ws);
         if (window_) {
             window_->AttachTo(*input_);
@@ -143,8 +157,44 @@ void GameHost::InstallServices() {
     if (window_) renderer_ = rt.AddService(std::make_unique<Renderer>(*window_));
     // The store commits at the end of each frame; it is the last service so that the frame's last writes
     // (removal hooks included) go with it.
-    store_ = PrefsStore::OpenIn(dataDir_);
     prefs_ = rt.AddService(std::make_unique<PrefsService>(*store_));
+    // A run without a window still lays out for the size it was asked for.
+    if (!window_ && options_.window) Screen::SetSize(options_.window->width, options_.window->height);
+    if (window_) {
+        Screen::ReportFullScreen(window_->fullscreen());
+        shownFullscreen_ = window_->fullscreen();
+        shownWidth_ = window_->windowWidth();
+        shownHeight_ = window_->windowHeight();
+    }
+    GameSettings::ApplyAll();
+}
+
+void GameHost::SyncWindow() {
+    bool fullscreen = false;
+    int width = 0, height = 0;
+    const bool fullscreenAsked = Screen::TakeFullScreenRequest(fullscreen);
+    const bool sizeAsked = Screen::TakeWindowSizeRequest(width, height);
+    if (!window_) {
+        if (sizeAsked) Screen::SetSize(width, height);
+        if (fullscreenAsked) Screen::ReportFullScreen(fullscreen);
+        return;
+    }
+    if (fullscreenAsked) window_->SetFullscreen(fullscreen);
+    if (sizeAsked) window_->SetSize(width, height);
+    Screen::ReportFullScreen(window_->fullscreen());
+    if (options_.headless) return;  // a hidden window for a picture is nobody's setting
+    // What the player did to the window (F11, dragging its edge) is kept like what the settings asked.
+    if (window_->fullscreen() != shownFullscreen_) {
+        shownFullscreen_ = window_->fullscreen();
+        PlayerPrefs::SetInt(GameSettings::kFullscreen, shownFullscreen_ ? 1 : 0);
+    }
+    if (!shownFullscreen_ &&
+        (window_->windowWidth() != shownWidth_ || window_->windowHeight() != shownHeight_)) {
+        shownWidth_ = window_->windowWidth();
+        shownHeight_ = window_->windowHeight();
+        PlayerPrefs::SetInt(GameSettings::kWindowWidth, shownWidth_);
+        PlayerPrefs::SetInt(GameSettings::kWindowHeight, shownHeight_);
+    }
 }
 
 bool GameHost::QuitRequested() const {
@@ -296,6 +346,7 @@ int GameHost::Run() {
             last = now;
         }
         rt.Frame(step);
+        SyncWindow();
         ++frames;
     }
     const bool pictured = TakeScreenshot();

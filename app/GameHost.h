@@ -39,6 +39,8 @@ class GameHost {
     void InstallServices();
     bool ShouldStop(long frames) const;
     bool QuitRequested() const;
+    // Carries the settings' window requests out and keeps the player's own changes to the window.
+    void SyncWindow();
     bool ScreenshotWritable() const;
     bool TakeScreenshot();
     // Takes the scenes down (their last writes go to the store), then the store's last flush; the exit code.
@@ -54,6 +56,8 @@ class GameHost {
     InputService* input_ = nullptr;
     std::unique_ptr<Window> window_;  // windowed runs, and headless runs asked for a screenshot
     Renderer* renderer_ = nullptr;
+    bool shownFullscreen_ = false;  // the window as last kept in the store
+    int shownWidth_ = 0, shownHeight_ = 0;
 };
 
 // The content directory: the flag, then $HARBORHAUL_CONTENT, then the checkout's content/.

@@ -317,6 +317,7 @@ void InputService::SetKeyboardKey(Key key, bool on) {
 
 void InputService::SetMouseButton(int button, bool on) {
     const auto i = static_cast<size_t>(button);
+    if (i == 0 && on && !mouse_.held[i]) mousePressPosition_ = mousePosition_;
     mouse_.Change(i, mouse_.held[i], on);
 }
 

@@ -72,6 +72,8 @@ class InputService : public Service {
     Vec2 mousePosition() const { return mousePosition_; }
     // Pointer movement this frame in pixels (y grows downward, as on screen).
     Vec2 mouseDelta() const { return mouseDelta_; }
+    // Where the pointer was when the left button last went down.
+    Vec2 mousePressPosition() const { return mousePressPosition_; }
     float wheelDelta() const { return wheel_; }
     bool GamepadButtonHeld(GamepadButton b) const;
     bool GamepadButtonWentDown(GamepadButton b) const;
@@ -142,6 +144,7 @@ class InputService : public Service {
     std::vector<Pad> pads_;
     Vec2 mousePosition_;
     Vec2 mouseDelta_;
+    Vec2 mousePressPosition_;
     float wheel_ = 0.0f;
     // Where the pointer will be once the queued injections are taken in, so relative moves add up.
     int injectedX_ = 0;

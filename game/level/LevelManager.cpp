@@ -14,6 +14,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
 #include "game/ads/AdsManager.h"
+#include "game/flow/GameSettings.h"
 #include "game/flow/LoadingPatterns.h"
 #include "game/level/ResultsScreen.h"
 #include "game/menus/CarSelectScreen.h"
@@ -137,6 +138,7 @@ void LevelManager::Start() {
     if (GameObject* cam = OutSideCamera.get()) smoothFollowScript = cam->GetComponent<PlayerChaseCamera>();
     cameraPosition = 1;  // the follow camera keeps its scene values until the first press
     if (Text* t = totalpoints.get()) t->text = "/" + std::to_string(scoress);
+    GameSettings::ShowDriveButtons(controls.get());
 }
 
 void LevelManager::Update() {
@@ -159,6 +161,7 @@ void LevelManager::objectiveok() {
     Time::SetTimeScale(1.0f);
     Show(objectivedialoge, false, "objectivedialoge");
     Show(controls, true, "controls");
+    GameSettings::ShowDriveButtons(controls.get());
 }
 
 void LevelManager::warningok() {
@@ -187,6 +190,7 @@ void LevelManager::pauseFunction() {
 
 void LevelManager::resumeFunction() {
     Show(controls, true, "controls");
+    GameSettings::ShowDriveButtons(controls.get());  // the settings may have changed in the pause
     Show(pauseMenu, false, "pauseMenu");
     Time::SetTimeScale(1.0f);
     SetOwnAudioMuted(false);

@@ -16,6 +16,7 @@
 #include "game/menus/PrefLockedButton.h"
 #include "game/menus/ScoreLevelSelectScreen.h"
 #include "game/menus/ScrollListMagnifier.h"
+#include "game/menus/SettingsPanel.h"
 #include "game/menus/ShowHideActions.h"
 #include "game/menus/UiSoundPlayer.h"
 
@@ -34,7 +35,8 @@ void RegisterMenuComponents(ComponentRegistry& registry) {
         .Add<PrefHiddenDialogue>()
         .Add<ShowHideActions>()
         .Add<UiSoundPlayer>()
-        .Add<LoadingRingSpinner>();
+        .Add<LoadingRingSpinner>()
+        .Add<SettingsPanel>();
 }
 
 namespace menus {
