@@ -3,11 +3,12 @@
 #include "engine/data/ComponentRegistry.h"
 #include "game/level/Autopilot.h"
 #include "game/level/LevelManager.h"
+#include "game/level/PracticeHud.h"
 
 namespace hh {
 
 void RegisterLevelComponents(ComponentRegistry& registry) {
-    registry.Add<LevelManager>().Add<Autopilot>();
+    registry.Add<LevelManager>().Add<Autopilot>().Add<PracticeHud>();
 }
 
 }  // namespace hh
