@@ -41,6 +41,14 @@ void RegisterMenuComponents(ComponentRegistry& registry) {
 
 namespace menus {
 
+std::string MoneyText(int amount) {
+    return std::to_string(amount) + "$";
+}
+
+std::string UnlockQuestion(int price, int banked) {
+    return "Buy this truck for " + MoneyText(price) + "? You have " + MoneyText(banked) + ".";
+}
+
 void ReportMissing(const Component& owner, const char* field) {
     const std::string where = owner.attached() ? owner.gameObject().Path() : std::string("(detached)");
     const std::string line =
