@@ -317,8 +317,11 @@ bool GameHost::ShouldStop(long frames) const {
 }
 
 int GameHost::Run() {
+    // Before anything is set up: a picture that cannot be written is known at once, and no window opens for
+    // it.
+    if (!ScreenshotWritable()) return 2;
     if (!Setup()) return Finish(2);
-    if (!LoadScenario() || !ScreenshotWritable()) return Finish(2);
+    if (!LoadScenario()) return Finish(2);
     if (!StartFirstScene()) return Finish(1);
     Runtime& rt = *runtime_;
     long frames = 0;
