@@ -2,7 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/data/Describer.h"
-#include "engine/input/Input.h"
+#include "engine/core/Runtime.h"
 #include "engine/input/InputService.h"
 
 namespace hh {
@@ -16,7 +16,7 @@ void BackKeyHandler::describe(Describer<BackKeyHandler>& d) {
 }
 
 void BackKeyHandler::OnEnable() {
-    InputService* input = Input::CurrentService();
+    InputService* input = runtime().GetService<InputService>();
     if (!input) return;  // no keys to answer
     KeyLayer layer;
     layer.priority = priority;
@@ -30,7 +30,7 @@ void BackKeyHandler::OnEnable() {
 
 void BackKeyHandler::OnDisable() {
     if (layer_ == 0) return;
-    if (InputService* input = Input::CurrentService()) input->RemoveLayer(layer_);
+    if (InputService* input = runtime().GetService<InputService>()) input->RemoveLayer(layer_);
     layer_ = 0;
 }
 

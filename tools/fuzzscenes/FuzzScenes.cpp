@@ -246,6 +246,7 @@ Run RunGame(const std::vector<std::string>& args, const fs::path& log, double li
 
 struct Options {
     double seconds = 60.0;
+    int jobs = 1;  // hunts side by side, each on its own copy of the content with its own seed
     uint64_t seed = 0;
     bool seeded = false;
     int frames = 20;
@@ -255,7 +256,9 @@ struct Options {
 
 int Usage(const char* why) {
     if (why) std::cerr << "fuzz-scenes: " << why << "\n";
-    std::cerr << "usage: fuzz-scenes [--seconds S] [--seed N] [--frames N] [--content DIR] [--keep DIR]\n";
+    std::cerr
+        << "usage: fuzz-scenes [--seconds S] [--jobs N] [--seed N] [--frames N] [--content DIR] [--keep "
+           "DIR]\n";
     return 2;
 }
 
@@ -269,36 +272,20 @@ std::string NameOf(const fs::path& file, const char* key) {
     return {};
 }
 
-}  // namespace
+struct Tally {
+    std::map<std::string, int> endings;  // "check refused", "boot CRASHED", ...
+    int rounds = 0;
+    int faults = 0;
+};
 
-int main(int argc, char** argv) {
-    Options o;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-        const char* v = nullptr;
-        if (a == "--seconds" && (v = next()))
-            o.seconds = std::atof(v);
-        else if (a == "--seed" && (v = next()))
-            o.seed = std::strtoull(v, nullptr, 10), o.seeded = true;
-        else if (a == "--frames" && (v = next()))
-            o.frames = std::atoi(v);
-        else if (a == "--content" && (v = next()))
-            o.content = v;
-        else if (a == "--keep" && (v = next()))
-            o.keep = v;
-        else
-            return Usage(("unknown or incomplete option " + a).c_str());
-    }
-    if (!(o.seconds > 0) || o.frames < 1) return Usage("--seconds and --frames must be positive");
-    if (!o.seeded) o.seed = std::random_device{}();
-    Rng rng(o.seed);
-
-    const fs::path work = fs::temp_directory_path() / ("fuzz-scenes-" + std::to_string(::getpid()));
-    if (o.keep.empty()) o.keep = work.string() + "-faults";
+// One hunt for the set time on its own copy of the content in `work`; faults are kept in `keep` under names
+// that start with `tag`.
+Tally Hunt(const Options& o, uint64_t seed, const fs::path& work, const fs::path& keep,
+           const std::string& tag) {
+    Rng rng(seed);
+    Tally tally;
     fs::remove_all(work);
     fs::create_directories(work);
-    fs::create_directories(o.keep);
     const fs::path content = work / "content";
     fs::copy(o.content, content, fs::copy_options::recursive);
 
@@ -339,16 +326,12 @@ int main(int argc, char** argv) {
                 typeNames.push_back(type);
         }
 
-    std::cout << "fuzz-scenes: seed " << o.seed << ", " << files.size() << " files, " << o.seconds
-              << " s, game " << HH_GAME_EXE << "\n";
-    std::map<std::string, int> tally;
-    int rounds = 0, faults = 0;
     const auto start = std::chrono::steady_clock::now();
     auto elapsed = [&] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };
     while (elapsed() < o.seconds) {
-        ++rounds;
+        ++tally.rounds;
         const fs::path file = files[Pick(rng, files.size())];
         const std::string original = Slurp(file);
         std::string mutant = original;
@@ -382,23 +365,92 @@ int main(int argc, char** argv) {
                                : r.ending == Ending::Refused ? "refused"
                                : r.ending == Ending::Crashed ? "CRASHED"
                                                              : "HUNG";
-            ++tally[std::string(s.what) + " " + kind];
+            ++tally.endings[std::string(s.what) + " " + kind];
             if (r.ending == Ending::Crashed || r.ending == Ending::Hung) {
-                ++faults;
-                const std::string stem = "fault" + std::to_string(faults) + "-" + s.what;
-                Spill(o.keep / (stem + "-" + file.filename().string()), mutant);
-                fs::copy_file(log, o.keep / (stem + ".log"), fs::copy_options::overwrite_existing);
+                ++tally.faults;
+                const std::string stem = tag + "fault" + std::to_string(tally.faults) + "-" + s.what;
+                Spill(keep / (stem + "-" + file.filename().string()), mutant);
+                fs::copy_file(log, keep / (stem + ".log"), fs::copy_options::overwrite_existing);
                 std::cout << "  " << kind << " (" << r.status << ") on " << s.what << " of "
-                          << fs::relative(file, work).string() << "; kept as " << (o.keep / stem).string()
-                          << "\n";
+                          << fs::relative(file, work).string() << "; kept as " << (keep / stem).string()
+                          << std::endl;
             }
         }
         Spill(file, original);
     }
-    std::cout << "fuzz-scenes: " << rounds << " mutants in " << static_cast<int>(elapsed()) << " s, "
-              << faults << " fault(s)\n";
-    for (const auto& [what, n] : tally) std::cout << "  " << what << ": " << n << "\n";
-    if (faults == 0) fs::remove_all(o.keep);
     fs::remove_all(work);
-    return faults == 0 ? 0 : 1;
+    return tally;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+        const char* v = nullptr;
+        if (a == "--seconds" && (v = next()))
+            o.seconds = std::atof(v);
+        else if (a == "--jobs" && (v = next()))
+            o.jobs = std::atoi(v);
+        else if (a == "--seed" && (v = next()))
+            o.seed = std::strtoull(v, nullptr, 10), o.seeded = true;
+        else if (a == "--frames" && (v = next()))
+            o.frames = std::atoi(v);
+        else if (a == "--content" && (v = next()))
+            o.content = v;
+        else if (a == "--keep" && (v = next()))
+            o.keep = v;
+        else
+            return Usage(("unknown or incomplete option " + a).c_str());
+    }
+    if (!(o.seconds > 0) || o.frames < 1 || o.jobs < 1)
+        return Usage("--seconds, --jobs and --frames must be positive");
+    if (!o.seeded) o.seed = std::random_device{}();
+
+    const fs::path work = fs::temp_directory_path() / ("fuzz-scenes-" + std::to_string(::getpid()));
+    if (o.keep.empty()) o.keep = work.string() + "-faults";
+    fs::create_directories(o.keep);
+    std::cout << "fuzz-scenes: seed " << o.seed << ", " << o.jobs << " job(s), " << o.seconds << " s, game "
+              << HH_GAME_EXE << std::endl;
+
+    // Each job is a child with the seed + its number; it leaves its figures in a file for this process.
+    std::vector<pid_t> children;
+    for (int j = 0; j < o.jobs; ++j) {
+        const pid_t pid = o.jobs == 1 ? 0 : ::fork();
+        if (pid != 0) {
+            children.push_back(pid);
+            continue;
+        }
+        const std::string tag = o.jobs == 1 ? "" : "job" + std::to_string(j) + "-";
+        const Tally t =
+            Hunt(o, o.seed + static_cast<uint64_t>(j), work / ("job" + std::to_string(j)), o.keep, tag);
+        std::ofstream out(work / ("tally" + std::to_string(j)));
+        out << "rounds " << t.rounds << "\nfaults " << t.faults << "\n";
+        for (const auto& [what, n] : t.endings) out << what << "=" << n << "\n";
+        if (o.jobs == 1) break;
+        out.close();
+        std::_Exit(0);
+    }
+    for (pid_t pid : children) ::waitpid(pid, nullptr, 0);
+
+    Tally total;
+    for (int j = 0; j < o.jobs; ++j) {
+        std::ifstream in(work / ("tally" + std::to_string(j)));
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.rfind("rounds ", 0) == 0)
+                total.rounds += std::atoi(line.c_str() + 7);
+            else if (line.rfind("faults ", 0) == 0)
+                total.faults += std::atoi(line.c_str() + 7);
+            else if (size_t eq = line.find('='); eq != std::string::npos)
+                total.endings[line.substr(0, eq)] += std::atoi(line.c_str() + eq + 1);
+        }
+    }
+    std::cout << "fuzz-scenes: " << total.rounds << " mutants, " << total.faults << " fault(s)" << std::endl;
+    for (const auto& [what, n] : total.endings) std::cout << "  " << what << ": " << n << "\n";
+    if (total.faults == 0) fs::remove_all(o.keep);
+    fs::remove_all(work);
+    return total.faults == 0 ? 0 : 1;
 }
