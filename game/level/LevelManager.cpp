@@ -18,6 +18,7 @@
 #include "game/flow/LoadingPatterns.h"
 #include "game/level/ResultsScreen.h"
 #include "game/menus/CarSelectScreen.h"
+#include "game/vehicle/DriveCamera.h"
 #include "game/vehicle/PlayerChaseCamera.h"
 #include "game/vehicle/TruckRouteEvents.h"
 
@@ -171,6 +172,14 @@ void LevelManager::warningok() {
 
 void LevelManager::switchCameraFunction() {
     playClickSound();
+    // An outside camera that is the driving camera rig has views of its own: the button steps them, as the C
+    // key and the gamepad's camera button do. A follow camera steps through the three views below.
+    if (!smoothFollowScript)
+        if (GameObject* outside = OutSideCamera.get())
+            if (auto* rig = outside->GetComponent<DriveCamera>()) {
+                rig->ChangeCamera();
+                return;
+            }
     if (cameraPosition < 1 || cameraPosition > 3) return;
     const CameraView& view = kViews[cameraPosition - 1];
     if (PlayerChaseCamera* follow = smoothFollowScript.get()) {
