@@ -1,8 +1,8 @@
 #include "engine/ui/BackKeyHandler.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/data/Describer.h"
 #include "engine/core/Runtime.h"
+#include "engine/data/Describer.h"
 #include "engine/input/InputService.h"
 
 namespace hh {
