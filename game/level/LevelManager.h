@@ -15,6 +15,7 @@
 // clock running out behind the crash panel, a truck driven on into the bay after a crash) changes nothing,
 // and the run-out clock is applied once, not again on every later frame.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
@@ -92,6 +93,9 @@ class LevelManager : public Component {
     void TimeOver();
     void SetBGSoundOff();
     void playClickSound();
+
+    // The number N of a level scene's name "LevelN" (1..15, no leading zero); 0 for any other name.
+    static int LevelNumberOf(std::string_view sceneName);
 
     // The time text: a space, the whole seconds left (cut toward zero) and " Sec".
     static std::string TimeText(float seconds);

@@ -213,5 +213,25 @@ TEST_F(LevelManagerTest, RestartReloadsTheSameLevelBehindTheLoadingBar) {
     EXPECT_FLOAT_EQ(Manager().mytime, 85.0f);
 }
 
+// Started straight into its scene (--scene Level3), a level still knows which it is: the results screen's
+// restart and next and the rating prompt after level 3 all go by "Level".
+TEST_F(LevelManagerTest, ALevelSceneStoresItsOwnNumber) {
+    struct Case {
+        int stored;  // 0: never set
+        const char* scene;
+        int expected;
+    };
+    const Case cases[] = {{0, "Level3", 3}, {9, "Level3", 3}, {3, "Level3", 3}, {-4, "Level12", 12}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        if (c.stored) PlayerPrefs::SetInt("Level", c.stored);
+        Load(c.scene);
+        EXPECT_EQ(PlayerPrefs::GetInt("Level"), c.expected);
+    }
+    EXPECT_EQ(LevelManager::LevelNumberOf("Level15"), 15);
+    for (const char* notALevel : {"Level", "Level0", "Level07", "Level16", "Game Over", "Level3b", "Levels2"})
+        EXPECT_EQ(LevelManager::LevelNumberOf(notALevel), 0) << notALevel;
+}
+
 }  // namespace
 }  // namespace hh::test
