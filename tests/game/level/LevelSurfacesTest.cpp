@@ -1,7 +1,10 @@
 // The ground of every generated level is laid in layers that never share a plane: where two surfaces of
 // different colours face up at the same height over the same spot (the road on the quay's paving, paint on
 // the road, a lid on its crate), the depth test picks between them pixel by pixel and the picture flickers.
+#include <algorithm>
 #include <cmath>
+#include <set>
+#include <tuple>
 #include <unordered_map>
 
 #include "engine/render/MeshFilter.h"
@@ -104,15 +107,18 @@ TEST_F(LevelSurfaces, NoTwoColoursFaceUpInOnePlane) {
                 for (long cx = x0; cx <= x1; ++cx)
                     for (long cz = z0; cz <= z1; ++cz) cells[key(b, cx, cz)].push_back(i);
         }
-        int fights = 0;
+        // One line for each pair of objects and height that fight (a pair of boxes fights over many
+        // triangles).
+        std::set<std::tuple<const GameObject*, const GameObject*, long>> said;
         for (const auto& entry : cells) {
             const std::vector<size_t>& list = entry.second;
-            for (size_t a = 0; a < list.size() && fights < 5; ++a)
-                for (size_t b = a + 1; b < list.size() && fights < 5; ++b) {
+            for (size_t a = 0; a < list.size(); ++a)
+                for (size_t b = a + 1; b < list.size(); ++b) {
                     const Face &fa = faces[list[a]], &fb = faces[list[b]];
                     if (std::fabs(fa.y - fb.y) >= kSamePlane || SameColor(fa.color, fb.color)) continue;
                     if (!Overlap(fa, fb)) continue;
-                    ++fights;
+                    const auto pair = std::minmax(fa.owner, fb.owner);
+                    if (!said.insert({pair.first, pair.second, std::lround(fa.y * 100)}).second) continue;
                     ADD_FAILURE() << fa.owner->Path() << " and " << fb.owner->Path() << " both face up at "
                                   << fa.y << " m near (" << fa.x[0] << ", " << fa.z[0] << ")";
                 }
