@@ -3,52 +3,15 @@
 // to <build>/level-screens (or the folder HH_LEVEL_SHOTS names) for a look; HH_LEVEL_SHOTS_LEVEL picks the
 // level, 1 by default.
 #include <cstdlib>
-#include <filesystem>
 
-#include "engine/render/Renderer.h"
-#include "engine/render/Window.h"
 #include "engine/ui/UiImage.h"
 #include "engine/vehicle/VehicleController.h"
-#include "tests/game/level/AutopilotFixture.h"
-#include "tests/support/PictureChecks.h"
+#include "tests/game/level/LevelPicturesFixture.h"
 
 namespace hh::test {
 namespace {
 
-// Draws only when a picture is taken: the level's frames in between run as fast as headless ones.
-class ShotRenderer : public Renderer {
-  public:
-    using Renderer::Renderer;
-    void Draw(Runtime&) override {}
-};
-
-class AutopilotScreenshots : public LevelScene {
-  protected:
-    void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY: pictures need a display (Xvfb)";
-        out = std::getenv("HH_LEVEL_SHOTS") ? std::getenv("HH_LEVEL_SHOTS")
-                                            : std::string(HH_BINARY_DIR) + "/level-screens";
-        WindowSettings ws;
-        ws.hidden = true;
-        ws.vsync = false;
-        window = Window::Create(ws);
-        ASSERT_TRUE(window) << "a display is set but no GL 3.3 window opens";
-        renderer = rt->AddService(std::make_unique<ShotRenderer>(*window));
-        std::filesystem::create_directories(out);
-    }
-    // The renderer goes with the runtime, while the window and its GL context still exist.
-    void TearDown() override { rt.reset(); }
-    Image Shot(const std::string& name) {
-        Image img = renderer->RenderToImage(*rt, 1280, 720, /*withOverlays=*/true);
-        EXPECT_TRUE(img.WritePng(out + "/" + name + ".png")) << name;
-        EXPECT_TRUE(test::IsAPicture(img, 1280, 720)) << name;
-        return img;
-    }
-
-    std::string out;
-    std::unique_ptr<Window> window;
-    Renderer* renderer = nullptr;
-};
+class AutopilotScreenshots : public LevelPictures {};
 
 TEST_F(AutopilotScreenshots, LevelInPlayAndTheCrane) {
     const char* which = std::getenv("HH_LEVEL_SHOTS_LEVEL");
@@ -58,7 +21,7 @@ TEST_F(AutopilotScreenshots, LevelInPlayAndTheCrane) {
     const Image objective = Shot("objective");
     EXPECT_GT(test::Share(objective, 0.43f, 0.62f, 0.57f, 0.7f, test::Green), 0.6f) << "the OK button";
     ASSERT_EQ(Autopilot::Engage(true), "");
-    Autopilot* pilot = rt->FindObjectOfType<Autopilot>(true);
+    pilot = rt->FindObjectOfType<Autopilot>(true);
     ASSERT_TRUE(RunUntil([&] { return pilot->progress() > 60; }, 60));
     const Image driving = Shot("driving");
     EXPECT_LT(test::Share(driving, 0.43f, 0.62f, 0.57f, 0.7f, test::Green), 0.2f) << "the dialog has gone";
@@ -88,7 +51,8 @@ TEST_F(AutopilotScreenshots, LevelInPlayAndTheCrane) {
     ASSERT_TRUE(RunUntil([&] { return Manager().parkingimage->gameObject().activeSelf(); }, 200));
     Seconds(1.5);
     const Image parking = Shot("parking");
-    EXPECT_GT(test::Share(parking, 0.5f, 0.22f, 0.54f, 0.35f, test::Green), 0.3f)
+    // The gauge stands at the left, clear of the truck; its ring fills clockwise from the top.
+    EXPECT_GT(test::Share(parking, 0.127f, 0.43f, 0.14f, 0.486f, test::Green), 0.3f)
         << "the parking gauge fills";
     ASSERT_TRUE(RunUntil([&] { return Manager().outcomeDecided(); }, 30));
     Frames(3);

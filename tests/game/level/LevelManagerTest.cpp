@@ -46,7 +46,8 @@ TEST_F(LevelManagerTest, WaitsBehindTheObjectiveWithTheClockStill) {
     EXPECT_TRUE(Active("Canvas/TimeBar"));
     EXPECT_TRUE(m.modcheck);
     EXPECT_EQ(TimeShown(), " 85 Sec");
-    EXPECT_EQ(m.totalpoints->text, "/80");
+    EXPECT_EQ(m.totalpoints->text, "/" + std::to_string(m.scoress));
+    EXPECT_EQ(m.scoress, 90);  // the level's points target
     // The chosen truck (index 0 unless the car selection changed it) is the only one in play.
     EXPECT_EQ(m.Loader.get(), Find("Truck"));
     EXPECT_TRUE(Find("Truck")->activeSelf());
@@ -91,7 +92,7 @@ TEST_F(LevelManagerTest, CameraButtonCyclesTheThreeViewsFromViewOne) {
     Click("Canvas/Objective/OkButton");
     PlayerChaseCamera* follow = Manager().smoothFollowScript.get();
     ASSERT_NE(follow, nullptr);
-    EXPECT_FLOAT_EQ(follow->distance, 9.0f);  // the scene's own view until the first press
+    EXPECT_FLOAT_EQ(follow->distance, 10.0f);  // the scene's own view until the first press
     const std::pair<float, float> views[] = {{6, 3.5f}, {0, 10}, {9, 4}, {6, 3.5f}};
     for (const auto& [distance, height] : views) {
         Click("Canvas/CameraButton");
