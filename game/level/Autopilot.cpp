@@ -175,12 +175,14 @@ Vec3 Autopilot::PointAt(float distance) const {
 }
 
 // The nearest point of the line near where the truck was last found (never a far part of the route that
-// happens to pass close by).
+// happens to pass close by); the whole line when it takes the wheel from the player, who may have driven
+// anywhere.
 void Autopilot::TrackProgress(Vec3 position) {
     const size_t n = route.size();
     if (n < 2) return;
-    const size_t from = segment_ > 3 ? segment_ - 3 : 0;
-    const size_t to = std::min(n - 1, segment_ + 30);
+    const size_t from = lost_ ? 0 : (segment_ > 3 ? segment_ - 3 : 0);
+    const size_t to = lost_ ? n - 1 : std::min(n - 1, segment_ + 30);
+    lost_ = false;
     float best = std::numeric_limits<float>::infinity();
     for (size_t i = from; i < to; ++i) {
         Vec3 a = route[i], b = route[i + 1];
@@ -249,6 +251,7 @@ void Autopilot::Update() {
     if (!Engaged()) {
         LetGo();
         phase_ = Phase::Idle;
+        lost_ = true;
         return;
     }
     if (distances_.size() != route.size()) Plan();

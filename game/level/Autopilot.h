@@ -98,6 +98,7 @@ class Autopilot : public Component {
     std::vector<float> distances_;  // along the line, per route point
     std::vector<float> planned_;    // speed per route point
     size_t segment_ = 0;            // route segment the truck was last found on
+    bool lost_ = true;              // not driving since then: look for the truck along the whole line
     float progress_ = 0.0f;
     Phase phase_ = Phase::Idle;
     struct Car {

@@ -181,7 +181,7 @@ bool LevelScene::RoadGoals(std::string& error) {
     Add(arch);
 
     points_ = kStarPoints * row_.stars + kBallPoints * balls;
-    target_ = row_.target >= 0 ? row_.target : (points_ * 6 / 10) / 10 * 10;
+    target_ = row_.target >= 0 ? row_.target : (points_ * 7 / 10) / 10 * 10;
     if (target_ > points_) {
         error = "a points target of " + std::to_string(target_) + " is more than the " +
                 std::to_string(points_) + " points there are";
@@ -239,23 +239,32 @@ bool LevelScene::YardGoals(std::string& error) {
         Take(yard, 10);
     }
 
-    // Closed docks on the quay where the road keeps well away from the water, past the start.
+    // Closed docks on the quay, in sight of the road but 6 m and more clear of its edge: the first places up
+    // the coast past the first 60 m of road (clear of the start, where a truck turned off the road meets the
+    // water) where the road runs within 40 m of the water, then anywhere with room; 60 m apart.
     int docks = 0;
-    for (int attempt = 0; attempt < 600 && docks < row_.crashZones; ++attempt) {
-        const P centre{coastX_ - 4, dice.Range(minZ_ + 20, maxZ_ - 20)};
-        const P landward{coastX_ - 8.5, centre.z};
-        double nearestS = 0, nearest = std::numeric_limits<double>::infinity();
-        for (const Sample& s : route_.samples)
-            if (const double d = Dist(s.p, landward); d < nearest) nearest = d, nearestS = s.s;
-        if (nearest < 13 || nearestS < 80 || Occupied(centre, 8) || LoopDistance(centre) < 12) continue;
-        ++docks;
-        Add(Place("closedDock" + std::to_string(docks), "level_closed_dock", "world", {coastX_, centre.z}, 0,
-                  0));
-        Take(centre, 8);
+    std::vector<double> dockZ;
+    for (double reach : {40.0, 1e9}) {
+        for (double z = minZ_ + 20; z < maxZ_ - 20 && docks < row_.crashZones; z += 2) {
+            const P centre{coastX_ - 4, z};
+            const P landward{coastX_ - 8.5, z};
+            double nearestS = 0, nearest = std::numeric_limits<double>::infinity();
+            for (const Sample& s : route_.samples)
+                if (const double d = Dist(s.p, landward); d < nearest) nearest = d, nearestS = s.s;
+            if (nearest < 11 || nearest > reach || nearestS < 60) continue;
+            if (Occupied(centre, 8) || LoopDistance(centre) < 12) continue;
+            if (std::any_of(dockZ.begin(), dockZ.end(), [&](double q) { return std::fabs(q - z) < 60; }))
+                continue;
+            ++docks;
+            dockZ.push_back(z);
+            Add(Place("closedDock" + std::to_string(docks), "level_closed_dock", "world", {coastX_, z}, 0,
+                      0));
+            Take(centre, 8);
+        }
     }
     if (docks < row_.crashZones) {
         error = "no room on the quay for " + std::to_string(row_.crashZones) +
-                " closed docks (13 m clear of the road, past the first 80 m)";
+                " closed docks (11 m clear of the road's middle, past its first 60 m)";
         return false;
     }
     return true;

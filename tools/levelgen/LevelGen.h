@@ -42,7 +42,7 @@ struct LevelRow {
     // The level's goals (defaults for rows that leave them out): scoring balls on the road besides the one
     // each gate puts down in front of itself, balls standing loose on the road, collectable parcels, closed
     // docks (crash zones), places where the road closes behind the truck, props scattered at the start, and
-    // the points target (-1: six tenths of the points there are, in whole tens).
+    // the points target (-1: seven tenths of the points there are, in whole tens).
     int balls = 3;
     int otherballs = 2;
     int items = 3;
