@@ -21,7 +21,7 @@ namespace {
 constexpr double kGateBallBefore = 14;   // a gate's ball lies this far before it
 constexpr double kMarkerAfter = 18;      // a route marker this far after a gate
 constexpr double kStartTapeAt = 20;      // metres along the route (the trucks start at 8)
-constexpr double kCloserBlockBack = 12;  // the road block drops this far behind its trigger
+constexpr double kCloserBlockBack = 18;  // the road block drops this far behind its trigger, behind the camera
 constexpr double kGoalSpacing = 9;       // between two things GenGoals puts on the road
 constexpr int kStarPoints = 20, kBallPoints = 10;
 
