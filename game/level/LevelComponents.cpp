@@ -12,17 +12,19 @@
 #include "game/level/ItemPickup.h"
 #include "game/level/LevelManager.h"
 #include "game/level/NextTargetTrigger.h"
+#include "game/level/PracticeHud.h"
 #include "game/level/PropScatter.h"
 #include "game/level/ReplaceOnEnable.h"
 #include "game/level/RouteMarkerCounter.h"
 #include "game/level/SpawnOnEnable.h"
+#include "game/level/Speedometer.h"
 #include "game/level/SpinUntilStopped.h"
 #include "game/level/VehicleScoring.h"
 
 namespace hh {
 
 void RegisterLevelComponents(ComponentRegistry& registry) {
-    registry.Add<LevelManager>().Add<Autopilot>();
+    registry.Add<LevelManager>().Add<Autopilot>().Add<Speedometer>().Add<PracticeHud>();
     // What a level's goals are made of: scoring, spawners, the guide arrow, the end point and collectables.
     registry.Add<VehicleScoring>()
         .Add<BarrierDropTrigger>()

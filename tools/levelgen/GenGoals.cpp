@@ -6,6 +6,7 @@
 // Nothing here rolls the scenery's dice: the road goals take no room from the scenery, and the yard goals
 // look for room once the scenery stands, with dice of their own. The trucks get their goal components,
 // children and "Player" colliders after the trucks and the HUD are placed, through their ids.
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -18,12 +19,21 @@ namespace levelgen {
 
 namespace {
 
-constexpr double kGateBallBefore = 14;   // a gate's ball lies this far before it
-constexpr double kMarkerAfter = 18;      // a route marker this far after a gate
-constexpr double kStartTapeAt = 20;      // metres along the route (the trucks start at 8)
-constexpr double kCloserBlockBack = 18;  // the road block drops this far behind its trigger, behind the camera
-constexpr double kGoalSpacing = 9;       // between two things GenGoals puts on the road
+constexpr double kGateBallBefore = 14;  // a gate's ball lies this far before it
+constexpr double kMarkerAfter = 18;     // a route marker this far after a gate
+constexpr double kStartTapeAt = 20;     // metres along the route (the trucks start at 8)
+constexpr double kCloserBlockBack =
+    18;                             // the road block drops this far behind its trigger, behind the camera
+constexpr double kGoalSpacing = 9;  // between two things GenGoals puts on the road
 constexpr int kStarPoints = 20, kBallPoints = 10;
+
+bool HasCollider(const Json& object) {
+    if (!object.contains("components")) return false;
+    for (const Json& c : object["components"])
+        if (c.contains("type") && c["type"].get<std::string>().find("Collider") != std::string::npos)
+            return true;
+    return false;
+}
 
 // The objects of a template file that carry a collider, by the ids a placement's overrides use for them
 // (a template placed as another's root shares its scope; one placed as a child adds "child.").
@@ -39,18 +49,17 @@ void CollectColliderIds(const std::string& templ, const std::string& prefix, std
         if (!o.contains("id")) continue;
         const std::string id = o["id"].get<std::string>();
         const bool root = !o.contains("parent");
-        if (o.contains("template")) {
-            CollectColliderIds(o["template"].get<std::string>(), root ? prefix : prefix + id + ".", out,
-                               depth + 1);
-            continue;
-        }
-        if (root || !o.contains("components")) continue;
-        for (const Json& c : o["components"])
-            if (c.contains("type") && c["type"].get<std::string>().find("Collider") != std::string::npos) {
-                out.push_back(prefix + id);
-                break;
-            }
+        if (!root && HasCollider(o)) out.push_back(prefix + id);
+        if (!o.contains("template")) continue;
+        const std::string inner = root ? prefix : prefix + id + ".";
+        CollectColliderIds(o["template"].get<std::string>(), inner, out, depth + 1);
+        // A placement can give the template's own objects their colliders.
+        if (o.contains("overrides"))
+            for (const auto& [child, changes] : o["overrides"].items())
+                if (HasCollider(changes)) out.push_back(inner + child);
     }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
 }
 
 }  // namespace
@@ -108,6 +117,26 @@ bool LevelScene::RoadGoals(std::string& error) {
         }
     }
 
+    // A road closer needs a straight run: the trigger and, further back, the block across the road. They go
+    // first, before the balls and parcels take the straight runs.
+    int closers = 0;
+    double lastCloser = -1e9;
+    for (double s = 60; s < L && closers < row_.roadClosers; s += 3) {
+        const double back = s - kCloserBlockBack;
+        bool ok = !busy(s, 5) && !busy(back, 4) && !busy(s - 6, 4) && s > lastCloser + 120;
+        ok = ok && std::fabs(route_.At(s).heading - route_.At(back).heading) < 0.5;
+        if (!ok) continue;
+        ++closers;
+        lastCloser = s;
+        const std::string n = std::to_string(closers);
+        put("roadBlock" + n, "level_road_block", back, 0, false);
+        Object("roadBlock" + n)["position"][1] = 2.5;
+        Object("roadBlock" + n)["name"] = "RoadBlock" + n;
+        put("roadCloser" + n, "level_road_closer", s, 0, true);
+        Object("roadCloser" + n)["components"] = Json::array(
+            {{{"type", "InstantiateBricks"}, {"prefab", "#roadBlock" + n}, {"prefabname", "RoadBlock" + n}}});
+    }
+
     // The rest spread evenly over the free road, each kind in turn.
     auto spread = [&](int count, double margin, const std::function<void(int, double)>& place) {
         std::vector<double> free;
@@ -130,25 +159,6 @@ bool LevelScene::RoadGoals(std::string& error) {
     spread(row_.items, kGoalSpacing,
            [&](int n, double s) { put("item" + std::to_string(n), "level_item", s, 0, true); });
     balls += footballs + others;
-
-    // A road closer needs a straight run: the trigger and, 12 m back, the block across the road.
-    int closers = 0;
-    double lastCloser = -1e9;
-    for (double s = 60; s < L && closers < row_.roadClosers; s += 3) {
-        const double back = s - kCloserBlockBack;
-        bool ok = !busy(s, 5) && !busy(back, 4) && !busy(s - 6, 4) && s > lastCloser + 120;
-        ok = ok && std::fabs(route_.At(s).heading - route_.At(back).heading) < 0.5;
-        if (!ok) continue;
-        ++closers;
-        lastCloser = s;
-        const std::string n = std::to_string(closers);
-        put("roadBlock" + n, "level_road_block", back, 0, false);
-        Object("roadBlock" + n)["position"][1] = 2.5;
-        Object("roadBlock" + n)["name"] = "RoadBlock" + n;
-        put("roadCloser" + n, "level_road_closer", s, 0, true);
-        Object("roadCloser" + n)["components"] = Json::array(
-            {{{"type", "InstantiateBricks"}, {"prefab", "#roadBlock" + n}, {"prefabname", "RoadBlock" + n}}});
-    }
 
     if (closers < row_.roadClosers) {
         error = "no straight run free for " + std::to_string(row_.roadClosers) + " road closers";
@@ -338,16 +348,6 @@ void LevelScene::TruckAndHudGoals() {
         Add(anchor);
         Add(sound);
     }
-
-    // The chase camera frames the road ahead under the top banner: higher and further back than it would
-    // sit to look at the truck itself, looking over the cab at a point above it, so the horizon, the next
-    // gate and the guide arrow sit in the upper third of the picture and the truck below them.
-    for (Json& c : Object("camera")["components"])
-        if (c["type"] == "SmoothFollowCSharp") {
-            c["distance"] = 10;
-            c["height"] = 5;
-            c["lookHeight"] = 2.6;
-        }
 
     // The points target, on the HUD beside the points and in the objective.
     Json& hud = Object("hud");

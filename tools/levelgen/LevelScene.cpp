@@ -38,6 +38,7 @@ bool LevelScene::Build(std::string& error) {
     Bay();
     if (!RoadGoals(error)) return false;
     if (!Traffic(error)) return false;
+    Trackside();
     Hills();
     Scenery();
     if (!YardGoals(error)) return false;

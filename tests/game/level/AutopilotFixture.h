@@ -37,6 +37,7 @@
 #include "game/level/ResultsComponents.h"
 #include "game/menus/CarSelectScreen.h"
 #include "game/menus/CraneComponents.h"
+#include "game/menus/MenuComponents.h"
 #include "game/vehicle/CameraComponents.h"
 #include "game/vehicle/RouteComponents.h"
 #include "game/vehicle/TruckRouteEvents.h"
@@ -61,7 +62,8 @@ inline ComponentRegistry& LevelRegistry() {
         RegisterCameraComponents(*r);
         RegisterCraneComponents(*r);
         RegisterWorldComponents(*r);
-        RegisterAdsComponents(*r);  // the boot scene's ads manager, for the level with its banner
+        RegisterAdsComponents(*r);   // the boot scene's ads manager, for the level with its banner
+        RegisterMenuComponents(*r);  // the pause menu's settings panel
         return r;
     }();
     return *registry;

@@ -18,8 +18,8 @@ struct LevelRun {
     int level;
     int secondsLeft;
 };
-constexpr LevelRun kLevelRuns[] = {{1, 38},  {2, 42},  {3, 41},  {4, 43},  {5, 48},
-                                   {6, 45},  {7, 46},  {8, 49},  {9, 44},  {10, 43},
+constexpr LevelRun kLevelRuns[] = {{1, 38},  {2, 42},  {3, 41},  {4, 44},  {5, 48},
+                                   {6, 45},  {7, 46},  {8, 48},  {9, 44},  {10, 43},
                                    {11, 46}, {12, 45}, {13, 38}, {14, 34}, {15, 35}};
 
 void PrintTo(const LevelRun& run, std::ostream* os) {

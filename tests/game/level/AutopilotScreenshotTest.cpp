@@ -2,16 +2,17 @@
 // way, the crane's loading step by step, parked and the results, each checked for what it must show. They go
 // to <build>/level-screens (or the folder HH_LEVEL_SHOTS names) for a look; HH_LEVEL_SHOTS_LEVEL picks the
 // level, 1 by default.
-#include <cstdlib>
-
 #include "engine/ui/UiImage.h"
 #include "engine/vehicle/VehicleController.h"
-#include "tests/game/level/LevelPicturesFixture.h"
+#include "tests/game/level/LevelPictures.h"
 
 namespace hh::test {
 namespace {
 
-class AutopilotScreenshots : public LevelPictures {};
+class AutopilotScreenshots : public LevelPictures {
+  protected:
+    AutopilotScreenshots() : LevelPictures("level-screens", "HH_LEVEL_SHOTS") {}
+};
 
 TEST_F(AutopilotScreenshots, LevelInPlayAndTheCrane) {
     const char* which = std::getenv("HH_LEVEL_SHOTS_LEVEL");

@@ -13,7 +13,7 @@
 #include "game/ads/AdsManager.h"
 #include "sdk/ads/AdsNetwork.h"
 #include "sdk/ads/AdsService.h"
-#include "tests/game/level/LevelPicturesFixture.h"
+#include "tests/game/level/LevelPictures.h"
 
 namespace hh::test {
 namespace {
@@ -29,6 +29,7 @@ std::string Name(const ScreenShape& s) {
 
 class LevelHudPictures : public LevelPictures {
   protected:
+    LevelHudPictures() : LevelPictures("level-screens", "HH_LEVEL_SHOTS") {}
     void SetUp() override {
         LevelPictures::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;

@@ -1,7 +1,8 @@
 #pragma once
-// A real level drawn into pictures, with a display (Xvfb under the tests): a hidden window, a renderer that
-// draws only when a picture is taken (the frames in between run as fast as headless ones), and pictures at
-// any size, written to <build>/level-screens (or the folder HH_LEVEL_SHOTS names) for a look.
+// Pictures of real scenes with a display (Xvfb): the level-scene fixture (with its route-driving helpers)
+// drawing into a hidden window only when a picture is taken, so that the frames in between run as fast as
+// headless ones. Each picture, at any size, is written to <build>/<folder> (or the folder an environment
+// variable names) for a look.
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -22,10 +23,13 @@ class ShotRenderer : public Renderer {
 
 class LevelPictures : public RouteDrive {
   protected:
+    LevelPictures(std::string folder, const char* folderVariable)
+        : folder_(std::move(folder)), folderVariable_(folderVariable) {}
+
     void SetUp() override {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY: pictures need a display (Xvfb)";
-        out = std::getenv("HH_LEVEL_SHOTS") ? std::getenv("HH_LEVEL_SHOTS")
-                                            : std::string(HH_BINARY_DIR) + "/level-screens";
+        out = std::getenv(folderVariable_) ? std::getenv(folderVariable_)
+                                           : std::string(HH_BINARY_DIR) + "/" + folder_;
         WindowSettings ws;
         ws.hidden = true;
         ws.vsync = false;
@@ -36,7 +40,6 @@ class LevelPictures : public RouteDrive {
     }
     // The renderer goes with the runtime, while the window and its GL context still exist.
     void TearDown() override { rt.reset(); }
-
     Image Shot(const std::string& name, int width = 1280, int height = 720) {
         Image img = renderer->RenderToImage(*rt, width, height, /*withOverlays=*/true);
         EXPECT_TRUE(img.WritePng(out + "/" + name + ".png")) << name;
@@ -47,6 +50,10 @@ class LevelPictures : public RouteDrive {
     std::string out;
     std::unique_ptr<Window> window;
     Renderer* renderer = nullptr;
+
+  private:
+    std::string folder_;
+    const char* folderVariable_;
 };
 
 }  // namespace hh::test
