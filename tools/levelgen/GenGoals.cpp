@@ -315,7 +315,7 @@ void LevelScene::TruckAndHudGoals() {
         arrow["id"] = id + "Arrow";
         arrow["template"] = "level_guide_arrow";
         arrow["parent"] = id;
-        arrow["position"] = V3(0, 2.5, 9);
+        arrow["position"] = V3(0, 4.2, 9);
         arrow["components"] = Json::array(
             {{{"type", "SmoothFollowArrow"}, {"cameraTargets", Json::array({"#" + id + "ArrowAnchor"})}}});
         Json view;

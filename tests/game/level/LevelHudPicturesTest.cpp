@@ -109,9 +109,15 @@ TEST_F(LevelHudPictures, TheHudStaysClearOfTheBannerAtEveryScreenShape) {
             EXPECT_GE(r.x, 0.0f) << piece;
             EXPECT_LE(r.xMax(), static_cast<float>(shape.width)) << piece;
         }
-        // The gauge stays clear of the truck in the middle of the picture.
+        // The gauge stays clear of the truck in the middle of the picture; the speedometer at the bottom
+        // middle clear of the banner, the gauge, the bay's notice and the pedals.
         const UiRect gauge = RectOf(Find("Canvas/ParkingGauge"), shape);
         EXPECT_LT(gauge.xMax(), shape.width * 0.3f);
+        const UiRect speed = RectOf(Find("Speedometer/Plate"), shape);
+        for (const char* piece :
+             {"AdsCanvas/Banner", "Canvas/ParkingGauge", "Canvas/BayNotice", "Canvas/Controls/Left",
+              "Canvas/Controls/Right", "Canvas/Controls/Brake", "Canvas/Controls/Accelerate"})
+            EXPECT_FALSE(Overlap(speed, RectOf(Find(piece), shape))) << "the speedometer over " << piece;
         Shot("hud_" + Name(shape), shape.width, shape.height);
     }
 }
@@ -144,6 +150,10 @@ TEST_F(LevelHudPictures, TheNextGateReadsFromAHundredMetresBelowTheBannerWithIts
         const Vec2 a = OnPicture(arrow->transform().position(), shape);
         EXPECT_GT(a.y, top.yMax() + 4 * unit) << "the arrow under the banner";
         EXPECT_GT(Around(img, a, 20 * unit, 10 * unit, test::Green), 0.3f) << "the arrow";
+        // and clear above the cab, not hidden behind it.
+        const Transform& t = truck->transform();
+        const Vec2 cabTop = OnPicture(t.position() + t.up() * 3.4f + t.forward() * 2.0f, shape);
+        EXPECT_LT(a.y, cabTop.y - 12 * unit) << "the arrow above the cab";
     }
 }
 
