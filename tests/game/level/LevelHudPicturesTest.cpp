@@ -1,7 +1,7 @@
-// The level HUD and the chase framing around the top banner, at the three screen shapes players have
-// (800x480, 1280x720, 2400x1080), with the ads up as in play: nothing of the HUD under the banner; the next
-// gate, 100 m down the road, below the banner and lit; the guide arrow over the road ahead; the bay with its
-// notice for a truck short of points. The pictures go to <build>/level-screens for a look.
+// The level HUD and the driving camera's chase view around the top banner, at the three screen shapes players
+// have (800x480, 1280x720, 2400x1080), with the ads up as in play: nothing of the HUD under the banner; the
+// next gate, 100 m down the road, below the banner and lit; the guide arrow over the road ahead; the bay with
+// its notice for a truck short of points. The pictures go to <build>/level-screens for a look.
 #include <memory>
 #include <string>
 #include <vector>
