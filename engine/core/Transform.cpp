@@ -1,6 +1,7 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -9,8 +10,52 @@
 
 namespace hh {
 
+namespace {
+
+// Versions are unique across every transform, so a child that sees a new parent (or a parent rebuilt at the
+// address of a removed one) never mistakes its version for the one it kept.
+std::atomic<uint64_t> nextWorldVersion{1};
+
+bool SameLocal(const Vec3& a, const Vec3& b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+bool SameLocal(const Quat& a, const Quat& b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
+}
+
+}  // namespace
+
+const Transform::WorldCache& Transform::World() const {
+    WorldCache& w = world_;
+    const WorldCache* up = parent_ ? &parent_->World() : nullptr;
+    const uint64_t parentVersion = up ? up->version : 0;
+    if (w.version != 0 && w.parent == parent_ && w.parentVersion == parentVersion &&
+        SameLocal(w.localPosition, localPosition) && SameLocal(w.localRotation, localRotation) &&
+        SameLocal(w.localScale, localScale))
+        return w;
+    w.localPosition = localPosition;
+    w.localRotation = localRotation;
+    w.localScale = localScale;
+    w.parent = parent_;
+    w.parentVersion = parentVersion;
+    w.version = nextWorldVersion.fetch_add(1, std::memory_order_relaxed);
+    const Mat4 local = Mat4::TRS(localPosition, localRotation, localScale);
+    if (up) {
+        w.matrix = up->matrix * local;
+        w.position = up->matrix.MultiplyPoint(localPosition);
+        w.rotation = up->rotation * localRotation;
+        w.lossyScale = Vec3::Scale(up->lossyScale, localScale);
+    } else {
+        w.matrix = local;
+        w.position = localPosition;
+        w.rotation = localRotation;
+        w.lossyScale = localScale;
+    }
+    return w;
+}
+
 Vec3 Transform::position() const {
-    return parent_ ? parent_->TransformPoint(localPosition) : localPosition;
+    return parent_ ? World().position : localPosition;
 }
 
 void Transform::SetPosition(Vec3 world) {
@@ -18,7 +63,7 @@ void Transform::SetPosition(Vec3 world) {
 }
 
 Quat Transform::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation : localRotation;
+    return parent_ ? World().rotation : localRotation;
 }
 
 void Transform::SetRotation(Quat world) {
@@ -31,12 +76,7 @@ void Transform::SetPositionAndRotation(Vec3 world, Quat rot) {
 }
 
 Vec3 Transform::lossyScale() const {
-    return parent_ ? Vec3::Scale(parent_->lossyScale(), localScale) : localScale;
-}
-
-Mat4 Transform::localToWorldMatrix() const {
-    Mat4 local = Mat4::TRS(localPosition, localRotation, localScale);
-    return parent_ ? parent_->localToWorldMatrix() * local : local;
+    return parent_ ? World().lossyScale : localScale;
 }
 
 Vec3 Transform::TransformPoint(Vec3 local) const {

@@ -1,6 +1,10 @@
 #pragma once
 // Position, rotation and scale of an object relative to its parent, and the hierarchy itself.
-// World values are derived from the parent chain when asked for.
+// World values are derived from the parent chain when asked for, and kept: a query walks up the chain
+// comparing each level's local values with those its kept world values were made from, and only recomputes
+// where something changed. The local fields stay plain fields (write them freely); the comparison is what
+// notices a write, so nothing can go stale.
+#include <cstdint>
 #include <vector>
 
 #include "engine/math/Mat4.h"
@@ -40,7 +44,7 @@ class Transform {
     Vec3 right() const { return rotation() * Vec3::Right(); }
     Vec3 up() const { return rotation() * Vec3::Up(); }
 
-    Mat4 localToWorldMatrix() const;
+    Mat4 localToWorldMatrix() const { return World().matrix; }
     Mat4 worldToLocalMatrix() const { return localToWorldMatrix().Inverse(); }
     Vec3 TransformPoint(Vec3 local) const;
     Vec3 InverseTransformPoint(Vec3 world) const;
@@ -69,13 +73,34 @@ class Transform {
     bool IsChildOf(const Transform& other) const;
     int GetSiblingIndex() const;
 
+    // A number that changes whenever the world pose or scale may have changed (this transform's local values
+    // or any parent's, or its parent itself): a caller that keeps the number from its last look knows the
+    // world values are unchanged while it still matches. Never 0.
+    uint64_t worldVersion() const { return World().version; }
+
   private:
+    // World values and what they were made from.
+    struct WorldCache {
+        Vec3 localPosition;
+        Quat localRotation;
+        Vec3 localScale;
+        const Transform* parent = nullptr;
+        uint64_t parentVersion = 0;
+        uint64_t version = 0;  // 0: never made
+        Mat4 matrix;
+        Vec3 position;
+        Quat rotation;
+        Vec3 lossyScale;
+    };
+    const WorldCache& World() const;
+
     friend class GameObject;
     friend class Scene;
     friend class Runtime;
     GameObject* owner_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    mutable WorldCache world_;
 };
 
 }  // namespace hh
