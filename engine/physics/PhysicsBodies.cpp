@@ -12,6 +12,7 @@
 
 namespace hh {
 
+using physics_detail::NotePlacement;
 using physics_detail::SameVec;
 using physics_detail::ShapePose;
 
@@ -99,6 +100,11 @@ void physics_detail::ShapePose(const Collider& c, Vec3& p, Quat& q) {
     p = t.position() + q * Vec3::Scale(t.lossyScale(), c.ShapeCenter());
 }
 
+void physics_detail::NotePlacement(ColliderState& c) {
+    c.placedVersion = c.owner->transform().worldVersion();
+    c.placedCenter = c.owner->ShapeCenter();
+}
+
 // The nearest registered rigid body on the collider's object or above it.
 BodyState* PhysicsWorld::Impl::FindBody(Collider& col) {
     for (GameObject* o = &col.gameObject(); o;
@@ -110,13 +116,21 @@ BodyState* PhysicsWorld::Impl::FindBody(Collider& col) {
 }
 
 // (Re)builds the collider's shape for its current scale and fields. A concave mesh riding on a body is
-// replaced by its convex hull, as Bullet cannot move concave shapes.
+// replaced by its convex hull, as Bullet cannot move concave shapes. The shape replaced stays alive in
+// retiredShape until whoever holds it (a compound, the collider's own object) has let go of it.
 bool PhysicsWorld::Impl::EnsureShape(ColliderState& c) {
     Collider& col = *c.owner;
-    Vec3 scale = AbsVec(col.transform().lossyScale());
+    const Transform& t = col.transform();
+    const uint64_t version = t.worldVersion();
     bool hull = c.body && !c.trigger && !col.IsConvex();
     uint64_t key = col.ShapeKey();
-    if (c.shape && key == c.shapeKey && SameVec(scale, c.shapeScale) && hull == c.builtAsHull) return false;
+    if (c.shape && key == c.shapeKey && hull == c.builtAsHull) {
+        // Scale is only looked at again when the Transform chain changed.
+        if (version == c.scaleVersion) return false;
+        c.scaleVersion = version;
+        if (SameVec(AbsVec(t.lossyScale()), c.shapeScale)) return false;
+    }
+    Vec3 scale = AbsVec(t.lossyScale());
     std::unique_ptr<btCollisionShape> shape;
     if (hull) {
         if (!c.warnedHull) {
@@ -130,11 +144,13 @@ bool PhysicsWorld::Impl::EnsureShape(ColliderState& c) {
     }
     c.shapeKey = key;
     c.shapeScale = scale;
+    c.scaleVersion = version;
     c.builtAsHull = hull;
     if (c.shape && c.object && c.object->getBroadphaseHandle()) {
         // The old shape goes: take the object out so Bullet drops its cached pair data first.
         world.removeCollisionObject(c.object.get());
     }
+    c.retiredShape = std::move(c.shape);
     c.shape = std::move(shape);
     if (c.shape) c.shape->setUserPointer(&c);
     return true;
@@ -160,10 +176,13 @@ void PhysicsWorld::Impl::Detach(ColliderState& c) {
 void PhysicsWorld::Impl::Place(ColliderState& c) {
     Collider& col = *c.owner;
     Detach(c);
+    c.retiredShape.reset();  // nothing of Bullet's holds it once detached
     c.trigger = col.isTrigger;
     c.body = FindBody(col);
     EnsureShape(c);
+    c.retiredShape.reset();
     c.dirty = false;
+    c.placedVersion = 0;
     if (!c.shape) {
         c.body = nullptr;
         return;
@@ -190,6 +209,7 @@ void PhysicsWorld::Impl::Place(ColliderState& c) {
     if (c.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     c.object->setCollisionFlags(flags);
     ShapePose(col, c.placedPos, c.placedRot);
+    NotePlacement(c);
     c.object->setWorldTransform(ToBt(c.placedPos, c.placedRot));
     if (c.body) {
         c.body->riders.push_back(&c);

@@ -43,8 +43,11 @@ struct ColliderState {
     Collider* owner = nullptr;
     uint64_t id = 0;  // registration order; keys contact pairs deterministically
     std::unique_ptr<btCollisionShape> shape;
+    // The shape a rebuild replaced, kept until no compound or object of Bullet's points at it any more.
+    std::unique_ptr<btCollisionShape> retiredShape;
     uint64_t shapeKey = 0;
     Vec3 shapeScale{1, 1, 1};
+    uint64_t scaleVersion = 0;  // the Transform's world version when shapeScale was last checked
     bool builtAsHull = false;
     bool trigger = false;       // isTrigger as applied
     BodyState* body = nullptr;  // the body this collider rides on
@@ -53,6 +56,10 @@ struct ColliderState {
     std::unique_ptr<btCollisionObject> object;
     Vec3 placedPos;
     Quat placedRot;
+    // What the placement was worked out from: while the Transform's world version and the shape's centre
+    // stay the same, the collider has not moved and costs nothing to sync.
+    uint64_t placedVersion = 0;
+    Vec3 placedCenter;
     bool dirty = true;  // placement must be worked out again
     bool warnedHull = false;
 };
@@ -83,6 +90,7 @@ struct BodyState {
     // The Transform pose as last read or written, to notice code moving the object.
     Vec3 poseP;
     Quat poseR;
+    uint64_t poseVersion = 0;  // the Transform's world version when poseP/poseR were taken
     bool posed = false;
     Vec3 preStepVelocity;    // velocity at the start of the current step (for collision records)
     Vec3 kinematicVelocity;  // how fast a kinematic body's Transform moved in the last step

@@ -13,6 +13,7 @@
 
 namespace hh {
 
+using physics_detail::NotePlacement;
 using physics_detail::SameQuat;
 using physics_detail::SameVec;
 using physics_detail::ShapePose;
@@ -116,6 +117,8 @@ void PhysicsWorld::Impl::ApplySettings(BodyState& b, bool first) {
     }
 }
 
+// Looks for colliders whose shape or trigger flag changed since the last step. A collider that neither moved
+// nor changed costs a key and a version compare.
 void PhysicsWorld::Impl::PollColliders() {
     for (auto& cp : colliders) {
         ColliderState& c = *cp;
@@ -125,22 +128,35 @@ void PhysicsWorld::Impl::PollColliders() {
             structureDirty = true;
             continue;
         }
-        if (!c.shape) continue;
-        bool inObject = c.object && c.object->getBroadphaseHandle();
-        if (EnsureShape(c)) {
-            if (c.body && !c.trigger) {
-                RebuildCompound(*c.body);
-            } else if (c.shape) {
-                c.object->setCollisionShape(c.shape.get());
-                world.addCollisionObject(c.object.get(), btBroadphaseProxy::DefaultFilter,
-                                         btBroadphaseProxy::AllFilter);
-            } else {
-                (void)inObject;
+        if (!c.shape) {
+            // It could not be built before: try again once its fields (or its mesh) change.
+            if (c.owner->ShapeKey() != c.shapeKey) {
                 c.dirty = true;
                 structureDirty = true;
             }
+            continue;
         }
+        if (EnsureShape(c)) Reshape(c);
     }
+}
+
+void PhysicsWorld::Impl::Reshape(ColliderState& c) {
+    if (!c.shape) {
+        // Out of the world until its fields change again (its own object is already out): a compound must
+        // not keep the shape that is about to go.
+        if (c.body && !c.trigger) Detach(c);
+        c.retiredShape.reset();
+        return;
+    }
+    if (c.body && !c.trigger) {
+        RebuildCompound(*c.body);
+    } else {
+        c.object->setCollisionShape(c.shape.get());
+        world.addCollisionObject(c.object.get(), btBroadphaseProxy::DefaultFilter,
+                                 btBroadphaseProxy::AllFilter);
+        c.placedVersion = 0;  // posed again by SyncStandalone
+    }
+    c.retiredShape.reset();
 }
 
 // Moves standalone collision objects (static colliders and triggers) to their Transforms.
@@ -148,10 +164,15 @@ void PhysicsWorld::Impl::SyncStandalone() {
     for (auto& cp : colliders) {
         ColliderState& c = *cp;
         if (!c.object || !c.object->getBroadphaseHandle()) continue;
+        if (c.placedVersion == c.owner->transform().worldVersion() &&
+            c.placedCenter == c.owner->ShapeCenter())
+            continue;
         Vec3 p;
         Quat q;
         ShapePose(*c.owner, p, q);
-        if (SameVec(p, c.placedPos) && SameQuat(q, c.placedRot)) continue;
+        const bool same = SameVec(p, c.placedPos) && SameQuat(q, c.placedRot);
+        NotePlacement(c);
+        if (same) continue;
         c.placedPos = p;
         c.placedRot = q;
         c.object->setWorldTransform(ToBt(p, q));
@@ -182,7 +203,8 @@ void PhysicsWorld::Impl::SyncBodiesBeforeStep(float dt, bool forStep) {
                 b.preStepVelocity = b.kinematicVelocity;
             }
         } else {
-            if (!b.posed || !SameVec(p, b.poseP) || !SameQuat(q, b.poseR)) {
+            const uint64_t version = t.worldVersion();
+            if (!b.posed || (version != b.poseVersion && (!SameVec(p, b.poseP) || !SameQuat(q, b.poseR)))) {
                 btTransform w = ToBt(p + q * b.com, q);
                 body.setWorldTransform(w);
                 body.setInterpolationWorldTransform(w);
@@ -190,6 +212,7 @@ void PhysicsWorld::Impl::SyncBodiesBeforeStep(float dt, bool forStep) {
                 b.poseR = q;
                 b.posed = true;
             }
+            b.poseVersion = version;
             if (forStep) b.preStepVelocity = FromBt(body.getLinearVelocity());
         }
     }
@@ -206,6 +229,7 @@ void PhysicsWorld::Impl::WriteBackDynamic() {
         t.SetPositionAndRotation(p, q);
         b.poseP = t.position();
         b.poseR = t.rotation();
+        b.poseVersion = t.worldVersion();
         b.posed = true;
     }
 }

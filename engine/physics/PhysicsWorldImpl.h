@@ -128,6 +128,11 @@ struct PhysicsWorld::Impl {
     void MarkSubtreeDirty(GameObject& root);
     static BodyState* FindBody(Collider& col);
     bool EnsureShape(ColliderState& c);
+    // The one way a changed shape reaches Bullet (found by PollColliders: new shape fields, a new mesh or
+    // mesh version, another scale, or PhysicsWorld::MarkDirty): the compound of its body is rebuilt, or its
+    // own object takes the new shape; a collider left without a shape is out of the world until its fields
+    // change again.
+    void Reshape(ColliderState& c);
     void Detach(ColliderState& c);
     void Place(ColliderState& c);
     void AddBodyToWorld(BodyState& b);
@@ -176,6 +181,8 @@ inline bool SameQuat(Quat a, Quat b) {
 
 // World pose of a collider's shape centre.
 void ShapePose(const Collider& c, Vec3& p, Quat& q);
+// Notes what the placement in c.placedPos / c.placedRot was worked out from.
+void NotePlacement(ColliderState& c);
 
 }  // namespace physics_detail
 

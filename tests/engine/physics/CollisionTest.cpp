@@ -240,6 +240,45 @@ TEST_F(CollisionTest, ConcaveMeshOnABodyCollidesAsItsHull) {
     EXPECT_NEAR(crate->transform().position().y, 0.5f, 0.03f);
 }
 
+// Colliders that did not move are skipped by the sync; each of these changes must still reach Bullet by the
+// next step.
+TEST_F(CollisionTest, ChangedCollidersReachTheWorldAtTheNextStep) {
+    GameObject* yard = Object("Yard", {0, 0, 0});
+    GameObject* wall = Object("Wall", {0, 0, 5}, yard);
+    BoxCollider* box = Box(wall, {4, 4, 1});
+    GameObject* cart = Object("Cart", {20, 0, 0});
+    BoxCollider* bed = Box(cart, {2, 2, 2});
+    Rigidbody* body = Body(cart);
+    body->isKinematic = true;
+    Step(1);
+    auto distance = [](Vec3 from) {
+        RaycastHit hit;
+        return Physics::Raycast(from, Vec3::Forward(), hit, 50) ? hit.distance : -1.0f;
+    };
+    ASSERT_NEAR(distance({0, 0, 0}), 4.5f, 1e-3f);
+
+    yard->transform().localPosition.z += 2.0f;  // a parent's field, written directly
+    Step(1);
+    EXPECT_NEAR(distance({0, 0, 0}), 6.5f, 1e-3f) << "moved with its parent";
+    box->center = {0, 0, 1};
+    Step(1);
+    EXPECT_NEAR(distance({0, 0, 0}), 7.5f, 1e-3f) << "a new centre";
+    yard->transform().localScale = {1, 1, 2};  // the wall's depth and offset double
+    Step(1);
+    EXPECT_NEAR(distance({0, 0, 0}), 2.0f + 2 * (5.0f + 1.0f) - 1.0f, 1e-3f) << "a new scale";
+
+    // A collider on a body that can no longer be built leaves its compound, and comes back once it can.
+    LogCapture log;
+    EXPECT_NEAR(distance({20, 0, -10}), 9.0f, 1e-3f);
+    bed->size = {2, 0, 2};
+    Step(2);
+    EXPECT_EQ(log.Count("BoxCollider on 'Cart'"), 1u);
+    EXPECT_LT(distance({20, 0, -10}), 0.0f);
+    bed->size = {2, 2, 4};
+    Step(1);
+    EXPECT_NEAR(distance({20, 0, -10}), 8.0f, 1e-3f);
+}
+
 TEST_F(CollisionTest, BadShapesAndMassAreReportedOnce) {
     LogCapture log;
     GameObject* flat = Object("Flat", {0, 0, 0});
