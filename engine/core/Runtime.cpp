@@ -26,6 +26,7 @@ constexpr double kWaitSlack = 1e-6;
 // ============================================================================================ construction
 
 Runtime::Runtime() {
+    ForgetServiceLookups();
     LiveRuntimes().push_back(this);
     current_ = this;
     active_ = std::make_unique<Scene>(*this, "", -1);
@@ -44,10 +45,23 @@ Runtime::~Runtime() {
     asyncLoads_.clear();
     active_.reset();
     surviving_.reset();
-    while (!services_.empty()) services_.pop_back();
+    while (!services_.empty()) {
+        ForgetServiceLookups();  // a service going down may look for the others
+        services_.pop_back();
+    }
+    ForgetServiceLookups();
     auto& live = LiveRuntimes();
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
     current_ = live.empty() ? nullptr : live.back();
+}
+
+size_t detail::NextServiceSlot() {
+    static std::atomic<size_t> next{0};
+    return next.fetch_add(1);
+}
+
+void Runtime::ForgetServiceLookups() {
+    for (auto& slot : serviceLookups_) slot.store(UnknownService(), std::memory_order_relaxed);
 }
 
 void Runtime::SetTimeScale(float scale) {

@@ -4,6 +4,9 @@
 //
 // A frame:  1 input  2 physics steps (FixedUpdate, step, contacts)  3 Start  4 queued UI operations, Update
 //           5 routines  6 tweens  7 LateUpdate  8 scene loads  9 drawing and UI  10 removals, end of frame
+#include <array>
+#include <atomic>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -43,6 +46,16 @@ class AsyncOperation {
     std::unique_ptr<SceneBuilder> builder_;
 };
 
+namespace detail {
+// A small number for each type looked up with GetService, for the runtime's lookup cache.
+size_t NextServiceSlot();
+template <class S>
+size_t ServiceSlot() {
+    static const size_t slot = NextServiceSlot();
+    return slot;
+}
+}  // namespace detail
+
 class Runtime {
   public:
     Runtime();
@@ -58,13 +71,23 @@ class Runtime {
     S* AddService(std::unique_ptr<S> service) {
         S* raw = service.get();
         services_.push_back(std::move(service));
+        ForgetServiceLookups();
         return raw;
     }
+    // The first service that is an S. Looked up once per type (every frame's callers are many: each ray
+    // cast asks for the physics world), until the services change.
     template <class S>
     S* GetService() const {
+        const size_t slot = detail::ServiceSlot<S>();
+        if (slot < kServiceSlots) {
+            void* known = serviceLookups_[slot].load(std::memory_order_relaxed);
+            if (known != UnknownService()) return static_cast<S*>(known);
+        }
+        S* found = nullptr;
         for (const auto& s : services_)
-            if (auto* t = dynamic_cast<S*>(s.get())) return t;
-        return nullptr;
+            if ((found = dynamic_cast<S*>(s.get()))) break;
+        if (slot < kServiceSlots) serviceLookups_[slot].store(found, std::memory_order_relaxed);
+        return found;
     }
     const std::vector<std::unique_ptr<Service>>& services() const { return services_; }
 
@@ -221,6 +244,13 @@ class Runtime {
                           std::unordered_map<const GameObject*, GameObject*>& map,
                           std::vector<std::pair<Component*, const Component*>>& copies);
 
+    static constexpr size_t kServiceSlots = 64;
+    static void* UnknownService() {
+        static char unknown;
+        return &unknown;
+    }
+    void ForgetServiceLookups();
+
     static Runtime* current_;
 
     TimeState time_;
@@ -250,6 +280,9 @@ class Runtime {
     std::vector<Ref<Component>> componentRemovals_;
     CloneFixup cloneFixup_;
     std::vector<std::unique_ptr<Service>> services_;
+    // GetService's answers by type slot, UnknownService() until asked. Atomic: a handler on another thread
+    // may ask too.
+    mutable std::array<std::atomic<void*>, kServiceSlots> serviceLookups_;
     std::unordered_set<std::string> reportedFailures_;
     mutable std::unordered_map<std::type_index, std::unique_ptr<ComponentIndexBase>> indexes_;
 
