@@ -16,6 +16,10 @@ namespace {
 // address of a removed one) never mistakes its version for the one it kept.
 std::atomic<uint64_t> nextWorldVersion{1};
 
+// The read pass alive now, 0 when none is.
+uint64_t currentReadPass = 0;
+uint64_t nextReadPass = 1;
+
 bool SameLocal(const Vec3& a, const Vec3& b) {
     return a.x == b.x && a.y == b.y && a.z == b.z;
 }
@@ -25,8 +29,18 @@ bool SameLocal(const Quat& a, const Quat& b) {
 
 }  // namespace
 
+TransformReadPass::TransformReadPass() : outer_(currentReadPass) {
+    if (currentReadPass == 0) currentReadPass = nextReadPass++;
+}
+
+TransformReadPass::~TransformReadPass() {
+    currentReadPass = outer_;
+}
+
 const Transform::WorldCache& Transform::World() const {
     WorldCache& w = world_;
+    if (currentReadPass != 0 && w.checkedInPass == currentReadPass) return w;
+    w.checkedInPass = currentReadPass;
     const WorldCache* up = parent_ ? &parent_->World() : nullptr;
     const uint64_t parentVersion = up ? up->version : 0;
     if (w.version != 0 && w.parent == parent_ && w.parentVersion == parentVersion &&

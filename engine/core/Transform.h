@@ -17,6 +17,21 @@ class GameObject;
 
 enum class Space { Self, World };
 
+// While one is alive, a transform whose world values were checked once is not checked again: for loops that
+// read many transforms and write none (the physics world's sync before a step), so that a parent shared by
+// many children is compared once per loop instead of once per child. Writing a transform while one is alive
+// is a mistake. Passes nest.
+class TransformReadPass {
+  public:
+    TransformReadPass();
+    ~TransformReadPass();
+    TransformReadPass(const TransformReadPass&) = delete;
+    TransformReadPass& operator=(const TransformReadPass&) = delete;
+
+  private:
+    uint64_t outer_;
+};
+
 class Transform {
   public:
     explicit Transform(GameObject& owner) : owner_(&owner) {}
@@ -86,7 +101,8 @@ class Transform {
         Vec3 localScale;
         const Transform* parent = nullptr;
         uint64_t parentVersion = 0;
-        uint64_t version = 0;  // 0: never made
+        uint64_t version = 0;        // 0: never made
+        uint64_t checkedInPass = 0;  // the read pass in which it was last found up to date
         Mat4 matrix;
         Vec3 position;
         Quat rotation;

@@ -117,27 +117,38 @@ void PhysicsWorld::Impl::ApplySettings(BodyState& b, bool first) {
     }
 }
 
-// Looks for colliders whose shape or trigger flag changed since the last step. A collider that neither moved
-// nor changed costs a key and a version compare.
-void PhysicsWorld::Impl::PollColliders() {
+// Before a step (shapes too) or when asked to sync (poses only): colliders whose shape or trigger flag
+// changed, and standalone objects (static colliders, triggers) moved to their Transforms. A collider that
+// neither moved nor changed costs a key and a version compare; the Transforms are only read, so a parent
+// shared by many colliders is checked once.
+void PhysicsWorld::Impl::SyncColliders(bool shapes) {
+    TransformReadPass pass;
     for (auto& cp : colliders) {
         ColliderState& c = *cp;
-        if (c.dirty) continue;
-        if (c.owner->isTrigger != c.trigger) {
+        if (c.dirty) continue;  // Resolve places it
+        if (shapes && !PollShape(c)) continue;
+        if (c.object && c.object->getBroadphaseHandle()) SyncPose(c);
+    }
+}
+
+// False when the collider must be placed again.
+bool PhysicsWorld::Impl::PollShape(ColliderState& c) {
+    if (c.owner->isTrigger != c.trigger) {
+        c.dirty = true;
+        structureDirty = true;
+        return false;
+    }
+    if (!c.shape) {
+        // It could not be built before: try again once its fields (or its mesh) change.
+        if (c.owner->ShapeKey() != c.shapeKey) {
             c.dirty = true;
             structureDirty = true;
-            continue;
+            return false;
         }
-        if (!c.shape) {
-            // It could not be built before: try again once its fields (or its mesh) change.
-            if (c.owner->ShapeKey() != c.shapeKey) {
-                c.dirty = true;
-                structureDirty = true;
-            }
-            continue;
-        }
-        if (EnsureShape(c)) Reshape(c);
+        return true;
     }
+    if (EnsureShape(c)) Reshape(c);
+    return true;
 }
 
 void PhysicsWorld::Impl::Reshape(ColliderState& c) {
@@ -154,31 +165,25 @@ void PhysicsWorld::Impl::Reshape(ColliderState& c) {
         c.object->setCollisionShape(c.shape.get());
         world.addCollisionObject(c.object.get(), btBroadphaseProxy::DefaultFilter,
                                  btBroadphaseProxy::AllFilter);
-        c.placedVersion = 0;  // posed again by SyncStandalone
+        c.placedVersion = 0;  // posed again
     }
     c.retiredShape.reset();
 }
 
-// Moves standalone collision objects (static colliders and triggers) to their Transforms.
-void PhysicsWorld::Impl::SyncStandalone() {
-    for (auto& cp : colliders) {
-        ColliderState& c = *cp;
-        if (!c.object || !c.object->getBroadphaseHandle()) continue;
-        if (c.placedVersion == c.owner->transform().worldVersion() &&
-            c.placedCenter == c.owner->ShapeCenter())
-            continue;
-        Vec3 p;
-        Quat q;
-        ShapePose(*c.owner, p, q);
-        const bool same = SameVec(p, c.placedPos) && SameQuat(q, c.placedRot);
-        NotePlacement(c);
-        if (same) continue;
-        c.placedPos = p;
-        c.placedRot = q;
-        c.object->setWorldTransform(ToBt(p, q));
-        c.object->setInterpolationWorldTransform(c.object->getWorldTransform());
-        if (!c.body) world.updateSingleAabb(c.object.get());
-    }
+void PhysicsWorld::Impl::SyncPose(ColliderState& c) {
+    if (c.placedVersion == c.owner->transform().worldVersion() && c.placedCenter == c.owner->ShapeCenter())
+        return;
+    Vec3 p;
+    Quat q;
+    ShapePose(*c.owner, p, q);
+    const bool same = SameVec(p, c.placedPos) && SameQuat(q, c.placedRot);
+    NotePlacement(c);
+    if (same) return;
+    c.placedPos = p;
+    c.placedRot = q;
+    c.object->setWorldTransform(ToBt(p, q));
+    c.object->setInterpolationWorldTransform(c.object->getWorldTransform());
+    if (!c.body) world.updateSingleAabb(c.object.get());
 }
 
 // Before a step: kinematic bodies go where their Transforms are (Bullet derives their velocity from the

@@ -80,10 +80,9 @@ void PhysicsWorld::Impl::Step(Runtime& rt, float dt) {
     runtime = &rt;
     lastStep = dt;
     Resolve();
-    PollColliders();
+    SyncColliders(true);
     Resolve();
     SyncBodiesBeforeStep(dt, true);
-    SyncStandalone();
     world.stepSimulation(dt, 0, dt);
     ++steps;
     WriteBackDynamic();
@@ -169,7 +168,7 @@ bool PhysicsWorld::WheelRay(Vec3 from, Vec3 to, const Rigidbody* ignore, Raycast
 void PhysicsWorld::SyncTransforms() {
     impl_->Resolve();
     impl_->SyncBodiesBeforeStep(impl_->lastStep, false);
-    impl_->SyncStandalone();
+    impl_->SyncColliders(false);
 }
 
 void PhysicsWorld::Register(Collider& collider) {

@@ -128,7 +128,7 @@ struct PhysicsWorld::Impl {
     void MarkSubtreeDirty(GameObject& root);
     static BodyState* FindBody(Collider& col);
     bool EnsureShape(ColliderState& c);
-    // The one way a changed shape reaches Bullet (found by PollColliders: new shape fields, a new mesh or
+    // The one way a changed shape reaches Bullet (found by PollShape: new shape fields, a new mesh or
     // mesh version, another scale, or PhysicsWorld::MarkDirty): the compound of its body is rebuilt, or its
     // own object takes the new shape; a collider left without a shape is out of the world until its fields
     // change again.
@@ -146,8 +146,9 @@ struct PhysicsWorld::Impl {
 
     // ---- components and Transforms to Bullet and back (PhysicsSync.cpp)
     void ApplySettings(BodyState& b, bool first);
-    void PollColliders();
-    void SyncStandalone();
+    void SyncColliders(bool shapes);
+    bool PollShape(ColliderState& c);
+    void SyncPose(ColliderState& c);
     void SyncBodiesBeforeStep(float dt, bool forStep);
     void WriteBackDynamic();
 
