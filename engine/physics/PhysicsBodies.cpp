@@ -222,6 +222,10 @@ void PhysicsWorld::Impl::Place(ColliderState& c) {
 
 void PhysicsWorld::Impl::AddBodyToWorld(BodyState& b) {
     if (b.inWorld) return;
+    // A kinematic body without solid colliders can touch nothing (its triggers are objects of their own, and
+    // its motion is ours to work out): it stays out of Bullet's world, where it would only be swept, paired
+    // with every trigger near it and crossed by rays for nothing. A traffic car is such a body.
+    if (b.kinematic && b.solids.empty()) return;
     world.addRigidBody(b.body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     b.body->forceActivationState(DISABLE_DEACTIVATION);
     b.inWorld = true;

@@ -54,7 +54,6 @@ void PhysicsWorld::Impl::ApplySettings(BodyState& b, bool first) {
     bool rebuild = first || r.centerOfMass != b.com;
     bool motionChanged = first || kinematic != b.kinematic;
     if (motionChanged || mass != b.mass || rebuild) {
-        bool wasIn = b.inWorld;
         RemoveBodyFromWorld(b);
         if (rebuild && !first) {
             // Keep the object where it is while its centre of mass moves inside it.
@@ -90,7 +89,7 @@ void PhysicsWorld::Impl::ApplySettings(BodyState& b, bool first) {
         } else {
             UpdateMass(b);
             UpdateCcd(b);
-            if (wasIn) AddBodyToWorld(b);
+            if (!first) AddBodyToWorld(b);  // a first build adds it once it is posed
         }
     }
     bool useGravity = r.useGravity && !kinematic;

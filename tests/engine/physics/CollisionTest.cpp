@@ -134,6 +134,18 @@ TEST_F(CollisionTest, SwitchingKinematicStopsAndReleasesTheBody) {
     Step(10);
     EXPECT_LT(crate->transform().position().y, held - 0.1f);
     EXPECT_LT(rb->velocity().y, -1.0f);
+
+    // A kinematic body with only a trigger (a traffic car) is left out of Bullet's world; once it is made
+    // dynamic it falls like any other.
+    GameObject* car = Object("Car", {5, 10, 0});
+    Box(car, {1, 1, 1}, true);
+    Rigidbody* carBody = Body(car);
+    carBody->isKinematic = true;
+    Step(5);
+    EXPECT_EQ(car->transform().position().y, 10.0f);
+    carBody->isKinematic = false;
+    Step(10);
+    EXPECT_LT(car->transform().position().y, 9.5f);
 }
 
 TEST_F(CollisionTest, FreezingRotationKeepsTorqueFromTurningTheBody) {
