@@ -145,7 +145,8 @@ TEST_F(CollisionTest, SwitchingKinematicStopsAndReleasesTheBody) {
     EXPECT_EQ(car->transform().position().y, 10.0f);
     carBody->isKinematic = false;
     Step(10);
-    EXPECT_LT(car->transform().position().y, 9.5f);
+    EXPECT_LT(car->transform().position().y, 9.9f);
+    EXPECT_LT(carBody->velocity().y, -1.0f);
 }
 
 TEST_F(CollisionTest, FreezingRotationKeepsTorqueFromTurningTheBody) {
