@@ -1,11 +1,15 @@
 // The whole frame of the largest level scene (Level15), headless, while the autopilot drives it: the truck on
-// Bullet, the traffic with its three look-ahead rays each, the route triggers, the HUD's layout and the
-// clock. The argument is the number of traffic cars: the level's own, and copies of them queued behind them
-// on their loops up to that number, to show how the frame grows with traffic. Frames of loading at the crane
-// and of a finished level are left out: the level is reloaded (untimed) whenever the truck is not being
-// driven.
+// Bullet, the traffic with its look-ahead rays, the route triggers, the HUD's layout and the clock. Frames of
+// loading at the crane and of a finished level are left out: the level is reloaded (untimed) whenever the
+// truck is not being driven.
+//
+// The argument is the number of traffic cars. Beyond the level's own 18, the level's traffic district (its
+// roads, signals, waypoint loops and cars) is copied into tiles laid side by side next to the harbour, so
+// each car drives a loop as busy as the level's own whatever the count: the frame should grow linearly with
+// the cars. A last tile that is not needed in full keeps only the cars asked for.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 
 #include "engine/anim/AnimComponents.h"
@@ -80,25 +84,62 @@ struct Level {
         if (!rt->LoadSceneNow("Level15")) return false;
         rt->Frame(kStep);
         if (!Autopilot::Engage(true).empty()) return false;
-        std::vector<TrafficWaypointDriver*> cars = rt->FindObjectsOfType<TrafficWaypointDriver>();
-        if (cars.empty()) return false;
-        const int extra = total - static_cast<int>(cars.size());
-        for (int i = 0; i < extra; ++i) {
-            GameObject& original = cars[static_cast<size_t>(i) % cars.size()]->gameObject();
-            const float back = 6.5f * static_cast<float>(1 + i / static_cast<int>(cars.size()));
-            Transform& t = original.transform();
-            rt->Instantiate(original, t.position() - t.forward() * back, t.rotation(),
-                            t.parent() ? &t.parent()->gameObject() : nullptr);
-        }
+        pilot = rt->FindObjectOfType<Autopilot>(true);
+        GameObject* district = rt->Find("Traffic");
+        if (!pilot || !district) return false;
+        AddTiles(*district, total);
         // Past the objective dialog and under way.
         for (int i = 0; i < 120; ++i) rt->Frame(kStep);
         return true;
     }
-    bool Driving() const {
-        Autopilot* pilot = rt->FindObjectOfType<Autopilot>(true);
-        return pilot && pilot->phase() == Autopilot::Phase::Driving;
+
+    // Copies of the traffic district beside the harbour until there are `total` cars.
+    void AddTiles(GameObject& district, int total) {
+        const int perTile = CarsIn(district);
+        if (perTile == 0) return;
+        // The district's footprint, and a tile pitch that keeps neighbouring tiles' rays apart.
+        Vec3 lo{1e9f, 0, 1e9f}, hi{-1e9f, 0, -1e9f};
+        for (Transform* c : district.transform().children()) {
+            const Vec3 p = c->position();
+            lo = Vec3::Min(lo, p);
+            hi = Vec3::Max(hi, p);
+        }
+        const float pitchX = hi.x - lo.x + 60.0f, pitchZ = hi.z - lo.z + 60.0f;
+        const Transform& t = district.transform();
+        // A square of tiles, the level's own district at its centre, filled row by row.
+        const int tiles = (total + perTile - 1) / perTile;
+        int side = 1;
+        while (side * side < tiles) side += 2;
+        int cars = perTile;
+        for (int row = -side / 2; row <= side / 2 && cars < total; ++row) {
+            for (int col = -side / 2; col <= side / 2 && cars < total; ++col) {
+                if (row == 0 && col == 0) continue;
+                const Vec3 offset{static_cast<float>(col) * pitchX, 0.0f, static_cast<float>(row) * pitchZ};
+                GameObject* copy = rt->Instantiate(district, t.position() + offset, t.rotation());
+                for (TrafficWaypointDriver* car :
+                     copy->GetComponentsInChildren<TrafficWaypointDriver>(true)) {
+                    if (cars < total)
+                        ++cars;
+                    else
+                        rt->Destroy(&car->gameObject());
+                }
+            }
+        }
     }
+    static int CarsIn(const GameObject& district) {
+        return static_cast<int>(district.GetComponentsInChildren<TrafficWaypointDriver>(true).size());
+    }
+
+    bool Driving() const { return pilot && pilot->phase() == Autopilot::Phase::Driving; }
+
+    Ref<Autopilot> pilot;  // looked up once per run: the timed frames do not search the scene
 };
+
+// The timed frame, kept out of line so that an instruction count can be limited to it:
+//   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*TimedFrame*' bench_game_LevelFrameBench
+[[gnu::noinline]] void TimedFrame(Runtime& rt) {
+    rt.Frame(kStep);
+}
 
 void BM_LevelFrame(benchmark::State& state) {
     Log::SetEcho(false);
@@ -114,15 +155,23 @@ void BM_LevelFrame(benchmark::State& state) {
             level.Start(total);
             state.ResumeTiming();
         }
-        level.rt->Frame(kStep);
+        TimedFrame(*level.rt);
     }
-    state.counters["traffic"] =
-        static_cast<double>(level.rt->FindObjectsOfType<TrafficWaypointDriver>().size());
+    const auto cars = level.rt->FindObjectsOfType<TrafficWaypointDriver>();
+    state.counters["traffic"] = static_cast<double>(cars.size());
     state.counters["objects"] = static_cast<double>(level.rt->activeScene().ObjectCount());
+    state.counters["colliders"] = PhysicsWorld::Of(*level.rt).ColliderCount();
     Autopilot::Engage(false);
     Time::SetTimeScale(1.0f);
 }
-BENCHMARK(BM_LevelFrame)->Arg(0)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_LevelFrame)
+    ->Arg(0)
+    ->Arg(100)
+    ->Arg(200)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(2.0);
 
 }  // namespace
 }  // namespace hh

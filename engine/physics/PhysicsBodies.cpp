@@ -66,15 +66,14 @@ void PhysicsWorld::Impl::UnregisterBody(Rigidbody& rb) {
         if (a.bodyGone) a.bodyGone();
     }
     b->actions.clear();
-    if (b->inWorld) world.removeRigidBody(b->body.get());
-    b->inWorld = false;
+    RemoveBodyFromWorld(*b);
     for (ColliderState* c : b->solids) {
         c->body = nullptr;
         c->childIndex = -1;
         c->dirty = true;
     }
     for (ColliderState* c : b->riders) {
-        if (c->object && c->object->getBroadphaseHandle()) world.removeCollisionObject(c->object.get());
+        RemoveObject(*c);
         c->body = nullptr;
         c->dirty = true;
     }
@@ -146,18 +145,60 @@ bool PhysicsWorld::Impl::EnsureShape(ColliderState& c) {
     c.shapeScale = scale;
     c.scaleVersion = version;
     c.builtAsHull = hull;
-    if (c.shape && c.object && c.object->getBroadphaseHandle()) {
-        // The old shape goes: take the object out so Bullet drops its cached pair data first.
-        world.removeCollisionObject(c.object.get());
-    }
+    // The old shape goes: take the object out so Bullet drops its cached pair data first.
+    if (c.shape) RemoveObject(c);
     c.retiredShape = std::move(c.shape);
     c.shape = std::move(shape);
     if (c.shape) c.shape->setUserPointer(&c);
     return true;
 }
 
+void PhysicsWorld::Impl::AddObject(ColliderState& c) {
+    world.addCollisionObject(c.object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    if (!c.body && !c.trigger) StaticsChanged();
+}
+
+void PhysicsWorld::Impl::RemoveObject(ColliderState& c) {
+    if (!c.object || !c.object->getBroadphaseHandle()) return;
+    world.removeCollisionObject(c.object.get());
+    if (c.restless) {
+        std::erase(restless, &c);
+        c.restless = false;
+    }
+    if (!c.body && !c.trigger) StaticsChanged();
+}
+
+void PhysicsWorld::Impl::StaticsChanged() {
+    staticEpoch = physics_detail::NextSerial();
+}
+
+void PhysicsWorld::Impl::NoteStaticMoved(ColliderState& c) {
+    c.stillSteps = 0;
+    if (c.restless) return;
+    c.restless = true;
+    restless.push_back(&c);
+}
+
+void PhysicsWorld::Impl::SettleRestless() {
+    // Still for this many steps: it rests again, and the zones are worked out anew with it where it is.
+    constexpr int kSettleSteps = 50;
+    bool settled = false;
+    for (size_t i = 0; i < restless.size();) {
+        ColliderState* c = restless[i];
+        if (++c->stillSteps < kSettleSteps) {
+            ++i;
+            continue;
+        }
+        c->restless = false;
+        restless[i] = restless.back();
+        restless.pop_back();
+        settled = true;
+    }
+    if (settled) StaticsChanged();
+}
+
 void PhysicsWorld::Impl::Detach(ColliderState& c) {
-    if (c.object && c.object->getBroadphaseHandle()) world.removeCollisionObject(c.object.get());
+    RemoveObject(c);
     if (BodyState* b = c.body) {
         auto& solids = b->solids;
         auto s = std::find(solids.begin(), solids.end(), &c);
@@ -217,7 +258,7 @@ void PhysicsWorld::Impl::Place(ColliderState& c) {
     } else {
         c.object->forceActivationState(ISLAND_SLEEPING);
     }
-    world.addCollisionObject(c.object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    AddObject(c);
 }
 
 void PhysicsWorld::Impl::AddBodyToWorld(BodyState& b) {
@@ -229,12 +270,14 @@ void PhysicsWorld::Impl::AddBodyToWorld(BodyState& b) {
     world.addRigidBody(b.body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     b.body->forceActivationState(DISABLE_DEACTIVATION);
     b.inWorld = true;
+    if (!b.solids.empty()) movingSolids.push_back(&b);
 }
 
 void PhysicsWorld::Impl::RemoveBodyFromWorld(BodyState& b) {
     if (!b.inWorld) return;
     world.removeRigidBody(b.body.get());
     b.inWorld = false;
+    std::erase(movingSolids, &b);
 }
 
 void PhysicsWorld::Impl::RebuildCompound(BodyState& b) {

@@ -62,6 +62,10 @@ struct ColliderState {
     Vec3 placedCenter;
     bool dirty = true;  // placement must be worked out again
     bool warnedHull = false;
+    // A static solid that moved lately: ray probes look at it on every cast until it has been still for a
+    // while (it then counts as resting again, and the probes' zones are worked out anew).
+    bool restless = false;
+    int stillSteps = 0;
 };
 
 struct BodyAction {

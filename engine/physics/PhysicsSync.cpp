@@ -78,9 +78,8 @@ void PhysicsWorld::Impl::ApplySettings(BodyState& b, bool first) {
             // Riders change their filtering class with the body: re-add them so Bullet pairs them anew.
             for (ColliderState* c : b.riders) {
                 if (c->object && c->object->getBroadphaseHandle()) {
-                    world.removeCollisionObject(c->object.get());
-                    world.addCollisionObject(c->object.get(), btBroadphaseProxy::DefaultFilter,
-                                             btBroadphaseProxy::AllFilter);
+                    RemoveObject(*c);
+                    AddObject(*c);
                 }
             }
         }
@@ -128,6 +127,7 @@ void PhysicsWorld::Impl::SyncColliders(bool shapes) {
         if (shapes && !PollShape(c)) continue;
         if (c.object && c.object->getBroadphaseHandle()) SyncPose(c);
     }
+    if (shapes) SettleRestless();
 }
 
 // False when the collider must be placed again.
@@ -183,6 +183,7 @@ void PhysicsWorld::Impl::SyncPose(ColliderState& c) {
     c.object->setWorldTransform(ToBt(p, q));
     c.object->setInterpolationWorldTransform(c.object->getWorldTransform());
     if (!c.body) world.updateSingleAabb(c.object.get());
+    if (!c.body && !c.trigger) NoteStaticMoved(c);
 }
 
 // Before a step: kinematic bodies go where their Transforms are (Bullet derives their velocity from the

@@ -4,6 +4,7 @@
 // The rest of the world's work lives beside this file (see PhysicsWorldImpl.h).
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -16,7 +17,14 @@ namespace hh {
 
 // ==================================================================================== setup
 
+uint64_t physics_detail::NextSerial() {
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 PhysicsWorld::Impl::Impl() {
+    worldId = physics_detail::NextSerial();
+    staticEpoch = physics_detail::NextSerial();
     filter.impl = this;
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
     world.setGravity(ToBt(gravity));
@@ -148,6 +156,11 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float m
     return impl_->Cast(origin, direction, maxDistance, layerMask,
                        triggers == QueryTriggerInteraction::Collide, ignore ? ignore->worldState() : nullptr,
                        &hit, nullptr);
+}
+
+bool PhysicsWorld::Raycast(RayProbe& probe, Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance) {
+    impl_->Resolve();
+    return impl_->ProbeCast(probe, origin, direction, maxDistance, hit);
 }
 
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vec3 origin, Vec3 direction, float maxDistance,

@@ -27,6 +27,7 @@ class btRigidBody;
 namespace hh {
 
 class Collider;
+class RayProbe;
 class Rigidbody;
 class Runtime;
 struct BodyState;
@@ -54,6 +55,9 @@ class PhysicsWorld : public Service {
     // ---- queries (see Physics.h); `ignore` leaves out the colliders riding on that body.
     bool Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, int layerMask,
                  QueryTriggerInteraction triggers, const Rigidbody* ignore = nullptr);
+    // The default ray (default layers, triggers ignored), skipping Bullet while the probe knows nothing
+    // solid can be on it.
+    bool Raycast(RayProbe& probe, Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance);
     std::vector<RaycastHit> RaycastAll(Vec3 origin, Vec3 direction, float maxDistance, int layerMask,
                                        QueryTriggerInteraction triggers);
     // Applies pending registrations and moves static colliders and kinematic bodies to their Transforms.

@@ -20,6 +20,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsState.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RayProbe.h"
 
 namespace hh {
 
@@ -94,6 +95,13 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<BodyState>> bodies;
     bool structureDirty = false;
 
+    // For ray probes: which world this is, a number that moves on whenever the resting static solids change,
+    // the static solids that moved lately, and the bodies in Bullet's world that have solid colliders.
+    uint64_t worldId = 0;
+    uint64_t staticEpoch = 0;
+    std::vector<ColliderState*> restless;
+    std::vector<BodyState*> movingSolids;
+
     std::map<PairKey, PairRecord> contacts;
     std::vector<Event> events;  // queued exits and this step's contacts, delivered in order
     bool delivering = false;
@@ -134,6 +142,13 @@ struct PhysicsWorld::Impl {
     // change again.
     void Reshape(ColliderState& c);
     void Detach(ColliderState& c);
+    // A collider's own object into and out of Bullet's world (static colliders, triggers).
+    void AddObject(ColliderState& c);
+    void RemoveObject(ColliderState& c);
+    void StaticsChanged();
+    // A static solid moved; and, once a step, restless ones that kept still long enough rest again.
+    void NoteStaticMoved(ColliderState& c);
+    void SettleRestless();
     void Place(ColliderState& c);
     void AddBodyToWorld(BodyState& b);
     void RemoveBodyFromWorld(BodyState& b);
@@ -163,6 +178,11 @@ struct PhysicsWorld::Impl {
     struct RayCollector;
     bool Cast(Vec3 origin, Vec3 direction, float maxDistance, int layerMask, bool triggers,
               const BodyState* ignore, RaycastHit* best, std::vector<RaycastHit>* all);
+    // Cast with the default layers and triggers ignored, unless the probe shows nothing solid can be on the
+    // ray.
+    bool ProbeCast(RayProbe& probe, Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit);
+    // False when nothing solid can lie on the segment (the probe's zone is brought up to date first).
+    bool MayHitSolid(RayProbe& probe, Vec3 from, Vec3 to);
 };
 
 namespace physics_detail {
@@ -179,6 +199,9 @@ inline bool SameVec(Vec3 a, Vec3 b) {
 inline bool SameQuat(Quat a, Quat b) {
     return Near(a.x, b.x) && Near(a.y, b.y) && Near(a.z, b.z) && Near(a.w, b.w);
 }
+
+// A number never handed out before (world ids, static epochs).
+uint64_t NextSerial();
 
 // World pose of a collider's shape centre.
 void ShapePose(const Collider& c, Vec3& p, Quat& q);

@@ -46,7 +46,8 @@ void TrafficWaypointDriver::Update() {
 
 // The rule: each of the three rays that hits an obstacle ("Hardle", "Truck") sets the slow state, and a miss
 // of the third ray sets the driving state whatever the others saw. So the third ray is cast first: when it
-// misses, or itself hits an obstacle, the other two cannot change the outcome and are not cast at all.
+// misses, or itself hits an obstacle, the other two cannot change the outcome and are not cast at all. The
+// probe remembers the static solids around the car, so a ray on an open road costs a few box tests.
 void TrafficWaypointDriver::LookAhead() {
     const Vec3 position = transform().position();
     const Vec3 forward = transform().forward();
@@ -55,14 +56,14 @@ void TrafficWaypointDriver::LookAhead() {
         return t && (t->gameObject().CompareTag("Hardle") || t->gameObject().CompareTag("Truck"));
     };
     RaycastHit third;
-    if (!Physics::Raycast(position + kRayOffsets[2], forward, third, kLookAhead)) {
+    if (!Physics::Raycast(probe_, position + kRayOffsets[2], forward, third, kLookAhead)) {
         functionState_ = 0;
         return;
     }
     if (!obstacle(third)) {
         for (int i = 0; i < 2; ++i) {
             RaycastHit h;
-            if (Physics::Raycast(position + kRayOffsets[i], forward, h, kLookAhead) && obstacle(h)) {
+            if (Physics::Raycast(probe_, position + kRayOffsets[i], forward, h, kLookAhead) && obstacle(h)) {
                 functionState_ = 1;
                 break;
             }
