@@ -53,19 +53,32 @@ const Transform::WorldCache& Transform::World() const {
     w.parent = parent_;
     w.parentVersion = parentVersion;
     w.version = nextWorldVersion.fetch_add(1, std::memory_order_relaxed);
-    const Mat4 local = Mat4::TRS(localPosition, localRotation, localScale);
+    w.matrixMade = false;
     if (up) {
-        w.matrix = up->matrix * local;
-        w.position = up->matrix.MultiplyPoint(localPosition);
+        w.position = parent_->MatrixOfCurrent().MultiplyPoint(localPosition);
         w.rotation = up->rotation * localRotation;
         w.lossyScale = Vec3::Scale(up->lossyScale, localScale);
     } else {
-        w.matrix = local;
         w.position = localPosition;
         w.rotation = localRotation;
         w.lossyScale = localScale;
     }
     return w;
+}
+
+const Mat4& Transform::MatrixOfCurrent() const {
+    WorldCache& w = world_;
+    if (!w.matrixMade) {
+        const Mat4 local = Mat4::TRS(localPosition, localRotation, localScale);
+        w.matrix = parent_ ? parent_->MatrixOfCurrent() * local : local;
+        w.matrixMade = true;
+    }
+    return w.matrix;
+}
+
+Mat4 Transform::localToWorldMatrix() const {
+    World();
+    return MatrixOfCurrent();
 }
 
 Vec3 Transform::position() const {
@@ -110,10 +123,14 @@ void Transform::Translate(Vec3 delta, Space space) {
 }
 
 void Transform::Rotate(Vec3 e, Space space) {
+    RotateBy(Quat::Euler(e), space);
+}
+
+void Transform::RotateBy(Quat q, Space space) {
     if (space == Space::Self) {
-        localRotation = (localRotation * Quat::Euler(e)).Normalized();
+        localRotation = (localRotation * q).Normalized();
     } else {
-        SetRotation(Quat::Euler(e) * rotation());
+        SetRotation(q * rotation());
     }
 }
 

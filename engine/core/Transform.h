@@ -59,7 +59,7 @@ class Transform {
     Vec3 right() const { return rotation() * Vec3::Right(); }
     Vec3 up() const { return rotation() * Vec3::Up(); }
 
-    Mat4 localToWorldMatrix() const { return World().matrix; }
+    Mat4 localToWorldMatrix() const;
     Mat4 worldToLocalMatrix() const { return localToWorldMatrix().Inverse(); }
     Vec3 TransformPoint(Vec3 local) const;
     Vec3 InverseTransformPoint(Vec3 world) const;
@@ -70,6 +70,8 @@ class Transform {
 
     void Translate(Vec3 delta, Space space = Space::Self);
     void Rotate(Vec3 eulerDegrees, Space space = Space::Self);
+    // Rotate with the rotation made beforehand (a fixed turn applied every frame).
+    void RotateBy(Quat rotation, Space space = Space::Self);
     void RotateAround(Vec3 point, Vec3 axis, float degrees);
     // Forward axis toward the point, world up (or the given up) as up.
     void LookAt(Vec3 worldPoint, Vec3 worldUp = Vec3::Up());
@@ -103,12 +105,15 @@ class Transform {
         uint64_t parentVersion = 0;
         uint64_t version = 0;        // 0: never made
         uint64_t checkedInPass = 0;  // the read pass in which it was last found up to date
+        bool matrixMade = false;     // the matrix is made when first asked for
         Mat4 matrix;
         Vec3 position;
         Quat rotation;
         Vec3 lossyScale;
     };
     const WorldCache& World() const;
+    // The matrix of a transform whose cache (and its parents') World() has just brought up to date.
+    const Mat4& MatrixOfCurrent() const;
 
     friend class GameObject;
     friend class Scene;
