@@ -209,6 +209,12 @@ bool Autopilot::MustGiveWay(float speed, float wanted) const {
         if (!o || !o->activeInHierarchy()) continue;
         const bool moving = car.velocity.SqrMagnitude() > 1.0f;
         const float horizon = moving ? trafficLookAhead : 1.0f;
+        // Neither the truck (along its route) nor the car can close more than this within the horizon: a car
+        // farther off cannot come within the clearance (a metre to spare for rounding).
+        if (truckAt.empty()) truckAt.push_back(PointAt(progress_));
+        const float reach = (rolling + car.velocity.Magnitude()) * horizon + trafficClearance + 1.0f;
+        const float gx = truckAt[0].x - car.position.x, gz = truckAt[0].z - car.position.z;
+        if (gx * gx + gz * gz > reach * reach) continue;
         size_t slice = 0;
         for (float t = 0.0f; t <= horizon; t += kSlice, ++slice) {
             const float ahead = rolling * t;
