@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "app/ScenarioRunner.h"
+#include "app/StatsOverlay.h"
 #include "engine/anim/AnimComponents.h"
 #include "engine/audio/AudioComponents.h"
 #include "engine/audio/AudioService.h"
@@ -82,6 +83,8 @@ void RegisterAllComponents() {
 GameHost::GameHost(Options options) : options_(std::move(options)) {}
 
 GameHost::~GameHost() {
+    // The last scene's frame times and the whole run's go into the log while it is still open.
+    if (runtime_) runtime_->ReportFrameTimes();
     // Scenes go down (and write their last preferences) before the store is closed with the runtime.
     runtime_.reset();
     Log::CloseFile();
@@ -103,6 +106,7 @@ bool GameHost::Setup() {
             return true;
         });
     runtime_ = std::make_unique<Runtime>();
+    runtime_->SetLogFrameTimes(true);
     InstallServices();
     RegisterAllComponents();
     std::string contentDir = ContentDirectory(options_.contentDir);
@@ -137,9 +141,11 @@ void GameHost::InstallServices() {
             Log::Warning("No window could be opened; running without drawing");
         }
     }
-    // The UI lays itself out before the renderer draws its overlay.
+    // F3's figures are written before the UI lays itself out, and the UI before the renderer draws it.
+    stats_ = rt.AddService(std::make_unique<StatsOverlay>());
     rt.AddService(std::make_unique<UiService>());
     if (window_) renderer_ = rt.AddService(std::make_unique<Renderer>(*window_));
+    stats_->SetRenderer(renderer_);
     // The store commits at the end of each frame; it is the last service so that the frame's last writes
     // (removal hooks included) go with it.
     prefs_ = rt.AddService(std::make_unique<PrefsService>(PrefsStore::OpenIn(dataDir_)));

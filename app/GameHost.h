@@ -16,6 +16,7 @@ class PrefsService;
 class InputService;
 class Window;
 class Renderer;
+class StatsOverlay;
 
 class GameHost {
   public:
@@ -46,6 +47,7 @@ class GameHost {
     InputService* input_ = nullptr;
     std::unique_ptr<Window> window_;  // windowed runs, and headless runs asked for a screenshot
     Renderer* renderer_ = nullptr;
+    StatsOverlay* stats_ = nullptr;
 };
 
 // The content directory: the flag, then $HARBORHAUL_CONTENT, then the checkout's content/.

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/ComponentIndex.h"
+#include "engine/core/FrameTimes.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
@@ -98,6 +99,22 @@ class Runtime {
 
     // ---- the frame
     void Frame(float unscaledStep);
+
+    // How long the last frame took (wall seconds), and its physics steps (the FixedUpdate calls, the step and
+    // the contacts) within it.
+    struct FrameCost {
+        double frame = 0.0;
+        double physics = 0.0;
+    };
+    const FrameCost& lastFrameCost() const { return lastCost_; }
+    // The frame times of the active scene so far, and of the whole run.
+    const FrameTimes& sceneFrameTimes() const { return sceneTimes_; }
+    const FrameTimes& runFrameTimes() const { return runTimes_; }
+    // Logs, for the program's log: when each scene's first frame is done (seconds since the program started)
+    // and the frame-time percentiles of each scene when it ends; ReportFrameTimes adds the scene in play and
+    // the whole run (when the program exits).
+    void SetLogFrameTimes(bool on) { logFrameTimes_ = on; }
+    void ReportFrameTimes();
 
     // ---- scenes
     void SetSceneSource(SceneSource* source) { source_ = source; }
@@ -230,6 +247,9 @@ class Runtime {
     void TearDown(Scene& scene);
     void MakeLive(Scene& scene);
     void Activate(std::unique_ptr<Scene> next);
+    void TimeFrame();
+    void StartTimedScene();
+    void EndTimedScene();
     std::unique_ptr<Scene> BuildNow(const std::string& name, int buildIndex);
     int BuildIndexOf(const std::string& name) const;
     bool Known(const std::string& name) const;
@@ -263,6 +283,12 @@ class Runtime {
 
     std::unique_ptr<Scene> active_;
     std::unique_ptr<Scene> surviving_;
+    // Frame times: the scene they are being gathered for (compared by address only) and its name.
+    FrameCost lastCost_;
+    FrameTimes sceneTimes_, runTimes_;
+    const Scene* timedScene_ = nullptr;
+    std::string timedSceneName_;
+    bool logFrameTimes_ = false;
     Scene* building_ = nullptr;  // scene under construction; new objects go there
     SceneSource* source_ = nullptr;
     std::vector<std::string> buildOrder_;
