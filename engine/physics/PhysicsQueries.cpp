@@ -206,11 +206,13 @@ bool PhysicsWorld::Impl::ProbeCast(RayProbe& probe, Vec3 origin, Vec3 direction,
 }
 
 bool PhysicsWorld::Impl::Cast(Vec3 origin, Vec3 direction, float maxDistance, int layerMask, bool triggers,
-                              const BodyState* ignore, RaycastHit* best, std::vector<RaycastHit>* all) {
+                              const BodyState* ignore, RaycastHit* best, std::vector<RaycastHit>* all,
+                              bool tapped) {
     if (!(maxDistance > 0)) return false;
     Vec3 d = direction.Normalized();
     if (d.SqrMagnitude() == 0.0f) return false;
     float length = std::min(maxDistance, kMaxRayLength);
+    if (tapped && taps.ray) taps.ray(origin, origin + d * length);
     RayCollector cb;
     cb.impl = this;
     cb.layerMask = layerMask;

@@ -91,6 +91,12 @@ void PhysicsWorld::Impl::Step(Runtime& rt, float dt) {
     SyncColliders(true);
     Resolve();
     SyncBodiesBeforeStep(dt, true);
+    if (taps.beforeStep) {
+        std::vector<btActionInterface*> actions;
+        for (const auto& b : bodies)
+            for (const BodyAction& a : b->actions) actions.push_back(a.action);
+        taps.beforeStep(world, actions, dt);
+    }
     world.stepSimulation(dt, 0, dt);
     ++steps;
     WriteBackDynamic();
@@ -175,7 +181,11 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vec3 origin, Vec3 direction, fl
 bool PhysicsWorld::WheelRay(Vec3 from, Vec3 to, const Rigidbody* ignore, RaycastHit& hit) {
     Vec3 d = to - from;
     return impl_->Cast(from, d, d.Magnitude(), Physics::kDefaultRaycastLayers, false,
-                       ignore ? ignore->worldState() : nullptr, &hit, nullptr);
+                       ignore ? ignore->worldState() : nullptr, &hit, nullptr, false);
+}
+
+void PhysicsWorld::SetTaps(Taps taps) {
+    impl_->taps = std::move(taps);
 }
 
 void PhysicsWorld::SyncTransforms() {

@@ -83,6 +83,16 @@ class PhysicsWorld : public Service {
     // Bullet step (no registration work is done).
     bool WheelRay(Vec3 from, Vec3 to, const Rigidbody* ignore, RaycastHit& hit);
 
+    // ---- taps for benchmarks: what the world hands Bullet. `beforeStep` runs just before each Bullet step,
+    // with the actions stepped with the world (the vehicles); `ray` for each ray game code casts through
+    // Bullet (the wheels' rays, which a vehicle casts inside the step, are not among them). Empty to stop.
+    struct Taps {
+        std::function<void(btDiscreteDynamicsWorld&, const std::vector<btActionInterface*>&, float)>
+            beforeStep;
+        std::function<void(Vec3 from, Vec3 to)> ray;
+    };
+    void SetTaps(Taps taps);
+
     // ---- statistics for tests and benchmarks
     int BodyCount() const;
     int ColliderCount() const;

@@ -102,6 +102,8 @@ struct PhysicsWorld::Impl {
     std::vector<ColliderState*> restless;
     std::vector<BodyState*> movingSolids;
 
+    Taps taps;
+
     std::map<PairKey, PairRecord> contacts;
     std::vector<Event> events;  // queued exits and this step's contacts, delivered in order
     bool delivering = false;
@@ -176,8 +178,9 @@ struct PhysicsWorld::Impl {
 
     // ---- queries (PhysicsQueries.cpp)
     struct RayCollector;
+    // `tapped`: the ray is game code's (the taps see it), not a wheel's.
     bool Cast(Vec3 origin, Vec3 direction, float maxDistance, int layerMask, bool triggers,
-              const BodyState* ignore, RaycastHit* best, std::vector<RaycastHit>* all);
+              const BodyState* ignore, RaycastHit* best, std::vector<RaycastHit>* all, bool tapped = true);
     // Cast with the default layers and triggers ignored, unless the probe shows nothing solid can be on the
     // ray.
     bool ProbeCast(RayProbe& probe, Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit);
