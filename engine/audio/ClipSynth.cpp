@@ -1,7 +1,8 @@
 #include "engine/audio/ClipSynth.h"
 
 // Sections: [tools] canvas, wavetables, envelopes, noise  [interface sounds] click, settingsClick
-//           [event sounds] checkpoint, star, levelComplete, levelFailed, crash  [loops] engineLoop, music
+//           [event sounds] checkpoint, star, levelComplete, levelFailed, crash, impact
+//           [loops] engineLoop, tyreSqueal, craneMotor, music
 
 #include <algorithm>
 #include <array>
@@ -421,7 +422,65 @@ void Crash(Canvas& c) {
     }
 }
 
+// A body knock: a short low thump and a clatter of panel noise, much lighter than the crash.
+void Impact(Canvas& c) {
+    Noise noise(4321);
+    LowPass body, bright;
+    double thump = 0.0;
+    for (size_t i = 0; i < c.frames(); ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        thump += (55.0 + 90.0 * std::exp(-t / 0.03)) / kRate;
+        double v = std::exp(-t / 0.07) * Sine().At(thump);
+        const double n = noise.Next();
+        v += 0.9 * std::exp(-t / 0.09) * body.Step(n, 900.0 + 3000.0 * std::exp(-t / 0.05));
+        v += 0.35 * std::exp(-t / 0.02) * (n - bright.Step(n, 3000.0));
+        v += 0.08 * std::exp(-t / 0.2) * (Sine().At(690.0 * t) + Sine().At(1530.0 * t));  // the panel rings
+        c.Add(static_cast<long>(i), 0, static_cast<float>(v * std::min(1.0, t / 0.001)));
+    }
+}
+
 // ============================================================================================ [loops]
+
+// Tyres scrubbing sideways: a wavering squeal over scuffing noise, exactly one second, so it loops without a
+// seam (whole-hertz partials and a wobble that repeats four times a second).
+void TyreSqueal(Canvas& c) {
+    Noise noise(99);
+    LowPass scuff, hiss;
+    static constexpr int kPartials[] = {880, 1320, 1760, 2640};
+    static constexpr double kAmps[] = {1.0, 0.55, 0.3, 0.12};
+    double phase[4] = {0.0, 0.13, 0.41, 0.77};
+    for (size_t i = 0; i < c.frames(); ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        const double wobble = 1.0 + 0.012 * Sine().At(4.0 * t) + 0.006 * Sine().At(9.0 * t + 0.2);
+        double v = 0.0;
+        for (int p = 0; p < 4; ++p) {
+            phase[p] += kPartials[p] * wobble / kRate;
+            if (phase[p] >= 1.0) phase[p] -= 1.0;
+            v += kAmps[p] * Sine().Wrapped(phase[p]);
+        }
+        v *= 0.6 + 0.4 * Sine().At(2.0 * t + 0.1);  // the grip coming and going
+        const double n = noise.Next();
+        v += 0.7 * (scuff.Step(n, 2200.0) - 0.6 * hiss.Step(n, 400.0));
+        c.Add(static_cast<long>(i), 0, static_cast<float>(v));
+    }
+}
+
+// The crane's hoist and slewing motors: an electric whine over the rumble of the gears, one second long.
+void CraneMotor(Canvas& c) {
+    Noise noise(555);
+    LowPass rumble;
+    static constexpr int kPartials[] = {50, 100, 150, 300, 600, 1200, 1201};
+    static constexpr double kAmps[] = {0.8, 0.6, 0.35, 0.3, 0.22, 0.12, 0.1};
+    for (size_t i = 0; i < c.frames(); ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        double v = 0.0;
+        for (size_t p = 0; p < std::size(kPartials); ++p)
+            v += kAmps[p] * Sine().At(kPartials[p] * t + 0.07 * p);
+        v *= 1.0 + 0.15 * Sine().At(6.0 * t);  // the gear teeth
+        v += 0.6 * rumble.Step(noise.Next(), 180.0);
+        c.Add(static_cast<long>(i), 0, static_cast<float>(v));
+    }
+}
 
 // A diesel idle exactly one second long. Every partial is a whole number of hertz, so the loop repeats
 // without a seam; the 10 Hz swell gives the uneven pulse of the cylinders.
@@ -524,7 +583,10 @@ constexpr Recipe kRecipes[] = {
     {"levelComplete", 2, 1.9, false, 0.8f, LevelComplete},
     {"levelFailed", 1, 2.0, false, 0.75f, LevelFailed},
     {"crash", 1, 1.5, false, 0.85f, Crash},
+    {"impact", 1, 0.6, false, 0.8f, Impact},
     {"engineLoop", 1, 1.0, true, 0.6f, EngineLoop},
+    {"tyreSqueal", 1, 1.0, true, 0.55f, TyreSqueal},
+    {"craneMotor", 1, 1.0, true, 0.5f, CraneMotor},
     {"music", 2, 8 * kBar, true, 0.5f, Music},
 };
 
