@@ -5,7 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
-#include "engine/input/Input.h"
+#include "engine/input/InputService.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -15,7 +15,9 @@
 namespace hh {
 
 void StatsOverlay::Input(Runtime& runtime) {
-    if (Input::GetKeyDown(Key::F3)) Show(runtime, !shown_);
+    // Over a modal dialog too: the figures are the program's, not the game's.
+    const auto* input = runtime.GetService<InputService>();
+    if (input && input->ProgramKeyWentDown(Key::F3)) Show(runtime, !shown_);
 }
 
 // The panel at the bottom, between the driving buttons (the level HUD keeps the corners and the top), made
