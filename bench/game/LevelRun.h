@@ -28,6 +28,7 @@
 #include "game/level/LevelManager.h"
 #include "game/level/ResultsComponents.h"
 #include "game/menus/CraneComponents.h"
+#include "game/menus/MenuComponents.h"
 #include "game/vehicle/CameraComponents.h"
 #include "game/vehicle/RouteComponents.h"
 #include "game/world/TrafficWaypointDriver.h"
@@ -53,6 +54,7 @@ inline void RegisterOnce() {
     RegisterRouteComponents(r);
     RegisterCameraComponents(r);
     RegisterCraneComponents(r);
+    RegisterMenuComponents(r);  // the pause menu's settings panel
     RegisterWorldComponents(r);
 }
 
