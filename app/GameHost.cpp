@@ -85,7 +85,7 @@ void RegisterAllComponents() {
 GameHost::GameHost(Options options) : options_(std::move(options)) {}
 
 GameHost::~GameHost() {
-    // The last scene's frame times and the whole run's go into the log while it is still open.
+    // A run that did not finish (set-up failed early) still logs the frame times it has.
     if (runtime_) runtime_->ReportFrameTimes();
     // Scenes go down (and write their last preferences) before the store is closed.
     runtime_.reset();
@@ -367,6 +367,8 @@ int GameHost::Run() {
 }
 
 int GameHost::Finish(int code) {
+    // The last scene's frame times and the whole run's go into the log before the scenes go down.
+    if (runtime_) runtime_->ReportFrameTimes();
     runtime_.reset();
     if (!store_) return code;
     const size_t lost = store_->FlushAtExit();
