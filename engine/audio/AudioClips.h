@@ -1,9 +1,9 @@
 #pragma once
 // The clips the game can name. The built-in ones are synthesised, so the game needs no sound files: "click",
-// "settingsClick", "crash", "impact", "levelComplete", "levelFailed", "checkpoint", "star", the seamless
-// loops "engineLoop", "tyreSqueal" and "craneMotor", and "music" (a background loop). Their samples are made
-// when something first sounds them; PrepareAll has a worker thread make them all ahead of that (a window run
-// starts it at start-up, so that neither the start nor the first scene waits for the music).
+// "settingsClick", "crash", "impact", "ballHit", "levelComplete", "levelFailed", "checkpoint", "star", the
+// seamless loops "engineLoop", "tyreSqueal" and "craneMotor", and "music" (a background loop). Their samples
+// are made when something first sounds them; PrepareAll has a worker thread make them all ahead of that (a
+// window run starts it at start-up, so that neither the start nor the first scene waits for the music).
 #include <string>
 #include <string_view>
 #include <vector>

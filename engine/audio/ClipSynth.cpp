@@ -1,7 +1,7 @@
 #include "engine/audio/ClipSynth.h"
 
 // Sections: [tools] canvas, wavetables, envelopes, noise  [interface sounds] click, settingsClick
-//           [event sounds] checkpoint, star, levelComplete, levelFailed, crash, impact
+//           [event sounds] checkpoint, star, ballHit, levelComplete, levelFailed, crash, impact
 //           [loops] engineLoop, tyreSqueal, craneMotor, music
 
 #include <algorithm>
@@ -351,6 +351,20 @@ void Star(Canvas& c) {
     }
 }
 
+// A ball kicked by the truck: a rubbery thump, falling in pitch, over a short slap of filtered noise.
+void BallHit(Canvas& c) {
+    Noise noise(31);
+    LowPass lp;
+    double phase = 0.0;
+    for (size_t i = 0; i < c.frames(); ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        phase += (70.0 + 150.0 * std::exp(-t / 0.035)) / kRate;
+        const double thump = std::exp(-t / 0.07) * Sine().At(phase);
+        const double slap = std::exp(-t / 0.008) * lp.Step(noise.Next(), 2600.0);
+        c.Add(static_cast<long>(i), 0, static_cast<float>(std::min(1.0, t / 0.001) * (thump + 0.9 * slap)));
+    }
+}
+
 // A short bright fanfare: C E G up to a held top C, with the chord sounding under the last note.
 void LevelComplete(Canvas& c) {
     Tone lead;
@@ -580,6 +594,7 @@ constexpr Recipe kRecipes[] = {
     {"settingsClick", 1, 0.07, false, 0.6f, SettingsClick},
     {"checkpoint", 1, 0.9, false, 0.75f, Checkpoint},
     {"star", 2, 0.8, false, 0.7f, Star},
+    {"ballHit", 1, 0.32, false, 0.8f, BallHit},
     {"levelComplete", 2, 1.9, false, 0.8f, LevelComplete},
     {"levelFailed", 1, 2.0, false, 0.75f, LevelFailed},
     {"crash", 1, 1.5, false, 0.85f, Crash},
