@@ -20,8 +20,9 @@ void StatsOverlay::Input(Runtime& runtime) {
     if (input && input->ProgramKeyWentDown(Key::F3)) Show(runtime, !shown_);
 }
 
-// The panel at the bottom, between the driving buttons (the level HUD keeps the corners and the top), made
-// the first time it is shown (again after the runtime changed).
+// The panel at the middle of the right edge, between the pause button and the pedals (the level HUD keeps
+// the corners, the top and the speedometer at the bottom), made the first time it is shown (again after the
+// runtime changed).
 GameObject* StatsOverlay::Panel(Runtime& runtime) {
     if (owner_ == &runtime)
         for (GameObject* root : runtime.survivingScene().Roots())
@@ -33,9 +34,9 @@ GameObject* StatsOverlay::Panel(Runtime& runtime) {
     runtime.DontDestroyOnLoad(canvasObject);
     GameObject* panel = runtime.CreateObject("Panel", canvasObject);
     auto* rect = panel->AddComponent<RectTransform>();
-    rect->SetAnchors({0.5f, 0.0f}, {0.5f, 0.0f});
-    rect->pivot = {0.5f, 0.0f};
-    rect->anchoredPosition = {0.0f, 12.0f};
+    rect->SetAnchors({1.0f, 0.5f}, {1.0f, 0.5f});
+    rect->pivot = {1.0f, 0.5f};
+    rect->anchoredPosition = {-12.0f, 0.0f};
     rect->sizeDelta = {330.0f, 132.0f};
     auto* back = panel->AddComponent<UiImage>();
     back->color = Color(0.05f, 0.06f, 0.08f, 0.72f);
