@@ -6,12 +6,14 @@
 #include "game/level/BallRelease.h"
 #include "game/level/BarrierDropTrigger.h"
 #include "game/level/BayPointsNotice.h"
+#include "game/level/CareerLevelManager.h"
 #include "game/level/CollectableItem.h"
 #include "game/level/EndPointCheck.h"
 #include "game/level/GuideArrowAim.h"
 #include "game/level/ItemPickup.h"
 #include "game/level/LevelManager.h"
 #include "game/level/NextTargetTrigger.h"
+#include "game/level/PlayerEnterTrigger.h"
 #include "game/level/PracticeHud.h"
 #include "game/level/PropScatter.h"
 #include "game/level/ReplaceOnEnable.h"
@@ -41,6 +43,8 @@ void RegisterLevelComponents(ComponentRegistry& registry) {
         .Add<BallRelease>()
         .Add<CollectableItem>()
         .Add<BayPointsNotice>();
+    // The career: its level manager and the bays that end its levels.
+    registry.Add<CareerLevelManager>().Add<PlayerEnterTrigger>();
 }
 
 }  // namespace hh
