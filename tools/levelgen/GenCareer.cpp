@@ -334,6 +334,8 @@ class CareerScene {
             Json t = Placed(id, kCareerTrucks[i], "", start, kTruckY, heading);
             t["name"] = kCareerTruckNames[i];
             t["active"] = false;
+            // The points figure the career HUD shows beside the level's target.
+            t["components"] = Json::array({{{"type", "GetPoints"}, {"score", 0}}});
             Add(t);
         }
     }
