@@ -158,8 +158,6 @@ void CareerLevelManager::Start() {
     scoress = info.levelscore;
     if (Text* t = totalpoints.get()) t->text = std::to_string(scoress) + "/";
 
-    if (Toggle* toggle = settingtoggle.get())
-        toggle->SetIsOnWithoutNotify(GameSettings::Control() == GameSettings::ControlScheme::Buttons);
     ApplyControls();
 
     cameraPosition = 1;
@@ -318,6 +316,8 @@ void CareerLevelManager::SettingTootgle() {
 void CareerLevelManager::ApplyControls() {
     GameSettings::ApplyControl();
     const bool buttons = GameSettings::Control() == GameSettings::ControlScheme::Buttons;
+    // The settings panel (in the pause menu) may have switched the scheme: the toggle follows.
+    if (Toggle* toggle = settingtoggle.get()) toggle->SetIsOnWithoutNotify(buttons);
     if (GameObject* o = buttoncontrols.get()) o->SetActive(buttons);
     if (GameObject* o = tiltcontrols.get()) o->SetActive(!buttons);
 }

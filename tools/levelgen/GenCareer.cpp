@@ -306,7 +306,8 @@ class CareerScene {
     }
 
     // The garage's five trucks, all inactive until the manager switches the chosen one on. Each truck's first
-    // child is its cab camera (the inside view); the guide arrow above the cab points at the level's bay.
+    // child is its cab camera (the inside view); the guide arrow, low in the road ahead, points at the
+    // level's bay.
     void Trucks() {
         const P start = table_.levels.front().route.front();
         const double heading = HeadingOf(start, table_.levels.front().route[1]);
@@ -321,11 +322,11 @@ class CareerScene {
                  {{"type", "AudioListener"}}});
             Add(cab);
             Json arrow = Group(id + "Arrow", "GuideArrow", id);
-            arrow["position"] = V3(0, 4.6, 0);
+            arrow["position"] = V3(0, 2.6, 8);
             arrow["components"] = Json::array({{{"type", "FollowTarget"}}});
             Add(arrow);
             Json sprite = Group(id + "ArrowSprite", "Arrow", id + "Arrow");
-            sprite["rotation"] = V3(90, 0, 0);
+            sprite["rotation"] = V3(60, 0, 0);
             sprite["components"] = Json::array({{{"type", "SpriteRenderer"},
                                                  {"sprite", "arrow"},
                                                  {"color", "#f2b705"},
