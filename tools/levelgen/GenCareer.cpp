@@ -23,6 +23,9 @@ constexpr int kCareerAvenues = 5;         // lanes along z, at x = grid * i
 constexpr int kCareerStreets = 4;         // lanes along x, at z = grid * j
 constexpr double kCareerMargin = 40.0;    // paved yard beyond the outer lanes
 const char* const kCareerTrucks[] = {"truck", "truck_hauler", "truck_pickup", "truck_tanker", "truck_tipper"};
+// Where each truck's cab camera sits (height, ahead of the origin): at its hood camera's place, over the
+// bonnet or just ahead of a flat-fronted cab's windscreen.
+const double kCareerCabCamera[][2] = {{2.35, 3.1}, {2.5, 2.1}, {2.1, 2.15}, {2.35, 3.1}, {2.35, 3.1}};
 const char* const kCareerTruckNames[] = {"Flatbed", "Hauler", "Pickup", "Tanker", "Tipper"};
 const char* const kCareerPaint[] = {"#c0392b", "#2980b9", "#27ae60", "#e67e22", "#8e44ad",
                                     "#7f8c8d", "#d35400", "#16a085", "#2c3e50", "#f1c40f"};
@@ -315,7 +318,7 @@ class CareerScene {
             const std::string id = "truck" + std::to_string(i);
             Json cab = Group(id + "Cab", "CabCamera", id);
             cab["active"] = false;
-            cab["position"] = V3(0, 2.55, 1.6);
+            cab["position"] = V3(0, kCareerCabCamera[i][0], kCareerCabCamera[i][1]);
             cab["rotation"] = V3(6, 0, 0);
             cab["components"] = Json::array(
                 {{{"type", "Camera"}, {"fieldOfView", 68}, {"nearClipPlane", 0.1}, {"farClipPlane", 600}},
