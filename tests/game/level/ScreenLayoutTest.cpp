@@ -159,8 +159,8 @@ TEST_P(ScreenLayout, TheMainMenuModeScreenAndCareerGridFit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryScreen, ScreenLayout, ::testing::ValuesIn(kShapes),
-                         [](const ::testing::TestParamInfo<ScreenShape>& info) {
-                             return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
+                         [](const ::testing::TestParamInfo<ScreenShape>& shape) {
+                             return std::to_string(shape.param.w) + "x" + std::to_string(shape.param.h);
                          });
 
 }  // namespace
