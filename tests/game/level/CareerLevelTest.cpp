@@ -141,6 +141,21 @@ TEST_F(CareerLevel, TheCameraButtonStepsTheFollowViewsThenTheCabAndBack) {
     EXPECT_TRUE(Active("OutSideCamera"));
 }
 
+TEST_F(CareerLevel, ResetLiftsTheTruckThreeMetresFromWhereItStandsAndItComesDownAgain) {
+    Start(1, 2);
+    Seconds(1);  // settled on its wheels
+    Transform& truck = Career().Loader->transform();
+    const Vec3 before = truck.position();
+    const Quat turned = truck.rotation();
+    Click("Canvas/ResetButton");
+    EXPECT_NEAR(truck.position().y, before.y + 3.0f, 0.2f);
+    EXPECT_NEAR(truck.position().x, before.x, 0.1f);
+    EXPECT_NEAR(truck.position().z, before.z, 0.1f);
+    EXPECT_LT(Quat::Angle(truck.rotation(), turned), 1.0f);
+    Seconds(2);
+    EXPECT_NEAR(truck.position().y, before.y, 0.3f);
+}
+
 TEST_F(CareerLevel, PauseFreezesTheClockAndRestartAndMenuLeaveFromItAfterTwoSeconds) {
     Start(2, 1);
     Seconds(1);
