@@ -65,7 +65,9 @@ TEST_F(StoredCountdownTest, AStoredValueThatIsNoCountdownIsSaidOnceAndReplaced) 
         EXPECT_EQ(log.Warnings(), 1u) << c.stored;
         EXPECT_EQ(log.Count("RemaningTime"), 1u) << c.stored;
         EXPECT_EQ(timer->triger, c.runsOut) << c.stored;
-        if (!c.runsOut) EXPECT_FLOAT_EQ(Stored(), 599.0f);
+        if (!c.runsOut) {
+            EXPECT_FLOAT_EQ(Stored(), 599.0f);
+        }
         timer->gameObject().SetActive(false);
     }
 }
