@@ -139,7 +139,13 @@ void GameHost::InstallServices() {
     }
     // The UI lays itself out before the renderer draws its overlay.
     rt.AddService(std::make_unique<UiService>());
-    if (window_) renderer_ = rt.AddService(std::make_unique<Renderer>(*window_));
+    if (window_) {
+        // Frames are read back only when a screenshot is asked for; the stored graphics quality rules.
+        RendererSettings drawing;
+        drawing.keepLastFrame = !options_.screenshot.empty();
+        renderer_ = rt.AddService(std::make_unique<Renderer>(*window_, drawing));
+        renderer_->FollowStoredQuality();
+    }
     // The store commits at the end of each frame; it is the last service so that the frame's last writes
     // (removal hooks included) go with it.
     prefs_ = rt.AddService(std::make_unique<PrefsService>(PrefsStore::OpenIn(dataDir_)));

@@ -5,21 +5,28 @@
 
 namespace hh {
 
-bool RenderGpu::Build(bool softShadows) {
-    const bool built =
-        meshProgram.Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment,
-                          softShadows ? "#define SOFT_SHADOWS 1\n" : "#define SOFT_SHADOWS 0\n") &&
-        shadowProgram.Build("shadow", shaders::kShadowVertex, shaders::kShadowFragment) &&
-        skyProgram.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment) &&
-        spriteProgram.Build("sprite", shaders::kSpriteVertex, shaders::kSpriteFragment) &&
-        fxaaProgram.Build("fxaa", shaders::kScreenVertex, shaders::kFxaaFragment);
-    if (!built) return false;
+bool RenderGpu::BuildMeshProgram(bool softShadows) {
+    GlProgram program;
+    if (!program.Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment,
+                       softShadows ? "#define SOFT_SHADOWS 1\n" : "#define SOFT_SHADOWS 0\n"))
+        return false;
+    meshProgram = std::move(program);
     GlProgram& m = meshProgram;
     mu = {m.Uniform("uViewProjection"), m.Uniform("uShadowMatrix"),   m.Uniform("uShadowNormalOffset"),
           m.Uniform("uToLight"),        m.Uniform("uLightColor"),     m.Uniform("uAmbientSky"),
           m.Uniform("uAmbientGround"),  m.Uniform("uCameraPosition"), m.Uniform("uFogColor"),
           m.Uniform("uFogStart"),       m.Uniform("uFogDensity"),     m.Uniform("uShadowsOn"),
           m.Uniform("uShadowStrength"), m.Uniform("uShadowTexel"),    m.Uniform("uShadowMap")};
+    return true;
+}
+
+bool RenderGpu::Build(bool softShadows) {
+    const bool built = BuildMeshProgram(softShadows) &&
+                       shadowProgram.Build("shadow", shaders::kShadowVertex, shaders::kShadowFragment) &&
+                       skyProgram.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment) &&
+                       spriteProgram.Build("sprite", shaders::kSpriteVertex, shaders::kSpriteFragment) &&
+                       fxaaProgram.Build("fxaa", shaders::kScreenVertex, shaders::kFxaaFragment);
+    if (!built) return false;
     GlProgram& s = spriteProgram;
     su = {s.Uniform("uModelViewProjection"),
           s.Uniform("uModel"),

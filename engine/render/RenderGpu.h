@@ -39,6 +39,9 @@ struct RenderGpu {
 
     // Builds the programs (logging what fails) and the shared buffers; false when a program does not build.
     bool Build(bool softShadows);
+    // (Re)builds the mesh program with four-tap or one-tap shadow filtering; false (logged, the old program
+    // kept) when it does not build.
+    bool BuildMeshProgram(bool softShadows);
     // The texture of a procedural sprite ("" is the plain square), made at first use.
     GLuint SpriteTexture(std::string_view name);
 
@@ -53,8 +56,8 @@ struct RenderGpu {
     GLuint quadVao = 0, quadVbo = 0;
     GpuMeshCache meshes;
     ShadowMap shadowMap;
-    RenderTarget sceneTarget;  // the raw scene when antialiasing works on it afterwards
-    RenderTarget frameTarget;  // the finished frame with overlays, kept for screenshots
+    RenderTarget sceneTarget;   // the raw scene when a post-process works on it afterwards
+    RenderTarget windowTarget;  // the window's back buffer
     std::unordered_map<std::string, GLuint> spriteTextures;
 };
 

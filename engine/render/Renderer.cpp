@@ -1,9 +1,15 @@
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <iomanip>
+#include <sstream>
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/QualityProbe.h"
 #include "engine/render/RenderGpu.h"
 #include "engine/render/ScenePasses.h"
 #include "engine/render/Window.h"
@@ -11,7 +17,20 @@
 namespace hh {
 
 namespace {
+
 constexpr int kCollectEveryFrames = 120;
+constexpr int kReadQualityEveryFrames = 30;
+constexpr uint64_t kMeasureAtFrame = 2;
+constexpr int kProbeFrames = 4;
+// The probe's drawing must leave room in a 60 fps frame for the UI, the game and the swap.
+constexpr double kProbeBudgetSeconds = 0.0105;
+constexpr float kMinResolutionScale = 0.25f;
+constexpr const char* kQualityKey = "GraphicsQuality";
+
+double SteadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 }  // namespace
 
 // ------------------------------------------------------------------------------------------ set-up
@@ -31,41 +50,156 @@ Renderer::Renderer(Window& window, RendererSettings settings) : window_(&window)
 // The GL objects go after this, while the context is still current.
 Renderer::~Renderer() {
     window_->MakeCurrent();
+    if (frames_ < 2) return;
+    const double seconds = SteadySeconds() - firstFrameSeconds_;
+    std::ostringstream line;
+    line << "renderer: drew " << frames_ << " frames in " << std::fixed << std::setprecision(1) << seconds
+         << " s (" << std::setprecision(1) << static_cast<double>(frames_ - 1) / std::max(seconds, 1e-6)
+         << " fps) at " << QualityName(inForce_) << " quality";
+    Log::Info(line.str());
 }
 
-bool Renderer::EnsureTargets(RenderTarget& work, RenderTarget& out, int width, int height) {
+// ------------------------------------------------------------------------------------------ quality
+
+void Renderer::SetQuality(GraphicsQuality quality) {
+    explicitSettings_ = false;
+    requested_ = quality;
+    GraphicsQuality use = quality;
+    if (quality == GraphicsQuality::Auto) {
+        use = AutoPickedQuality();
+        // Not measured yet in this run: High until the measurement settles it.
+        if (use == GraphicsQuality::Auto) {
+            measurePending_ = true;
+            use = GraphicsQuality::High;
+        }
+    }
+    if (use == inForce_) return;
+    ApplySteps(StepsOf(use));
+    inForce_ = use;
+    Log::Info(std::string("renderer: drawing at ") + std::string(QualityName(use)) + " quality" +
+              (quality == GraphicsQuality::Auto ? " (Auto)" : ""));
+}
+
+void Renderer::ApplySteps(const QualitySteps& steps) {
+    settings_.fxaa = steps.fxaa;
+    settings_.msaaSamples = 0;
+    settings_.shadowDistance = steps.shadowDistance;
+    settings_.resolutionScale = steps.resolutionScale;
+    if (!ready_) return;
+    window_->MakeCurrent();
+    if (steps.softShadows != settings_.softShadows && gpu_->BuildMeshProgram(steps.softShadows))
+        settings_.softShadows = steps.softShadows;
+    if (settings_.shadows && gpu_->shadowMap.Ensure(steps.shadowMapSize))
+        settings_.shadowMapSize = steps.shadowMapSize;
+}
+
+void Renderer::ReadStoredQuality() {
+    PrefsStore* store = PlayerPrefs::Current();
+    if (!store) return;
+    const PrefValue* v = store->Find(kQualityKey);
+    int stored = 0;
+    if (v) {
+        if (const int* i = std::get_if<int>(v)) {
+            stored = *i;
+        } else {
+            Log::WarningOnce("GraphicsQuality type", std::string(kQualityKey) + " is stored as " +
+                                                         PrefTypeName(*v) + ", not int; using Auto");
+        }
+    }
+    GraphicsQuality want = QualityFromStored(stored, kQualityKey);
+    if (want != requested_ || explicitSettings_) SetQuality(want);
+}
+
+GraphicsQuality Renderer::MeasureQuality() {
+    Runtime probe;
+    BuildQualityProbe(probe);
+    probe.Frame(1.0f / 60.0f);
+    RenderTarget work, out;
+    const RendererSettings kept = settings_;
+    const GraphicsQuality keptQuality = inForce_;
+    GraphicsQuality picked = GraphicsQuality::Low;
+    std::ostringstream report;
+    report << std::fixed << std::setprecision(1);
+    for (GraphicsQuality q : {GraphicsQuality::High, GraphicsQuality::Medium, GraphicsQuality::Low}) {
+        ApplySteps(StepsOf(q));
+        out.Ensure(window_->width(), window_->height(), 0);
+        double best = 1e9;
+        for (int i = 0; i < kProbeFrames; ++i) {
+            const double t0 = SteadySeconds();
+            if (PrepareWork(work, out)) RenderFrame(probe, work, out);
+            glFinish();
+            // The first frame pays for shader variants and uploads.
+            if (i > 0) best = std::min(best, SteadySeconds() - t0);
+        }
+        report << " " << QualityName(q) << " " << best * 1000.0 << " ms";
+        if (best <= kProbeBudgetSeconds) {
+            picked = q;
+            break;
+        }
+    }
+    settings_ = kept;
+    // Put the programs and the shadow map back the way the frame expects them.
+    ApplySteps(StepsOf(keptQuality == GraphicsQuality::Auto ? GraphicsQuality::High : keptQuality));
+    settings_ = kept;
+    Log::Info("renderer: Auto quality picked " + std::string(QualityName(picked)) + " (probe at " +
+              std::to_string(window_->width()) + "x" + std::to_string(window_->height()) + ":" +
+              report.str() + ")");
+    return picked;
+}
+
+// ------------------------------------------------------------------------------------------ targets
+
+bool Renderer::PrepareWork(RenderTarget& work, const RenderTarget& out) {
+    const int w = out.width(), h = out.height();
     int samples = std::max(0, settings_.msaaSamples);
-    if (samples > 0 && !work.Ensure(width, height, samples)) {
+    if (samples > 0) {
+        if (work.Ensure(w, h, samples)) return true;
         Log::Warning("renderer: no multisampled target; drawing without antialiasing");
-        settings_.msaaSamples = samples = 0;
+        settings_.msaaSamples = 0;
     }
-    if (samples == 0 && settings_.fxaa && !work.Ensure(width, height, 0)) settings_.fxaa = false;
-    return out.Ensure(width, height, 0);
+    const float scale = std::clamp(settings_.resolutionScale, kMinResolutionScale, 1.0f);
+    if (scale < 1.0f) {
+        const int sw = std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * scale)));
+        const int sh = std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * scale)));
+        if (work.Ensure(sw, sh, 0)) return true;
+        settings_.resolutionScale = 1.0f;
+    }
+    if (settings_.fxaa && ready_) {
+        if (work.Ensure(w, h, 0)) return true;
+        settings_.fxaa = false;
+    }
+    work.Release();  // straight into `out`: the offscreen scene would only cost memory
+    return true;
 }
 
-void Renderer::RenderFrame(Runtime& runtime, RenderTarget& work, RenderTarget& out) {
-    if (settings_.msaaSamples > 0) {
-        scene_->Draw(runtime, work, ready_, settings_, stats_);
-        work.BlitTo(&out);
-    } else if (settings_.fxaa && ready_) {
-        scene_->Draw(runtime, work, ready_, settings_, stats_);
-        out.Bind();
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
-        glDisable(GL_BLEND);
-        gpu_->fxaaProgram.Use();
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, work.colorTexture());
-        glUniform1i(gpu_->fxaaScene, 0);
-        glUniform2f(gpu_->fxaaTexel, 1.0f / static_cast<float>(work.width()),
-                    1.0f / static_cast<float>(work.height()));
-        glBindVertexArray(gpu_->emptyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        glBindVertexArray(0);
-        glEnable(GL_DEPTH_TEST);
-    } else {
+void Renderer::FxaaInto(const RenderTarget& scene, RenderTarget& out) {
+    out.Bind();
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    gpu_->fxaaProgram.Use();
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, scene.colorTexture());
+    glUniform1i(gpu_->fxaaScene, 0);
+    glUniform2f(gpu_->fxaaTexel, 1.0f / static_cast<float>(scene.width()),
+                1.0f / static_cast<float>(scene.height()));
+    glBindVertexArray(gpu_->emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glEnable(GL_DEPTH_TEST);
+}
+
+void Renderer::RenderFrame(const Runtime& runtime, RenderTarget& work, RenderTarget& out) {
+    if (!work.valid()) {
         scene_->Draw(runtime, out, ready_, settings_, stats_);
+        return;
     }
+    scene_->Draw(runtime, work, ready_, settings_, stats_);
+    const bool sameSize = work.width() == out.width() && work.height() == out.height();
+    if (work.samples() == 0 && sameSize && settings_.fxaa && ready_)
+        FxaaInto(work, out);
+    else
+        work.BlitTo(&out);  // resolves samples, stretches a smaller scene
 }
 
 // ------------------------------------------------------------------------------------------ the frame
@@ -74,29 +208,40 @@ void Renderer::Draw(Runtime& runtime) {
     window_->MakeCurrent();
     int w = window_->width(), h = window_->height();
     if (w <= 0 || h <= 0) return;  // minimised
-    if (!EnsureTargets(gpu_->sceneTarget, gpu_->frameTarget, w, h)) return;
+    if (followStored_ && (frames_ % kReadQualityEveryFrames == 0 || explicitSettings_)) ReadStoredQuality();
+    // Behind the splash, once the window shows a picture.
+    if (measurePending_ && frames_ >= kMeasureAtFrame && ready_) {
+        measurePending_ = false;
+        SetAutoPickedQuality(MeasureQuality());
+        if (requested_ == GraphicsQuality::Auto) {
+            inForce_ = GraphicsQuality::Auto;  // re-applied below
+            SetQuality(GraphicsQuality::Auto);
+        }
+    }
+    RenderTarget& out = gpu_->windowTarget;
+    out.UseWindow(w, h);
+    if (!PrepareWork(gpu_->sceneTarget, out)) return;
     frameWidth_ = w;
     frameHeight_ = h;
-    RenderFrame(runtime, gpu_->sceneTarget, gpu_->frameTarget);
-    RunOverlays(gpu_->frameTarget);
-    haveFrame_ = true;
-    Present(gpu_->frameTarget);
-    if (++frames_ % kCollectEveryFrames == 0) gpu_->meshes.Collect();
-}
-
-void Renderer::Present(RenderTarget& target) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, target.fbo());
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, target.width(), target.height(), 0, 0, window_->width(), window_->height(),
-                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    RenderFrame(runtime, gpu_->sceneTarget, out);
+    RunOverlays(out);
+    if (settings_.keepLastFrame) {
+        lastFrame_ = out.Read();
+        haveFrame_ = !lastFrame_.empty();
+    } else {
+        lastFrame_ = {};
+        haveFrame_ = false;
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     window_->Swap();
+    if (frames_++ == 0) firstFrameSeconds_ = SteadySeconds();
+    if (frames_ % kCollectEveryFrames == 0) gpu_->meshes.Collect();
 }
 
 Image Renderer::RenderToImage(Runtime& runtime, int width, int height, bool withOverlays) {
     window_->MakeCurrent();
     RenderTarget work, out;
-    if (!EnsureTargets(work, out, width, height)) return {};
+    if (!out.Ensure(width, height, 0) || !PrepareWork(work, out)) return {};
     RenderFrame(runtime, work, out);
     if (withOverlays) {
         // Overlays lay themselves out by width() and height(): the image's, for this once.
@@ -115,9 +260,7 @@ const GpuMeshCache& Renderer::meshCache() const {
 }
 
 Image Renderer::LastFrame() const {
-    if (!haveFrame_) return {};
-    window_->MakeCurrent();
-    return gpu_->frameTarget.Read();
+    return haveFrame_ ? lastFrame_ : Image{};
 }
 
 bool Renderer::Screenshot(const std::string& path) {
