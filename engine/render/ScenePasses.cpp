@@ -34,10 +34,11 @@ void NormalMatrix(const Mat4& m, float out[9]) {
     float G = b * f - c * e, H = -(a * f - c * d), I = a * e - b * d;
     float det = a * A + b * B + c * C;
     float k = std::fabs(det) > 1e-12f ? 1.0f / det : 0.0f;
-    // Column-major inverse transpose = cofactor matrix / det.
-    out[0] = A * k, out[1] = B * k, out[2] = C * k;
-    out[3] = D * k, out[4] = E * k, out[5] = F * k;
-    out[6] = G * k, out[7] = H * k, out[8] = I * k;
+    // The inverse transpose is the cofactor matrix / det; written column by column (A B C is the first row of
+    // cofactors, so the first column is A D G).
+    out[0] = A * k, out[1] = D * k, out[2] = G * k;
+    out[3] = B * k, out[4] = E * k, out[5] = H * k;
+    out[6] = C * k, out[7] = F * k, out[8] = I * k;
 }
 
 float Determinant3(const Mat4& m) {
@@ -309,7 +310,7 @@ void ScenePasses::SolidPass(const View& view, const SunLight& sun, bool shadows,
     gpu_->meshProgram.Use();
     SetUniform(u.viewProjection, view.viewProjection);
     SetUniform(u.shadowMatrix, gpu_->shadowMap.lightViewProjection());
-    glUniform1f(u.shadowNormalOffset, shadows ? gpu_->shadowMap.texelWorld() * 1.5f : 0.0f);
+    glUniform1f(u.shadowNormalOffset, shadows ? gpu_->shadowMap.texelWorld() : 0.0f);
     SetUniform(u.toLight, sun.toLight);
     SetUniform(u.lightColor, sun.color, sun.intensity);
     const float ambient = std::max(0.0f, env.ambientIntensity);

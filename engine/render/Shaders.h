@@ -20,7 +20,8 @@ layout(location = 11) in vec4 iEmissive;
 layout(location = 12) in vec4 iMaterial;  // specular, shininess, unlit, receives shadows
 uniform mat4 uViewProjection;
 uniform mat4 uShadowMatrix;
-uniform float uShadowNormalOffset;
+uniform float uShadowNormalOffset;  // one shadow-map texel in metres; 0 without shadows
+uniform vec3 uToLight;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
@@ -35,8 +36,12 @@ void main() {
     vColor = aColor * iTint;
     vEmissive = iEmissive.rgb;
     vMaterial = iMaterial;
-    // Pushing the lookup point out along the normal keeps lit faces free of shadow acne.
-    vec4 s = uShadowMatrix * vec4(world.xyz + vNormal * uShadowNormalOffset, 1.0);
+    // Pushing the lookup point out along the normal keeps lit faces free of shadow acne. The filter reads up
+    // to two texels around the point, over which a face the light grazes climbs steeply in depth: the push
+    // grows with the angle.
+    float ndl = clamp(abs(dot(vNormal, uToLight)), 0.0, 1.0);
+    float push = uShadowNormalOffset * (1.0 + 1.6 * sqrt(1.0 - ndl * ndl));
+    vec4 s = uShadowMatrix * vec4(world.xyz + vNormal * push, 1.0);
     vShadow = s.xyz * 0.5 + 0.5;
     gl_Position = uViewProjection * world;
 }

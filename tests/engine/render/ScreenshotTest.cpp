@@ -2,6 +2,8 @@
 // otherwise. Checks look for colours where the scene puts them, not for exact pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -236,6 +238,162 @@ TEST_F(DrawingTest, ScreenshotIsTheLastFrameWithOverlays) {
     renderer->Draw(rt);
     EXPECT_EQ(order, (std::vector<int>{2}));
     EXPECT_FALSE(Green(renderer->LastFrame().At(60, 45)));
+}
+
+// ---- drawing artefacts: surfaces fighting for the same depth, and NaN or black pixels
+
+// What a sub-pixel camera nudge changes between two pictures of the same view. Edges move by a pixel at most
+// (thin lines of change); two surfaces at one depth swap places in whole patches. A patch pixel differs and
+// so does every pixel around it.
+struct ArtefactReport {
+    float patchShare = 0.0f;  // of the picture
+    int blackPixels = 0;      // NaN shades come out black
+};
+
+ArtefactReport CompareNudged(const Image& a, const Image& b) {
+    ArtefactReport r;
+    const int w = a.width(), h = a.height();
+    std::vector<uint8_t> differs(static_cast<size_t>(w) * h, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            Color ca = a.At(x, y), cb = b.At(x, y);
+            float d = std::max({std::fabs(ca.r - cb.r), std::fabs(ca.g - cb.g), std::fabs(ca.b - cb.b)});
+            differs[static_cast<size_t>(y) * w + x] = d > 0.12f ? 1 : 0;
+            for (const Color& c : {ca, cb})
+                if (std::max({c.r, c.g, c.b}) < 4.0f / 255.0f) ++r.blackPixels;
+        }
+    int patch = 0;
+    for (int y = 2; y < h - 2; ++y)
+        for (int x = 2; x < w - 2; ++x) {
+            bool all = true;
+            for (int dy = -2; dy <= 2 && all; ++dy)
+                for (int dx = -2; dx <= 2 && all; ++dx)
+                    all = differs[static_cast<size_t>(y + dy) * w + x + dx];
+            patch += all ? 1 : 0;
+        }
+    r.patchShare = static_cast<float>(patch) / static_cast<float>(w * h);
+    return r;
+}
+
+// The quay as the level generator lays it today: the road piece (road_straight.json, its top at the object's
+// height) at 0.02 m on the paved apron (level_pad.json, 0.02 m thick, placed at 0.01 m), over the land.
+// `roadAbove` lifts the road clear of the apron the way layered surfaces must lie.
+Camera* BuildQuayRoad(Runtime& rt, float roadTop, float apronTop) {
+    test::AddModel(rt, "Land",
+                   {test::Part(PrimitiveType::Box, {400, 4, 400}, Color(0.52f, 0.70f, 0.36f), {0, -2, 0})},
+                   {});
+    GameObject* apron = test::AddModel(
+        rt, "Apron", {test::Part(PrimitiveType::Box, {1, 0.02f, 1}, Color(0.64f, 0.64f, 0.60f))},
+        {0, apronTop - 0.01f, 40});
+    apron->transform().localScale = {30, 1, 200};
+    apron->GetComponent<MeshRenderer>()->castShadows = false;
+    // A bend: pieces turning away from the apron's grid, as the route's pieces do.
+    const float kHeading = 24.0f;
+    const Vec3 along{std::sin(kHeading * Mathf::kDeg2Rad), 0, std::cos(kHeading * Mathf::kDeg2Rad)};
+    for (int i = 0; i < 4; ++i) {
+        GameObject* road = test::AddModel(
+            rt, "Road",
+            {test::Part(PrimitiveType::Box, {10, 0.5f, 40}, Color(0.23f, 0.23f, 0.23f), {0, -0.25f, 0})},
+            Vec3{-6, roadTop, 0} + along * (40.0f * static_cast<float>(i)), Color::White());
+        road->transform().SetEulerAngles({0, kHeading, 0});
+    }
+    test::AddModel(rt, "Truck", test::TruckParts(test::kTruckRed), Vec3{-6, roadTop, 0} + along * 12.0f)
+        ->transform()
+        .SetEulerAngles({0, kHeading, 0});
+    GameObject* sun = rt.CreateObject("Sun");
+    sun->transform().SetEulerAngles({48, -35, 0});
+    sun->AddComponent<Light>();
+    GameObject* cam = rt.CreateObject("Main Camera");
+    cam->transform().localPosition = Vec3{-6, 4.2f, 0} + along * 2.0f;
+    cam->transform().LookAt(Vec3{-6, 1.0f, 0} + along * 30.0f);
+    return cam->AddComponent<Camera>();
+}
+
+ArtefactReport RenderNudged(Renderer& renderer, Runtime& rt, Camera& cam, const std::string& png) {
+    rt.Frame(1.0f / 60.0f);
+    Image a = renderer.RenderToImage(rt, 640, 360);
+    Transform& t = cam.transform();
+    const Vec3 at = t.localPosition;
+    t.localPosition = at + t.right() * 0.004f + t.up() * 0.003f;  // about a tenth of a pixel
+    rt.Frame(1.0f / 60.0f);
+    Image b = renderer.RenderToImage(rt, 640, 360);
+    t.localPosition = at;
+    a.WritePng(png);
+    return CompareNudged(a, b);
+}
+
+TEST_F(DrawingTest, NoFightingSurfacesOrBlackPixels) {
+    struct Case {
+        const char* name;
+        float roadTop, apronTop;
+        bool fights;
+    };
+    // Today's quay road first: its top and the apron's top both at 0.02 m.
+    for (Case c : {Case{"coplanar", 0.02f, 0.02f, true}, Case{"layered", 0.03f, 0.01f, false}}) {
+        SCOPED_TRACE(c.name);
+        Runtime rt;
+        Camera* cam = BuildQuayRoad(rt, c.roadTop, c.apronTop);
+        for (GraphicsQuality q : {GraphicsQuality::High, GraphicsQuality::Low}) {
+            SCOPED_TRACE(QualityName(q));
+            renderer->SetQuality(q);
+            ArtefactReport r =
+                RenderNudged(*renderer, rt, *cam,
+                             OutDir() + "/quay-" + c.name + "-" + std::string(QualityName(q)) + ".png");
+            EXPECT_EQ(r.blackPixels, 0);
+            if (c.fights)
+                EXPECT_GT(r.patchShare, 0.002f) << "the road and the apron swap places";
+            else
+                EXPECT_LT(r.patchShare, 0.0005f);
+        }
+    }
+}
+
+// Shadow acne: a lone container's own faces are never in its shadow, so with sun shadows on they must look as
+// they do with shadows off, at every turn against the sun (down to faces the light only grazes), for a high
+// noon sun and a low evening one.
+TEST_F(DrawingTest, LitFacesShowNoShadowAcne) {
+    const Color magenta{0.80f, 0.10f, 0.70f};
+    auto isBox = [](Color c) { return c.r > 1.6f * c.g && c.b > 1.6f * c.g; };
+    for (float sunPitch : {48.0f, 18.0f})
+        for (float yaw : {0.0f, 35.0f, 52.0f, 58.0f, 80.0f})
+            for (GraphicsQuality q : {GraphicsQuality::High, GraphicsQuality::Low}) {
+                SCOPED_TRACE(testing::Message()
+                             << "sun " << sunPitch << ", box " << yaw << ", " << QualityName(q));
+                Runtime rt;
+                test::AddModel(rt, "Land",
+                               {test::Part(PrimitiveType::Box, {400, 4, 400}, test::kYardGrey, {0, -2, 0})},
+                               {});
+                GameObject* box = test::AddModel(
+                    rt, "Container",
+                    {test::Part(PrimitiveType::Box, {2.5f, 2.6f, 6.1f}, magenta, {0, 1.3f, 0})}, {0, 0, 14});
+                box->transform().SetEulerAngles({0, yaw, 0});
+                GameObject* sun = rt.CreateObject("Sun");
+                sun->transform().SetEulerAngles({sunPitch, -35, 0});
+                sun->AddComponent<Light>();
+                GameObject* cam = rt.CreateObject("Main Camera");
+                cam->transform().localPosition = {0, 3.5f, 0};
+                cam->transform().LookAt({0, 1.3f, 14});
+                cam->AddComponent<Camera>();
+                renderer->SetQuality(q);
+                Image lit = Render(rt);
+                renderer->settings().shadows = false;
+                Image plain = Render(rt);
+                renderer->settings().shadows = true;
+                int boxPixels = 0, darker = 0;
+                // Inside the container's outline: its edge pixels blend with the shadow beside it.
+                for (int y = 1; y < plain.height() - 1; ++y)
+                    for (int x = 1; x < plain.width() - 1; ++x) {
+                        Color p = plain.At(x, y);
+                        if (!isBox(p) || !isBox(plain.At(x - 1, y)) || !isBox(plain.At(x + 1, y)) ||
+                            !isBox(plain.At(x, y - 1)) || !isBox(plain.At(x, y + 1)))
+                            continue;
+                        ++boxPixels;
+                        darker += lit.At(x, y).r < p.r - 0.06f ? 1 : 0;
+                    }
+                ASSERT_GT(boxPixels, 2000);
+                if (darker > boxPixels / 200) lit.WritePng(OutDir() + "/acne.png");
+                EXPECT_LE(darker, boxPixels / 200) << "shadowed pixels on the container's own faces";
+            }
 }
 
 TEST_F(DrawingTest, LevelSizedHarbour) {
