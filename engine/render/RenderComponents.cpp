@@ -5,6 +5,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/PointLight.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/SpriteRenderer.h"
 
@@ -15,6 +16,7 @@ void RegisterRenderComponents(ComponentRegistry& registry) {
         .Add<MeshRenderer>()
         .Add<Camera>()
         .Add<Light>()
+        .Add<PointLight>()
         .Add<RenderSettings>()
         .Add<SpriteRenderer>();
 }

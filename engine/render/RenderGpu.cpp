@@ -1,22 +1,84 @@
 #include "engine/render/RenderGpu.h"
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "engine/render/Shaders.h"
 #include "engine/render/SpriteLibrary.h"
 
 namespace hh {
 
+namespace {
+
+// Cloud density that tiles: value noise on a wrapping lattice, four octaves.
+GLuint MakeCloudTexture() {
+    constexpr int kSize = 128;
+    auto lattice = [](int x, int y, int period) {
+        x = ((x % period) + period) % period;
+        y = ((y % period) + period) % period;
+        uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u;
+        h = (h ^ (h >> 13)) * 1274126177u;
+        return static_cast<float>((h ^ (h >> 16)) & 0xffffu) / 65535.0f;
+    };
+    std::vector<uint8_t> texels(kSize * kSize);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            float sum = 0.0f, weight = 0.5f, total = 0.0f;
+            for (int period = 4; period <= 32; period *= 2) {
+                const float fx = static_cast<float>(x) * static_cast<float>(period) / kSize;
+                const float fy = static_cast<float>(y) * static_cast<float>(period) / kSize;
+                const int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
+                float tx = fx - static_cast<float>(ix), ty = fy - static_cast<float>(iy);
+                tx = tx * tx * (3.0f - 2.0f * tx);
+                ty = ty * ty * (3.0f - 2.0f * ty);
+                const float top =
+                    lattice(ix, iy, period) + (lattice(ix + 1, iy, period) - lattice(ix, iy, period)) * tx;
+                const float bottom = lattice(ix, iy + 1, period) +
+                                     (lattice(ix + 1, iy + 1, period) - lattice(ix, iy + 1, period)) * tx;
+                sum += weight * (top + (bottom - top) * ty);
+                total += weight;
+                weight *= 0.5f;
+            }
+            texels[static_cast<size_t>(y) * kSize + x] = static_cast<uint8_t>(255.0f * sum / total);
+        }
+    GLuint tex = 0;
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kSize, kSize, 0, GL_RED, GL_UNSIGNED_BYTE, texels.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return tex;
+}
+
+}  // namespace
+
+RenderGpu::MeshUniforms RenderGpu::MeshUniforms::Of(GlProgram& m) {
+    return {m.Uniform("uViewProjection"), m.Uniform("uShadowMatrix"),   m.Uniform("uShadowNormalOffset"),
+            m.Uniform("uToLight"),        m.Uniform("uLightColor"),     m.Uniform("uAmbientSky"),
+            m.Uniform("uAmbientGround"),  m.Uniform("uCameraPosition"), m.Uniform("uFogColor"),
+            m.Uniform("uFogStart"),       m.Uniform("uFogDensity"),     m.Uniform("uShadowsOn"),
+            m.Uniform("uShadowStrength"), m.Uniform("uShadowTexel"),    m.Uniform("uShadowMap"),
+            m.Uniform("uPointCount"),     m.Uniform("uPointPlaces"),    m.Uniform("uPointColors"),
+            m.Uniform("uTime"),           m.Uniform("uSkyReflection")};
+}
+
 bool RenderGpu::BuildMeshProgram(bool softShadows) {
-    GlProgram program;
-    if (!program.Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment,
-                       softShadows ? "#define SOFT_SHADOWS 1\n" : "#define SOFT_SHADOWS 0\n"))
+    const std::string soft = softShadows ? "#define SOFT_SHADOWS 1\n" : "#define SOFT_SHADOWS 0\n";
+    GlProgram mesh, water;
+    if (!mesh.Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment, soft + "#define WATER 0\n") ||
+        !water.Build("sea", shaders::kMeshVertex, shaders::kMeshFragment, soft + "#define WATER 1\n"))
         return false;
-    meshProgram = std::move(program);
-    GlProgram& m = meshProgram;
-    mu = {m.Uniform("uViewProjection"), m.Uniform("uShadowMatrix"),   m.Uniform("uShadowNormalOffset"),
-          m.Uniform("uToLight"),        m.Uniform("uLightColor"),     m.Uniform("uAmbientSky"),
-          m.Uniform("uAmbientGround"),  m.Uniform("uCameraPosition"), m.Uniform("uFogColor"),
-          m.Uniform("uFogStart"),       m.Uniform("uFogDensity"),     m.Uniform("uShadowsOn"),
-          m.Uniform("uShadowStrength"), m.Uniform("uShadowTexel"),    m.Uniform("uShadowMap")};
+    meshProgram = std::move(mesh);
+    waterProgram = std::move(water);
+    mu = MeshUniforms::Of(meshProgram);
+    wu = MeshUniforms::Of(waterProgram);
     return true;
 }
 
@@ -46,7 +108,12 @@ bool RenderGpu::Build(bool softShadows) {
           k.Uniform("uFogColor"),
           k.Uniform("uToLight"),
           k.Uniform("uLightColor"),
-          k.Uniform("uSunSize")};
+          k.Uniform("uSunSize"),
+          k.Uniform("uClouds"),
+          k.Uniform("uCloudCover"),
+          k.Uniform("uCloudColor"),
+          k.Uniform("uCloudDrift")};
+    cloudTexture = MakeCloudTexture();
     shadowViewProjection = shadowProgram.Uniform("uLightViewProjection");
     fxaaScene = fxaaProgram.Uniform("uScene");
     fxaaTexel = fxaaProgram.Uniform("uTexel");
@@ -66,6 +133,7 @@ bool RenderGpu::Build(bool softShadows) {
 }
 
 RenderGpu::~RenderGpu() {
+    if (cloudTexture) glDeleteTextures(1, &cloudTexture);
     for (auto& [name, tex] : spriteTextures) glDeleteTextures(1, &tex);
     if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
     if (quadVao) glDeleteVertexArrays(1, &quadVao);

@@ -21,7 +21,8 @@ struct RenderGpu {
     struct MeshUniforms {
         GLint viewProjection, shadowMatrix, shadowNormalOffset, toLight, lightColor, ambientSky,
             ambientGround, cameraPosition, fogColor, fogStart, fogDensity, shadowsOn, shadowStrength,
-            shadowTexel, shadowMap;
+            shadowTexel, shadowMap, pointCount, pointPlaces, pointColors, time, skyReflection;
+        static MeshUniforms Of(GlProgram& program);
     };
     struct SpriteUniforms {
         GLint modelViewProjection, model, uvRect, texture, color, cameraPosition, fogColor, fogStart,
@@ -29,7 +30,7 @@ struct RenderGpu {
     };
     struct SkyUniforms {
         GLint inverseViewProjection, cameraPosition, topColor, horizonColor, groundColor, fogColor, toLight,
-            lightColor, sunSize;
+            lightColor, sunSize, clouds, cloudCover, cloudColor, cloudDrift;
     };
 
     RenderGpu() = default;
@@ -39,14 +40,14 @@ struct RenderGpu {
 
     // Builds the programs (logging what fails) and the shared buffers; false when a program does not build.
     bool Build(bool softShadows);
-    // (Re)builds the mesh program with four-tap or one-tap shadow filtering; false (logged, the old program
-    // kept) when it does not build.
+    // (Re)builds the mesh and sea programs with four-tap or one-tap shadow filtering; false (logged, the old
+    // programs kept) when they do not build.
     bool BuildMeshProgram(bool softShadows);
     // The texture of a procedural sprite ("" is the plain square), made at first use.
     GLuint SpriteTexture(std::string_view name);
 
-    GlProgram meshProgram, shadowProgram, skyProgram, spriteProgram, fxaaProgram;
-    MeshUniforms mu{};
+    GlProgram meshProgram, waterProgram, shadowProgram, skyProgram, spriteProgram, fxaaProgram;
+    MeshUniforms mu{}, wu{};  // of the mesh and the sea programs
     SpriteUniforms su{};
     SkyUniforms ku{};
     GLint fxaaScene = -1, fxaaTexel = -1;
@@ -54,6 +55,7 @@ struct RenderGpu {
     GLuint instanceVbo = 0;
     GLuint emptyVao = 0;  // the full-screen triangle is made in the vertex shader
     GLuint quadVao = 0, quadVbo = 0;
+    GLuint cloudTexture = 0;  // tiling cloud density for the sky
     GpuMeshCache meshes;
     ShadowMap shadowMap;
     RenderTarget sceneTarget;   // the raw scene when a post-process works on it afterwards

@@ -11,6 +11,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/GpuMeshCache.h"
+#include "engine/render/PointLight.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Window.h"
@@ -394,6 +395,57 @@ TEST_F(DrawingTest, LitFacesShowNoShadowAcne) {
                 if (darker > boxPixels / 200) lit.WritePng(OutDir() + "/acne.png");
                 EXPECT_LE(darker, boxPixels / 200) << "shadowed pixels on the container's own faces";
             }
+}
+
+// The time of day as a scene sets it: at dusk the lamps light pools on the road, the sea's waves roll on by
+// themselves, and clouds cover as much of the sky as the settings ask.
+TEST_F(DrawingTest, DuskLampsWavesAndClouds) {
+    Runtime rt;
+    auto* env = rt.CreateObject("Render Settings")->AddComponent<RenderSettings>();
+    env->skyTopColor = Color(0.16f, 0.20f, 0.42f);
+    env->skyHorizonColor = Color(0.86f, 0.52f, 0.36f);
+    env->fogColor = Color(0.62f, 0.46f, 0.42f);
+    env->ambientIntensity = 0.35f;
+    env->cloudCover = 0.0f;
+    test::AddModel(rt, "Land", {test::Part(PrimitiveType::Box, {200, 4, 200}, test::kYardGrey, {0, -2, 0})},
+                   {0, 0, -60});
+    GameObject* sea = test::AddModel(
+        rt, "Sea", {test::Part(PrimitiveType::Box, {400, 0.1f, 400}, Color(0.18f, 0.44f, 0.62f))},
+        {0, -1.2f, 240});
+    sea->GetComponent<MeshRenderer>()->water = true;
+    sea->GetComponent<MeshRenderer>()->specular = 0.8f;
+    GameObject* lamp = rt.CreateObject("Lamp");
+    lamp->transform().localPosition = {0, 7, 14};
+    lamp->AddComponent<PointLight>()->range = 13.0f;
+    GameObject* sun = rt.CreateObject("Sun");
+    sun->transform().SetEulerAngles({12, -60, 0});
+    sun->AddComponent<Light>()->intensity = 0.5f;
+    GameObject* cam = rt.CreateObject("Main Camera");
+    cam->transform().localPosition = {0, 4, 0};
+    cam->transform().SetEulerAngles({6, 0, 0});
+    cam->AddComponent<Camera>();
+
+    const int poolX = 320, poolY = 235;  // the ground under the lamp
+    Image day = Render(rt);
+    env->lampsOn = true;
+    Image dusk = Render(rt);
+    dusk.WritePng(OutDir() + "/dusk.png");
+    EXPECT_GT(dusk.At(poolX, poolY).r, day.At(poolX, poolY).r + 0.15f)
+        << "a pool of warm light under the lamp";
+    EXPECT_NEAR(dusk.At(20, poolY).r, day.At(20, poolY).r, 0.02f) << "and none beyond its reach";
+
+    // The sea a little later: the waves have moved on.
+    for (int i = 0; i < 40; ++i) rt.Frame(1.0f / 60.0f);
+    Image later = Render(rt);
+    int moved = 0;
+    for (int x = 0; x < 640; x += 2)
+        moved += std::fabs(later.At(x, 162).b - dusk.At(x, 162).b) > 0.01f ? 1 : 0;
+    EXPECT_GT(moved, 20) << "the sea's surface moves";
+
+    env->cloudCover = 1.0f;
+    Image overcast = Render(rt);
+    overcast.WritePng(OutDir() + "/overcast.png");
+    EXPECT_GT(overcast.At(320, 20).b - later.At(320, 20).b, 0.2f) << "clouds over the dark blue of the sky";
 }
 
 TEST_F(DrawingTest, LevelSizedHarbour) {
