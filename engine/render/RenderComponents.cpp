@@ -5,6 +5,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/PointLight.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/SpriteRenderer.h"
@@ -17,6 +18,7 @@ void RegisterRenderComponents(ComponentRegistry& registry) {
         .Add<Camera>()
         .Add<Light>()
         .Add<PointLight>()
+        .Add<ParticleSystem>()
         .Add<RenderSettings>()
         .Add<SpriteRenderer>();
 }

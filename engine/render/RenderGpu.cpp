@@ -83,11 +83,13 @@ bool RenderGpu::BuildMeshProgram(bool softShadows) {
 }
 
 bool RenderGpu::Build(bool softShadows) {
-    const bool built = BuildMeshProgram(softShadows) &&
-                       shadowProgram.Build("shadow", shaders::kShadowVertex, shaders::kShadowFragment) &&
-                       skyProgram.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment) &&
-                       spriteProgram.Build("sprite", shaders::kSpriteVertex, shaders::kSpriteFragment) &&
-                       fxaaProgram.Build("fxaa", shaders::kScreenVertex, shaders::kFxaaFragment);
+    const bool built =
+        BuildMeshProgram(softShadows) &&
+        shadowProgram.Build("shadow", shaders::kShadowVertex, shaders::kShadowFragment) &&
+        skyProgram.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment) &&
+        spriteProgram.Build("sprite", shaders::kSpriteVertex, shaders::kSpriteFragment) &&
+        fxaaProgram.Build("fxaa", shaders::kScreenVertex, shaders::kFxaaFragment) &&
+        particleProgram.Build("particle", shaders::kParticleVertex, shaders::kParticleFragment);
     if (!built) return false;
     GlProgram& s = spriteProgram;
     su = {s.Uniform("uModelViewProjection"),
@@ -128,12 +130,28 @@ bool RenderGpu::Build(bool softShadows) {
     glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    GlProgram& pp = particleProgram;
+    pu = {pp.Uniform("uViewProjection"), pp.Uniform("uCameraRight"), pp.Uniform("uCameraUp"),
+          pp.Uniform("uCameraPosition"), pp.Uniform("uFogColor"),    pp.Uniform("uFogStart"),
+          pp.Uniform("uFogDensity"),     pp.Uniform("uAdditive")};
+    glGenVertexArrays(1, &particleVao);
+    glGenBuffers(1, &particleVbo);
+    glBindVertexArray(particleVao);
+    glBindBuffer(GL_ARRAY_BUFFER, quadVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribDivisor(1, 1);
+    glVertexAttribDivisor(2, 1);
     glBindVertexArray(0);
     return true;
 }
 
 RenderGpu::~RenderGpu() {
     if (cloudTexture) glDeleteTextures(1, &cloudTexture);
+    if (particleVao) glDeleteVertexArrays(1, &particleVao);
+    if (particleVbo) glDeleteBuffers(1, &particleVbo);
     for (auto& [name, tex] : spriteTextures) glDeleteTextures(1, &tex);
     if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
     if (quadVao) glDeleteVertexArrays(1, &quadVao);

@@ -46,7 +46,11 @@ struct RenderGpu {
     // The texture of a procedural sprite ("" is the plain square), made at first use.
     GLuint SpriteTexture(std::string_view name);
 
-    GlProgram meshProgram, waterProgram, shadowProgram, skyProgram, spriteProgram, fxaaProgram;
+    struct ParticleUniforms {
+        GLint viewProjection, cameraRight, cameraUp, cameraPosition, fogColor, fogStart, fogDensity, additive;
+    };
+    GlProgram meshProgram, waterProgram, shadowProgram, skyProgram, spriteProgram, fxaaProgram,
+        particleProgram;
     MeshUniforms mu{}, wu{};  // of the mesh and the sea programs
     SpriteUniforms su{};
     SkyUniforms ku{};
@@ -56,6 +60,8 @@ struct RenderGpu {
     GLuint emptyVao = 0;  // the full-screen triangle is made in the vertex shader
     GLuint quadVao = 0, quadVbo = 0;
     GLuint cloudTexture = 0;  // tiling cloud density for the sky
+    ParticleUniforms pu{};
+    GLuint particleVao = 0, particleVbo = 0;  // the quad's corners and the frame's particles
     GpuMeshCache meshes;
     ShadowMap shadowMap;
     RenderTarget sceneTarget;   // the raw scene when a post-process works on it afterwards

@@ -59,6 +59,7 @@ struct RenderStats {
     int meshesCulled = 0;
     int shadowCasters = 0;
     int sprites = 0;
+    int particles = 0;
     int64_t triangles = 0;
 };
 

@@ -11,6 +11,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/PointLight.h"
 #include "engine/render/RenderGpu.h"
 #include "engine/render/RenderSettings.h"
@@ -101,6 +102,7 @@ void ScenePasses::Draw(const Runtime& runtime, RenderTarget& target, bool ready,
     stats.meshesDrawn = static_cast<int>(lists_.solid.size() + lists_.seeThrough.size());
     if (camera->clearSky) SkyPass(view, sun);
     SeeThroughPass(batches_.seeThrough);
+    ParticlePass(runtime, view);
     GatherSprites(runtime, view, sprites_);
     SpritePass(view, sprites_);
     glBindVertexArray(0);
@@ -426,6 +428,72 @@ void ScenePasses::SeeThroughPass(const std::vector<Batch>& seeThrough) {
     DrawBatches(seeThrough, false);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+}
+
+// ------------------------------------------------------------------------------------------ particles
+
+void ScenePasses::ParticlePass(const Runtime& runtime, const View& view) {
+    struct Run {
+        const ParticleSystem* system;
+        size_t first, count;
+    };
+    std::vector<Run> runs;
+    particleData_.clear();
+    runtime.Index<ParticleSystem>().ForEach([&](const ParticleSystem& ps) {
+        const auto& list = ps.particles();
+        if (list.empty()) return;
+        // One box around the system's particles decides whether it is in view.
+        Vec3 lo = list.front().position, hi = lo;
+        float biggest = 0.0f;
+        for (const ParticleSystem::Particle& p : list) {
+            lo = Vec3::Min(lo, p.position);
+            hi = Vec3::Max(hi, p.position);
+            biggest = std::max(biggest, ps.SizeOf(p));
+        }
+        Vec3 half = (hi - lo) * 0.5f + Vec3::One() * biggest;
+        if (!Frustum::BoxVisible(view.planeNormals, view.planeOffsets, (lo + hi) * 0.5f, half)) return;
+        const size_t first = particleData_.size() / 8;
+        for (const ParticleSystem::Particle& p : list) {
+            const Color c = ps.ColorOf(p);
+            particleData_.insert(particleData_.end(), {p.position.x, p.position.y, p.position.z, ps.SizeOf(p),
+                                                       c.r, c.g, c.b, c.a});
+        }
+        runs.push_back({&ps, first, list.size()});
+    });
+    if (runs.empty()) return;
+    const RenderSettings& env = *view.env;
+    const RenderGpu::ParticleUniforms& u = gpu_->pu;
+    gpu_->particleProgram.Use();
+    SetUniform(u.viewProjection, view.viewProjection);
+    SetUniform(u.cameraRight, view.rotation * Vec3::Right());
+    SetUniform(u.cameraUp, view.rotation * Vec3::Up());
+    SetUniform(u.cameraPosition, view.position);
+    SetUniform(u.fogColor, env.fogColor);
+    glUniform1f(u.fogStart, std::max(0.0f, env.fogStart));
+    glUniform1f(u.fogDensity, FogDensity(env));
+    glBindVertexArray(gpu_->particleVao);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu_->particleVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleData_.size() * sizeof(float)),
+                 particleData_.data(), GL_STREAM_DRAW);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    constexpr GLsizei kStride = 8 * sizeof(float);
+    for (const Run& r : runs) {
+        const size_t base = r.first * kStride;
+        glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, kStride, reinterpret_cast<void*>(base));
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, kStride,
+                              reinterpret_cast<void*>(base + 4 * sizeof(float)));
+        glBlendFunc(GL_SRC_ALPHA, r.system->additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+        glUniform1f(u.additive, r.system->additive ? 1.0f : 0.0f);
+        glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(r.count));
+        ++stats_->drawCalls;
+        stats_->particles += static_cast<int>(r.count);
+    }
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
 }
 
 // ------------------------------------------------------------------------------------------ sprites

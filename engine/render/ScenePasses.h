@@ -7,6 +7,7 @@
 //   solid        solid meshes in view     -> lit, shadowed, hazed colour and depth, nearest batches first
 //   sky          the depth of the solids  -> the sky gradient and the sun wherever nothing solid was drawn
 //   see-through  see-through meshes       -> blended far to near over the rest, depth left as it was
+//   particles    enabled particle systems -> camera-facing soft quads, instanced, one call per system
 //   sprites      enabled sprite renderers -> quads in view, blended by sorting order, then far to near
 //
 // The meshes of the first three passes are grouped into instanced batches and uploaded once per frame.
@@ -131,6 +132,7 @@ class ScenePasses {
                    const std::vector<Batch>& solid);
     void SkyPass(const View& view, const SunLight& sun);
     void SeeThroughPass(const std::vector<Batch>& seeThrough);
+    void ParticlePass(const Runtime& runtime, const View& view);
     void GatherSprites(const Runtime& runtime, const View& view, std::vector<SpriteItem>& out);
     void SpritePass(const View& view, std::vector<SpriteItem>& sprites);
 
@@ -140,6 +142,7 @@ class ScenePasses {
     DrawLists lists_;
     Batches batches_;
     std::vector<SpriteItem> sprites_;
+    std::vector<float> particleData_;  // per particle: centre and size, colour
 };
 
 }  // namespace hh

@@ -261,6 +261,47 @@ void main() {
 }
 )";
 
+// Particles: instances of one quad turned to face the camera, soft round, tinted and hazed.
+inline constexpr const char* kParticleVertex = R"(#version 330 core
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 iPlace;  // centre, size
+layout(location = 2) in vec4 iColor;
+uniform mat4 uViewProjection;
+uniform vec3 uCameraRight;
+uniform vec3 uCameraUp;
+out vec2 vUv;
+out vec4 vColor;
+out vec3 vWorld;
+void main() {
+    vUv = aCorner * 2.0;
+    vColor = iColor;
+    vWorld = iPlace.xyz + (uCameraRight * aCorner.x + uCameraUp * aCorner.y) * iPlace.w;
+    gl_Position = uViewProjection * vec4(vWorld, 1.0);
+}
+)";
+
+inline constexpr const char* kParticleFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vWorld;
+uniform vec3 uCameraPosition;
+uniform vec3 uFogColor;
+uniform float uFogStart;
+uniform float uFogDensity;
+uniform float uAdditive;
+out vec4 fragColor;
+void main() {
+    float r2 = dot(vUv, vUv);
+    if (r2 >= 1.0) discard;
+    float a = vColor.a * (1.0 - r2) * (1.0 - r2);
+    float d = max(length(vWorld - uCameraPosition) - uFogStart, 0.0) * uFogDensity;
+    float haze = 1.0 - exp(-d * d);
+    // Glowing particles fade into the haze instead of taking its colour.
+    vec3 c = mix(vColor.rgb, uFogColor, haze * (1.0 - uAdditive));
+    fragColor = vec4(c, a * mix(1.0, 1.0 - haze, uAdditive));
+}
+)";
+
 // One triangle over the whole target, for passes over the finished picture.
 inline constexpr const char* kScreenVertex = R"(#version 330 core
 void main() {

@@ -11,6 +11,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/GpuMeshCache.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/PointLight.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
@@ -446,6 +447,31 @@ TEST_F(DrawingTest, DuskLampsWavesAndClouds) {
     Image overcast = Render(rt);
     overcast.WritePng(OutDir() + "/overcast.png");
     EXPECT_GT(overcast.At(320, 20).b - later.At(320, 20).b, 0.2f) << "clouds over the dark blue of the sky";
+}
+
+// Particles draw as soft round spots where they are, glowing ones adding light, one call per system.
+TEST_F(DrawingTest, ParticlesDrawWhereTheyFly) {
+    Runtime rt;
+    Camera* cam = test::BuildYard(rt);
+    GameObject* o = rt.CreateObject("Glow");
+    o->transform().localPosition = cam->transform().position() + cam->transform().forward() * 5.0f;
+    auto* ps = o->AddComponent<ParticleSystem>();
+    ps->speed = 0.0f;
+    ps->gravity = Vec3::Zero();
+    ps->startSize = ps->endSize = 1.0f;
+    ps->startColor = ps->endColor = Color(0.1f, 0.9f, 0.1f, 1.0f);
+    ps->Emit(3);
+    Image img = Render(rt);
+    img.WritePng(OutDir() + "/particles.png");
+    EXPECT_EQ(renderer->stats().particles, 3);
+    EXPECT_TRUE(Green(img.At(320, 180))) << "in the middle of the spot";
+    EXPECT_FALSE(Green(img.At(320 + 60, 180))) << "a metre wide, soft edged";
+    ps->additive = true;
+    ps->startColor = ps->endColor = Color(0.3f, 0.3f, 0.3f, 1.0f);
+    Color behind = Render(rt, 640, 360).At(320 + 100, 180);
+    Color glow = Render(rt).At(320, 180);
+    EXPECT_GT(glow.r, 0.3f) << "adds its light";
+    EXPECT_GT(glow.g + glow.b, behind.g + behind.b - 0.05f);
 }
 
 TEST_F(DrawingTest, LevelSizedHarbour) {
