@@ -2,12 +2,13 @@
 
 #include "engine/data/ComponentRegistry.h"
 #include "game/level/Autopilot.h"
+#include "game/level/CompletionBurst.h"
 #include "game/level/LevelManager.h"
 
 namespace hh {
 
 void RegisterLevelComponents(ComponentRegistry& registry) {
-    registry.Add<LevelManager>().Add<Autopilot>();
+    registry.Add<LevelManager>().Add<Autopilot>().Add<CompletionBurst>();
 }
 
 }  // namespace hh

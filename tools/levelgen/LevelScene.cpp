@@ -41,6 +41,7 @@ bool LevelScene::Build(std::string& error) {
     Scenery();
     Trucks();
     CameraAndHud();
+    Effects();
     figures.trafficCars = carNo_;
     figures.crossings = static_cast<int>(crossingS_.size());
     figures.routeLength = route_.length;

@@ -106,6 +106,8 @@ class LevelScene {
     // TrucksAndHud.cpp
     void Trucks();
     void CameraAndHud();
+    // GenEffects.cpp (after the trucks, the sea and the gates stand)
+    void Effects();
 
     const LevelRow& row_;
     const Route& route_;
