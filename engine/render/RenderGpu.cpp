@@ -83,14 +83,8 @@ bool RenderGpu::BuildMeshProgram(bool softShadows) {
 }
 
 bool RenderGpu::Build(bool softShadows) {
-    const bool built =
-        BuildMeshProgram(softShadows) &&
-        shadowProgram.Build("shadow", shaders::kShadowVertex, shaders::kShadowFragment) &&
-        skyProgram.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment) &&
-        spriteProgram.Build("sprite", shaders::kSpriteVertex, shaders::kSpriteFragment) &&
-        fxaaProgram.Build("fxaa", shaders::kScreenVertex, shaders::kFxaaFragment) &&
-        particleProgram.Build("particle", shaders::kParticleVertex, shaders::kParticleFragment);
-    if (!built) return false;
+    softShadowsWanted = softShadows;
+    if (!spriteProgram.Build("sprite", shaders::kSpriteVertex, shaders::kSpriteFragment)) return false;
     GlProgram& s = spriteProgram;
     su = {s.Uniform("uModelViewProjection"),
           s.Uniform("uModel"),
@@ -101,26 +95,7 @@ bool RenderGpu::Build(bool softShadows) {
           s.Uniform("uFogColor"),
           s.Uniform("uFogStart"),
           s.Uniform("uFogDensity")};
-    GlProgram& k = skyProgram;
-    ku = {k.Uniform("uInverseViewProjection"),
-          k.Uniform("uCameraPosition"),
-          k.Uniform("uTopColor"),
-          k.Uniform("uHorizonColor"),
-          k.Uniform("uGroundColor"),
-          k.Uniform("uFogColor"),
-          k.Uniform("uToLight"),
-          k.Uniform("uLightColor"),
-          k.Uniform("uSunSize"),
-          k.Uniform("uClouds"),
-          k.Uniform("uCloudCover"),
-          k.Uniform("uCloudColor"),
-          k.Uniform("uCloudDrift")};
-    cloudTexture = MakeCloudTexture();
-    shadowViewProjection = shadowProgram.Uniform("uLightViewProjection");
-    fxaaScene = fxaaProgram.Uniform("uScene");
-    fxaaTexel = fxaaProgram.Uniform("uTexel");
     glGenBuffers(1, &instanceVbo);
-
     glGenVertexArrays(1, &emptyVao);
     const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f};
     glGenVertexArrays(1, &quadVao);
@@ -130,10 +105,6 @@ bool RenderGpu::Build(bool softShadows) {
     glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
-    GlProgram& pp = particleProgram;
-    pu = {pp.Uniform("uViewProjection"), pp.Uniform("uCameraRight"), pp.Uniform("uCameraUp"),
-          pp.Uniform("uCameraPosition"), pp.Uniform("uFogColor"),    pp.Uniform("uFogStart"),
-          pp.Uniform("uFogDensity"),     pp.Uniform("uAdditive")};
     glGenVertexArrays(1, &particleVao);
     glGenBuffers(1, &particleVbo);
     glBindVertexArray(particleVao);
@@ -145,6 +116,62 @@ bool RenderGpu::Build(bool softShadows) {
     glVertexAttribDivisor(1, 1);
     glVertexAttribDivisor(2, 1);
     glBindVertexArray(0);
+    return true;
+}
+
+bool RenderGpu::BuildNextScenePart() {
+    switch (sceneStage) {
+        case 0:
+            if (!BuildMeshProgram(softShadowsWanted)) return false;
+            break;
+        case 1:
+            if (!shadowProgram.Build("shadow", shaders::kShadowVertex, shaders::kShadowFragment))
+                return false;
+            shadowViewProjection = shadowProgram.Uniform("uLightViewProjection");
+            break;
+        case 2: {
+            if (!skyProgram.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment)) return false;
+            GlProgram& k = skyProgram;
+            ku = {k.Uniform("uInverseViewProjection"),
+                  k.Uniform("uCameraPosition"),
+                  k.Uniform("uTopColor"),
+                  k.Uniform("uHorizonColor"),
+                  k.Uniform("uGroundColor"),
+                  k.Uniform("uFogColor"),
+                  k.Uniform("uToLight"),
+                  k.Uniform("uLightColor"),
+                  k.Uniform("uSunSize"),
+                  k.Uniform("uClouds"),
+                  k.Uniform("uCloudCover"),
+                  k.Uniform("uCloudColor"),
+                  k.Uniform("uCloudDrift")};
+            cloudTexture = MakeCloudTexture();
+            break;
+        }
+        case 3: {
+            if (!particleProgram.Build("particle", shaders::kParticleVertex, shaders::kParticleFragment))
+                return false;
+            GlProgram& pp = particleProgram;
+            pu = {pp.Uniform("uViewProjection"), pp.Uniform("uCameraRight"), pp.Uniform("uCameraUp"),
+                  pp.Uniform("uCameraPosition"), pp.Uniform("uFogColor"),    pp.Uniform("uFogStart"),
+                  pp.Uniform("uFogDensity"),     pp.Uniform("uAdditive")};
+            break;
+        }
+        case 4:
+            if (!fxaaProgram.Build("fxaa", shaders::kScreenVertex, shaders::kFxaaFragment)) return false;
+            fxaaScene = fxaaProgram.Uniform("uScene");
+            fxaaTexel = fxaaProgram.Uniform("uTexel");
+            break;
+        default:
+            return true;
+    }
+    ++sceneStage;
+    return true;
+}
+
+bool RenderGpu::BuildScene() {
+    while (!sceneReady())
+        if (!BuildNextScenePart()) return false;
     return true;
 }
 

@@ -38,8 +38,13 @@ struct RenderGpu {
     RenderGpu& operator=(const RenderGpu&) = delete;
     ~RenderGpu();
 
-    // Builds the programs (logging what fails) and the shared buffers; false when a program does not build.
+    // Builds what 2D drawing needs (the sprite program, the shared buffers); false (logged) when it does not
+    // build. The 3D scene's programs follow, one part at a time (BuildNextScenePart, so a splash screen can
+    // show while they compile) or all at once (BuildScene); false (logged) when one does not build.
     bool Build(bool softShadows);
+    bool BuildNextScenePart();
+    bool BuildScene();
+    bool sceneReady() const { return sceneStage >= kSceneStages; }
     // (Re)builds the mesh and sea programs with four-tap or one-tap shadow filtering; false (logged, the old
     // programs kept) when they do not build.
     bool BuildMeshProgram(bool softShadows);
@@ -60,6 +65,9 @@ struct RenderGpu {
     GLuint emptyVao = 0;  // the full-screen triangle is made in the vertex shader
     GLuint quadVao = 0, quadVbo = 0;
     GLuint cloudTexture = 0;  // tiling cloud density for the sky
+    static constexpr int kSceneStages = 5;
+    int sceneStage = 0;             // scene parts built so far
+    bool softShadowsWanted = true;  // how the mesh programs are built when their turn comes
     ParticleUniforms pu{};
     GLuint particleVao = 0, particleVbo = 0;  // the quad's corners and the frame's particles
     GpuMeshCache meshes;

@@ -9,9 +9,13 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/QualityProbe.h"
 #include "engine/render/RenderGpu.h"
 #include "engine/render/ScenePasses.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/render/Window.h"
 
 namespace hh {
@@ -27,6 +31,14 @@ constexpr double kProbeBudgetSeconds = 0.0105;
 constexpr float kMinResolutionScale = 0.25f;
 constexpr const char* kQualityKey = "GraphicsQuality";
 
+// Whether the frame draws anything beyond a flat clear (a 2D start-up screen does not).
+bool NeedsScenePrograms(const Runtime& runtime) {
+    const Camera* camera = Camera::Drawing(runtime);
+    return camera &&
+           (camera->clearSky || runtime.Index<MeshRenderer>().size() > 0 ||
+            runtime.Index<SpriteRenderer>().size() > 0 || runtime.Index<ParticleSystem>().size() > 0);
+}
+
 double SteadySeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
@@ -39,8 +51,10 @@ Renderer::Renderer(Window& window, RendererSettings settings) : window_(&window)
     window_->MakeCurrent();
     gpu_ = std::make_unique<RenderGpu>();
     scene_ = std::make_unique<ScenePasses>(*gpu_);
+    const double buildStart = SteadySeconds();
     ready_ = gpu_->Build(settings_.softShadows);
     if (!ready_) return;
+    compileSeconds_ = SteadySeconds() - buildStart;
     if (!gpu_->shadowMap.Ensure(settings_.shadowMapSize)) {
         Log::Warning("renderer: the driver refuses a shadow map; drawing without sun shadows");
         settings_.shadows = false;
@@ -87,7 +101,10 @@ void Renderer::ApplySteps(const QualitySteps& steps) {
     settings_.resolutionScale = steps.resolutionScale;
     if (!ready_) return;
     window_->MakeCurrent();
-    if (steps.softShadows != settings_.softShadows && gpu_->BuildMeshProgram(steps.softShadows))
+    gpu_->softShadowsWanted = steps.softShadows;
+    // Mesh programs not built yet are built the right way when their turn comes.
+    if (gpu_->sceneStage == 0 || steps.softShadows == settings_.softShadows ||
+        gpu_->BuildMeshProgram(steps.softShadows))
         settings_.softShadows = steps.softShadows;
     if (settings_.shadows && gpu_->shadowMap.Ensure(steps.shadowMapSize))
         settings_.shadowMapSize = steps.shadowMapSize;
@@ -110,7 +127,28 @@ void Renderer::ReadStoredQuality() {
     if (want != requested_ || explicitSettings_) SetQuality(want);
 }
 
+bool Renderer::EnsureScenePrograms(bool allNow) {
+    if (!ready_) return false;
+    if (gpu_->sceneReady()) return true;
+    const double start = SteadySeconds();
+    const bool ok = allNow ? gpu_->BuildScene() : gpu_->BuildNextScenePart();
+    compileSeconds_ += SteadySeconds() - start;
+    if (!ok) {
+        Log::Error("renderer: the 3D scene's shaders do not build; drawing the interface only");
+        ready_ = false;
+        return false;
+    }
+    if (gpu_->sceneReady()) {
+        std::ostringstream built;
+        built << "renderer: shader programs built (" << std::fixed << std::setprecision(1)
+              << compileSeconds_ * 1000.0 << " ms of compiling, by frame " << frames_ << ")";
+        Log::Info(built.str());
+    }
+    return gpu_->sceneReady();
+}
+
 GraphicsQuality Renderer::MeasureQuality() {
+    EnsureScenePrograms(true);
     Runtime probe;
     BuildQualityProbe(probe);
     probe.Frame(1.0f / 60.0f);
@@ -164,7 +202,7 @@ bool Renderer::PrepareWork(RenderTarget& work, const RenderTarget& out) {
         if (work.Ensure(sw, sh, 0)) return true;
         settings_.resolutionScale = 1.0f;
     }
-    if (settings_.fxaa && ready_) {
+    if (settings_.fxaa && ready_ && gpu_->sceneReady()) {
         if (work.Ensure(w, h, 0)) return true;
         settings_.fxaa = false;
     }
@@ -190,13 +228,14 @@ void Renderer::FxaaInto(const RenderTarget& scene, RenderTarget& out) {
 }
 
 void Renderer::RenderFrame(const Runtime& runtime, RenderTarget& work, RenderTarget& out) {
+    const bool scene = ready_ && gpu_->sceneReady();
     if (!work.valid()) {
-        scene_->Draw(runtime, out, ready_, settings_, stats_);
+        scene_->Draw(runtime, out, scene, settings_, stats_);
         return;
     }
-    scene_->Draw(runtime, work, ready_, settings_, stats_);
+    scene_->Draw(runtime, work, scene, settings_, stats_);
     const bool sameSize = work.width() == out.width() && work.height() == out.height();
-    if (work.samples() == 0 && sameSize && settings_.fxaa && ready_)
+    if (work.samples() == 0 && sameSize && settings_.fxaa && scene)
         FxaaInto(work, out);
     else
         work.BlitTo(&out);  // resolves samples, stretches a smaller scene
@@ -209,6 +248,9 @@ void Renderer::Draw(Runtime& runtime) {
     int w = window_->width(), h = window_->height();
     if (w <= 0 || h <= 0) return;  // minimised
     if (followStored_ && (frames_ % kReadQualityEveryFrames == 0 || explicitSettings_)) ReadStoredQuality();
+    // The 3D programs compile a part a frame while nothing needs them (the splash), at once when a camera
+    // draws.
+    if (ready_ && !gpu_->sceneReady()) EnsureScenePrograms(NeedsScenePrograms(runtime));
     // Behind the splash, once the window shows a picture.
     if (measurePending_ && frames_ >= kMeasureAtFrame && ready_) {
         measurePending_ = false;
@@ -240,6 +282,7 @@ void Renderer::Draw(Runtime& runtime) {
 
 Image Renderer::RenderToImage(Runtime& runtime, int width, int height, bool withOverlays) {
     window_->MakeCurrent();
+    EnsureScenePrograms(true);
     RenderTarget work, out;
     if (!out.Ensure(width, height, 0) || !PrepareWork(work, out)) return {};
     RenderFrame(runtime, work, out);

@@ -69,7 +69,8 @@ class Renderer : public Service, public OverlayHost {
     explicit Renderer(Window& window, RendererSettings settings = {});
     ~Renderer() override;
 
-    // False when the shaders could not be built (logged); Draw then only clears.
+    // False when the shaders could not be built (logged); Draw then only clears. The 3D scene's programs are
+    // built over the first frames that do not need them (a part a frame), or at once when a frame does.
     bool ready() const { return ready_; }
 
     void Draw(Runtime& runtime) override;
@@ -122,6 +123,9 @@ class Renderer : public Service, public OverlayHost {
     void DrawQuad2D(unsigned texture, float x, float y, float w, float h, Color color);
     void ApplySteps(const QualitySteps& steps);
     void ReadStoredQuality();
+    // Builds the 3D scene's programs: the next part, or all that are left; false while they are not all
+    // there.
+    bool EnsureScenePrograms(bool allNow);
     // Draws the probe scene at each quality, highest first, and keeps the first that fits the frame budget.
     GraphicsQuality MeasureQuality();
 
@@ -142,7 +146,9 @@ class Renderer : public Service, public OverlayHost {
     bool explicitSettings_ = true;  // made with settings and never told a quality
     bool measurePending_ = false;
     bool followStored_ = false;
-    double firstFrameSeconds_ = 0.0;  // steady clock at the first window frame, for the closing figure
+    double firstFrameSeconds_ = 0.0;
+    double compileSeconds_ = 0.0;  // spent building shader programs  // steady clock at the first window
+                                   // frame, for the closing figure
 };
 
 }  // namespace hh
