@@ -55,6 +55,13 @@ Renderer::Renderer(Window& window, RendererSettings settings) : window_(&window)
     ready_ = gpu_->Build(settings_.softShadows);
     if (!ready_) return;
     compileSeconds_ = SteadySeconds() - buildStart;
+}
+
+// Made at the first frame that draws shadows, and again when the quality changes its size: a map made at the
+// start and replaced by a smaller one at once would still count in the program's peak memory.
+void Renderer::EnsureShadowMap() {
+    if (!settings_.shadows || !ready_) return;
+    if (gpu_->shadowMap.size() == std::max(16, settings_.shadowMapSize)) return;
     if (!gpu_->shadowMap.Ensure(settings_.shadowMapSize)) {
         Log::Warning("renderer: the driver refuses a shadow map; drawing without sun shadows");
         settings_.shadows = false;
@@ -81,10 +88,10 @@ void Renderer::SetQuality(GraphicsQuality quality) {
     GraphicsQuality use = quality;
     if (quality == GraphicsQuality::Auto) {
         use = AutoPickedQuality();
-        // Not measured yet in this run: High until the measurement settles it.
+        // Not measured yet in this run: Medium until the measurement settles it.
         if (use == GraphicsQuality::Auto) {
             measurePending_ = true;
-            use = GraphicsQuality::High;
+            use = GraphicsQuality::Medium;
         }
     }
     if (use == inForce_) return;
@@ -106,8 +113,7 @@ void Renderer::ApplySteps(const QualitySteps& steps) {
     if (gpu_->sceneStage == 0 || steps.softShadows == settings_.softShadows ||
         gpu_->BuildMeshProgram(steps.softShadows))
         settings_.softShadows = steps.softShadows;
-    if (settings_.shadows && gpu_->shadowMap.Ensure(steps.shadowMapSize))
-        settings_.shadowMapSize = steps.shadowMapSize;
+    settings_.shadowMapSize = steps.shadowMapSize;
 }
 
 void Renderer::ReadStoredQuality() {
@@ -152,32 +158,38 @@ GraphicsQuality Renderer::MeasureQuality() {
     Runtime probe;
     BuildQualityProbe(probe);
     probe.Frame(1.0f / 60.0f);
-    RenderTarget work, out;
+    // Drawn into the window's back buffer (the next frame draws over it before it is shown), so measuring
+    // costs no memory of its own.
+    RenderTarget& out = gpu_->windowTarget;
+    out.UseWindow(window_->width(), window_->height());
     const RendererSettings kept = settings_;
-    const GraphicsQuality keptQuality = inForce_;
-    GraphicsQuality picked = GraphicsQuality::Low;
     std::ostringstream report;
     report << std::fixed << std::setprecision(1);
-    for (GraphicsQuality q : {GraphicsQuality::High, GraphicsQuality::Medium, GraphicsQuality::Low}) {
+    auto measure = [&](GraphicsQuality q) {
         ApplySteps(StepsOf(q));
-        out.Ensure(window_->width(), window_->height(), 0);
+        EnsureShadowMap();
         double best = 1e9;
         for (int i = 0; i < kProbeFrames; ++i) {
             const double t0 = SteadySeconds();
-            if (PrepareWork(work, out)) RenderFrame(probe, work, out);
+            if (PrepareWork(gpu_->sceneTarget, out)) RenderFrame(probe, gpu_->sceneTarget, out);
             glFinish();
             // The first frame pays for shader variants and uploads.
             if (i > 0) best = std::min(best, SteadySeconds() - t0);
         }
         report << " " << QualityName(q) << " " << best * 1000.0 << " ms";
-        if (best <= kProbeBudgetSeconds) {
-            picked = q;
-            break;
-        }
-    }
+        return best;
+    };
+    // Medium first; High only where Medium leaves plenty of room (its bigger shadow map and smoothing pass
+    // cost memory, and about half again the time), Low where Medium does not fit.
+    GraphicsQuality picked = GraphicsQuality::Medium;
+    const double medium = measure(GraphicsQuality::Medium);
+    if (medium > kProbeBudgetSeconds)
+        picked = GraphicsQuality::Low;
+    else if (medium < kProbeBudgetSeconds * 0.6 && measure(GraphicsQuality::High) <= kProbeBudgetSeconds)
+        picked = GraphicsQuality::High;
     settings_ = kept;
-    // Put the programs and the shadow map back the way the frame expects them.
-    ApplySteps(StepsOf(keptQuality == GraphicsQuality::Auto ? GraphicsQuality::High : keptQuality));
+    // Put the programs back the way the frame expects them.
+    ApplySteps(StepsOf(inForce_ == GraphicsQuality::Auto ? GraphicsQuality::Medium : inForce_));
     settings_ = kept;
     Log::Info("renderer: Auto quality picked " + std::string(QualityName(picked)) + " (probe at " +
               std::to_string(window_->width()) + "x" + std::to_string(window_->height()) + ":" +
@@ -260,6 +272,7 @@ void Renderer::Draw(Runtime& runtime) {
             SetQuality(GraphicsQuality::Auto);
         }
     }
+    EnsureShadowMap();
     RenderTarget& out = gpu_->windowTarget;
     out.UseWindow(w, h);
     if (!PrepareWork(gpu_->sceneTarget, out)) return;
@@ -283,6 +296,7 @@ void Renderer::Draw(Runtime& runtime) {
 Image Renderer::RenderToImage(Runtime& runtime, int width, int height, bool withOverlays) {
     window_->MakeCurrent();
     EnsureScenePrograms(true);
+    EnsureShadowMap();
     RenderTarget work, out;
     if (!out.Ensure(width, height, 0) || !PrepareWork(work, out)) return {};
     RenderFrame(runtime, work, out);

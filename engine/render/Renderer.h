@@ -97,7 +97,7 @@ class Renderer : public Service, public OverlayHost {
     const GpuMeshCache& meshCache() const;
 
     // Draws with the steps of a quality from the next frame on. Auto measures the probe scene once per run
-    // (at the third frame, behind the splash) and then uses what it picked; until then it draws at High.
+    // (at the third frame, behind the splash) and then uses what it picked; until then it draws at Medium.
     void SetQuality(GraphicsQuality quality);
     // Follows the stored "GraphicsQuality" from now on (read every few frames, so a change in the settings
     // panel shows at once); an absent key is Auto.
@@ -122,6 +122,7 @@ class Renderer : public Service, public OverlayHost {
     void RunOverlays(RenderTarget& target);
     void DrawQuad2D(unsigned texture, float x, float y, float w, float h, Color color);
     void ApplySteps(const QualitySteps& steps);
+    void EnsureShadowMap();
     void ReadStoredQuality();
     // Builds the 3D scene's programs: the next part, or all that are left; false while they are not all
     // there.
