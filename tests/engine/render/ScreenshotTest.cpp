@@ -10,6 +10,8 @@
 #include <stb_image.h>
 
 #include "engine/core/Log.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/prefs/PrefsStore.h"
 #include "engine/render/GpuMeshCache.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/PointLight.h"
@@ -472,6 +474,63 @@ TEST_F(DrawingTest, ParticlesDrawWhereTheyFly) {
     Color glow = Render(rt).At(320, 180);
     EXPECT_GT(glow.r, 0.3f) << "adds its light";
     EXPECT_GT(glow.g + glow.b, behind.g + behind.b - 0.05f);
+}
+
+// The stored "GraphicsQuality" rules the drawing once the renderer follows it: Auto measures once and keeps
+// what it picked, Low, Medium and High set their steps, and a value that is no quality is Auto with one line.
+// Each step draws a proper picture into the window, straight or through its offscreen scene.
+TEST_F(DrawingTest, StoredGraphicsQualityRulesTheDrawing) {
+    LogCapture log;
+    const std::filesystem::path dir = std::filesystem::path(OutDir()) / "quality-prefs";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::unique_ptr<PrefsStore> store = PrefsStore::OpenIn(dir.string());
+    ASSERT_TRUE(store);
+    PlayerPrefs::Use(store.get());
+    Runtime rt;
+    test::BuildYard(rt);
+    renderer->FollowStoredQuality();
+    auto drawFrames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            rt.Frame(1.0f / 60.0f);
+            renderer->Draw(rt);
+        }
+    };
+    drawFrames(4);
+    EXPECT_NE(AutoPickedQuality(), GraphicsQuality::Auto) << "measured behind the first frames";
+    EXPECT_EQ(renderer->quality(), AutoPickedQuality());
+    EXPECT_TRUE(log.Contains("Auto quality picked"));
+
+    struct Step {
+        int stored;
+        GraphicsQuality expected;
+        bool fxaa;
+        int shadowMapSize;
+        float scale;
+    };
+    for (Step step :
+         {Step{1, GraphicsQuality::Low, false, 1024, 0.75f}, Step{3, GraphicsQuality::High, true, 2048, 1.0f},
+          Step{2, GraphicsQuality::Medium, false, 1024, 1.0f}}) {
+        SCOPED_TRACE(step.stored);
+        PlayerPrefs::SetInt("GraphicsQuality", step.stored);
+        drawFrames(31);
+        EXPECT_EQ(renderer->quality(), step.expected);
+        EXPECT_EQ(renderer->settings().fxaa, step.fxaa);
+        EXPECT_EQ(renderer->settings().shadowMapSize, step.shadowMapSize);
+        EXPECT_FLOAT_EQ(renderer->settings().resolutionScale, step.scale);
+        Image frame = renderer->LastFrame();
+        ASSERT_EQ(frame.width(), kW);
+        EXPECT_GT(Share(frame, 0.45f, 0.45f, 0.55f, 0.55f, TruckRed), 0.5f);
+        EXPECT_GT(Share(frame, 0.0f, 0.0f, 1.0f, 0.08f, SkyBlue), 0.9f);
+    }
+    for (int bad : {7, -1}) {
+        PlayerPrefs::SetInt("GraphicsQuality", bad);
+        drawFrames(62);
+        EXPECT_EQ(renderer->quality(), AutoPickedQuality());
+        EXPECT_EQ(log.Count(std::to_string(bad) + " is not a graphics quality"), 1u)
+            << "one line, not one a read";
+    }
+    PlayerPrefs::Use(nullptr);
 }
 
 TEST_F(DrawingTest, LevelSizedHarbour) {
