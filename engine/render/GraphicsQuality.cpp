@@ -19,7 +19,7 @@ QualitySteps StepsOf(GraphicsQuality quality) {
                     .shadowDistance = 45.0f,
                     .resolutionScale = 0.75f};
         case GraphicsQuality::Medium:
-            return {.fxaa = false,
+            return {.fxaa = true,
                     .shadowMapSize = 1024,
                     .softShadows = true,
                     .shadowDistance = 60.0f,

@@ -17,7 +17,7 @@ struct QualitySteps {
     float resolutionScale;  // the 3D scene's size against the window's (the UI is always drawn full size)
 };
 
-// The steps of Low, Medium and High (Auto reads as High).
+// The steps of Low, Medium and High (Auto reads as High: what Auto draws with is AutoPickedQuality).
 QualitySteps StepsOf(GraphicsQuality quality);
 std::string_view QualityName(GraphicsQuality quality);
 // A stored value as a quality: 0..3 as they are; anything else is Auto, logged once under `where`.

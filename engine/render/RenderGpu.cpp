@@ -11,6 +11,11 @@ namespace hh {
 
 namespace {
 
+std::string MeshDefines(bool softShadows, bool water) {
+    return std::string(softShadows ? "#define SOFT_SHADOWS 1\n" : "#define SOFT_SHADOWS 0\n") +
+           (water ? "#define WATER 1\n" : "#define WATER 0\n");
+}
+
 // Cloud density that tiles: value noise on a wrapping lattice, four octaves.
 GLuint MakeCloudTexture() {
     constexpr int kSize = 128;
@@ -70,15 +75,45 @@ RenderGpu::MeshUniforms RenderGpu::MeshUniforms::Of(GlProgram& m) {
 }
 
 bool RenderGpu::BuildMeshProgram(bool softShadows) {
-    const std::string soft = softShadows ? "#define SOFT_SHADOWS 1\n" : "#define SOFT_SHADOWS 0\n";
-    GlProgram mesh, water;
-    if (!mesh.Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment, soft + "#define WATER 0\n") ||
-        !water.Build("sea", shaders::kMeshVertex, shaders::kMeshFragment, soft + "#define WATER 1\n"))
+    GlProgram mesh;
+    if (!mesh.Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment, MeshDefines(softShadows, false)))
         return false;
     meshProgram = std::move(mesh);
-    waterProgram = std::move(water);
     mu = MeshUniforms::Of(meshProgram);
+    meshSoftShadows = softShadows;
+    // The sea's program, once it is in use, always matches.
+    if (waterProgram.valid()) {
+        waterProgram = GlProgram();
+        return EnsureWaterProgram();
+    }
+    return true;
+}
+
+bool RenderGpu::EnsureWaterProgram() {
+    if (waterProgram.valid()) return true;
+    if (!waterProgram.Build("sea", shaders::kMeshVertex, shaders::kMeshFragment,
+                            MeshDefines(meshSoftShadows, true)))
+        return false;
     wu = MeshUniforms::Of(waterProgram);
+    return true;
+}
+
+bool RenderGpu::EnsureParticleProgram() {
+    if (particleProgram.valid()) return true;
+    if (!particleProgram.Build("particle", shaders::kParticleVertex, shaders::kParticleFragment))
+        return false;
+    GlProgram& pp = particleProgram;
+    pu = {pp.Uniform("uViewProjection"), pp.Uniform("uCameraRight"), pp.Uniform("uCameraUp"),
+          pp.Uniform("uCameraPosition"), pp.Uniform("uFogColor"),    pp.Uniform("uFogStart"),
+          pp.Uniform("uFogDensity"),     pp.Uniform("uAdditive")};
+    return true;
+}
+
+bool RenderGpu::EnsureFxaaProgram() {
+    if (fxaaProgram.valid()) return true;
+    if (!fxaaProgram.Build("fxaa", shaders::kScreenVertex, shaders::kFxaaFragment)) return false;
+    fxaaScene = fxaaProgram.Uniform("uScene");
+    fxaaTexel = fxaaProgram.Uniform("uTexel");
     return true;
 }
 
@@ -148,20 +183,6 @@ bool RenderGpu::BuildNextScenePart() {
             cloudTexture = MakeCloudTexture();
             break;
         }
-        case 3: {
-            if (!particleProgram.Build("particle", shaders::kParticleVertex, shaders::kParticleFragment))
-                return false;
-            GlProgram& pp = particleProgram;
-            pu = {pp.Uniform("uViewProjection"), pp.Uniform("uCameraRight"), pp.Uniform("uCameraUp"),
-                  pp.Uniform("uCameraPosition"), pp.Uniform("uFogColor"),    pp.Uniform("uFogStart"),
-                  pp.Uniform("uFogDensity"),     pp.Uniform("uAdditive")};
-            break;
-        }
-        case 4:
-            if (!fxaaProgram.Build("fxaa", shaders::kScreenVertex, shaders::kFxaaFragment)) return false;
-            fxaaScene = fxaaProgram.Uniform("uScene");
-            fxaaTexel = fxaaProgram.Uniform("uTexel");
-            break;
         default:
             return true;
     }

@@ -39,15 +39,19 @@ struct RenderGpu {
     ~RenderGpu();
 
     // Builds what 2D drawing needs (the sprite program, the shared buffers); false (logged) when it does not
-    // build. The 3D scene's programs follow, one part at a time (BuildNextScenePart, so a splash screen can
-    // show while they compile) or all at once (BuildScene); false (logged) when one does not build.
+    // build. The programs every 3D scene needs follow, one at a time (BuildNextScenePart, so a start-up
+    // screen shows while they compile) or all at once (BuildScene); false (logged) when one does not build.
     bool Build(bool softShadows);
     bool BuildNextScenePart();
     bool BuildScene();
     bool sceneReady() const { return sceneStage >= kSceneStages; }
-    // (Re)builds the mesh and sea programs with four-tap or one-tap shadow filtering; false (logged, the old
-    // programs kept) when they do not build.
+    // (Re)builds the mesh program (and the sea's, when in use) with four-tap or one-tap shadow filtering;
+    // false (logged, the old program kept) when it does not build.
     bool BuildMeshProgram(bool softShadows);
+    // Programs only some scenes need, built when first needed; false (logged) when they do not build.
+    bool EnsureWaterProgram();
+    bool EnsureParticleProgram();
+    bool EnsureFxaaProgram();
     // The texture of a procedural sprite ("" is the plain square), made at first use.
     GLuint SpriteTexture(std::string_view name);
 
@@ -64,10 +68,11 @@ struct RenderGpu {
     GLuint instanceVbo = 0;
     GLuint emptyVao = 0;  // the full-screen triangle is made in the vertex shader
     GLuint quadVao = 0, quadVbo = 0;
-    GLuint cloudTexture = 0;  // tiling cloud density for the sky
-    static constexpr int kSceneStages = 5;
-    int sceneStage = 0;             // scene parts built so far
-    bool softShadowsWanted = true;  // how the mesh programs are built when their turn comes
+    GLuint cloudTexture = 0;                // tiling cloud density for the sky
+    static constexpr int kSceneStages = 3;  // the mesh, shadow and sky programs
+    int sceneStage = 0;                     // scene parts built so far
+    bool softShadowsWanted = true;          // how the mesh programs are built when their turn comes
+    bool meshSoftShadows = true;            // how they were built
     ParticleUniforms pu{};
     GLuint particleVao = 0, particleVbo = 0;  // the quad's corners and the frame's particles
     GpuMeshCache meshes;

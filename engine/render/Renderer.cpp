@@ -215,7 +215,8 @@ bool Renderer::PrepareWork(RenderTarget& work, const RenderTarget& out) {
         settings_.resolutionScale = 1.0f;
     }
     if (settings_.fxaa && ready_ && gpu_->sceneReady()) {
-        if (work.Ensure(w, h, 0)) return true;
+        // Without its program or its target the frame goes without smoothing from now on.
+        if (gpu_->EnsureFxaaProgram() && work.Ensure(w, h, 0)) return true;
         settings_.fxaa = false;
     }
     work.Release();  // straight into `out`: the offscreen scene would only cost memory

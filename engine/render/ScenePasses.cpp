@@ -92,6 +92,13 @@ void ScenePasses::Draw(const Runtime& runtime, RenderTarget& target, bool ready,
     Gather(runtime, view, lists_);
     bool shadows = FitShadows(view, sun, settings, lists_.casters);
     BuildBatches(lists_, batches_);
+    // The sea's program is built when a sea first shows; without it the sea draws as plain water.
+    bool water = false;
+    for (const auto* list : {&batches_.solid, &batches_.seeThrough})
+        for (const Batch& b : *list) water = water || b.water;
+    if (water && !gpu_->EnsureWaterProgram())
+        for (auto* list : {&batches_.solid, &batches_.seeThrough})
+            for (Batch& b : *list) b.water = false;
     // Without casters the map would hold an old frame's shadows: switch shadows off instead of clearing.
     if (batches_.casters.empty()) shadows = false;
     if (shadows) {
@@ -351,7 +358,7 @@ void ScenePasses::SolidPass(const View& view, const SunLight& sun, bool shadows,
         Color sky = Color::Lerp(env.skyHorizonColor, env.skyTopColor, 0.35f);
         SetUniform(u.skyReflection, sky);
     };
-    setUp(gpu_->waterProgram, gpu_->wu);
+    if (gpu_->waterProgram.valid()) setUp(gpu_->waterProgram, gpu_->wu);
     setUp(gpu_->meshProgram, gpu_->mu);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, gpu_->shadowMap.texture());
@@ -460,7 +467,7 @@ void ScenePasses::ParticlePass(const Runtime& runtime, const View& view) {
         }
         runs.push_back({&ps, first, list.size()});
     });
-    if (runs.empty()) return;
+    if (runs.empty() || !gpu_->EnsureParticleProgram()) return;
     const RenderSettings& env = *view.env;
     const RenderGpu::ParticleUniforms& u = gpu_->pu;
     gpu_->particleProgram.Use();

@@ -510,7 +510,7 @@ TEST_F(DrawingTest, StoredGraphicsQualityRulesTheDrawing) {
     };
     for (Step step :
          {Step{1, GraphicsQuality::Low, false, 1024, 0.75f}, Step{3, GraphicsQuality::High, true, 2048, 1.0f},
-          Step{2, GraphicsQuality::Medium, false, 1024, 1.0f}}) {
+          Step{2, GraphicsQuality::Medium, true, 1024, 1.0f}}) {
         SCOPED_TRACE(step.stored);
         PlayerPrefs::SetInt("GraphicsQuality", step.stored);
         drawFrames(31);
