@@ -57,7 +57,9 @@ struct DrawnLevel {
         PhysicsWorld::Of(*rt);
         TweenService::Of(*rt);
         UiService::Of(*rt);
-        renderer = rt->AddService(std::make_unique<Renderer>(*window));
+        RendererSettings drawing;
+        drawing.keepLastFrame = false;  // as the game draws: no read-back of every frame
+        renderer = rt->AddService(std::make_unique<Renderer>(*window, drawing));
         renderer->SetQuality(static_cast<GraphicsQuality>(quality));
         content = std::make_unique<ContentSceneSource>(HH_SOURCE_DIR "/content", ComponentRegistry::Global());
         content->Install(*rt);
