@@ -107,6 +107,7 @@ void BM_Level15Drawn(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["quality"] = static_cast<double>(level.renderer->quality());
     state.counters["drawCalls"] = level.renderer->stats().drawCalls;
+    state.counters["particles"] = level.renderer->stats().particles;
     Autopilot::Engage(false);
     Time::SetTimeScale(1.0f);
 }
@@ -118,7 +119,9 @@ BENCHMARK(BM_Level15Drawn)
     ->Args({1920, 1080, 0})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(4.0)
-    ->UseRealTime();
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();  // the rasteriser's threads' work too: steadier than wall time on a busy
+                                // machine
 
 }  // namespace
 }  // namespace hh

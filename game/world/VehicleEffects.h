@@ -17,7 +17,7 @@ class WheelDustEmitter : public Component {
     HH_COMPONENT_AS(WheelDustEmitter, "WheelDust")
   public:
     Ref<ParticleSystem> particles;
-    float puffsPerSecond = 40.0f;  // per wheel, at full strength
+    float puffsPerSecond = 16.0f;  // per wheel, at full strength
     float minSpeed = 8.0f;         // km/h below which braking raises no dust
     float slideSpeed = 1.5f;       // m/s sideways from which a slide starts to show
 

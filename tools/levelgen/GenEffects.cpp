@@ -11,15 +11,15 @@ Json EffectParticles(const char* look) {
     const std::string kind = look;
     Json p = {{"type", "ParticleSystem"}};
     if (kind == "dust") {
-        p.update({{"maxParticles", 160},
-                  {"lifetime", 1.4},
+        p.update({{"maxParticles", 60},
+                  {"lifetime", 1.1},
                   {"speed", 1.2},
                   {"spreadAngle", 70},
                   {"emitRadius", 0.25},
                   {"gravity", V3(0, 0.25, 0)},
                   {"drag", 1.6},
-                  {"startSize", 0.5},
-                  {"endSize", 2.2},
+                  {"startSize", 0.35},
+                  {"endSize", 1.5},
                   {"startColor", "#b3a58c90"},
                   {"endColor", "#c9bea800"}});
     } else if (kind == "sparks") {
@@ -35,7 +35,7 @@ Json EffectParticles(const char* look) {
                   {"endColor", "#ff6a1000"},
                   {"additive", true}});
     } else if (kind == "splash") {
-        p.update({{"maxParticles", 220},
+        p.update({{"maxParticles", 140},
                   {"lifetime", 1.6},
                   {"speed", 7},
                   {"spreadAngle", 35},
@@ -46,20 +46,20 @@ Json EffectParticles(const char* look) {
                   {"endSize", 1.8},
                   {"startColor", "#f4fbffe6"},
                   {"endColor", "#cfe6f500"},
-                  {"burstCount", 180}});
+                  {"burstCount", 120}});
     } else if (kind == "pulse") {
-        p.update({{"maxParticles", 120},
+        p.update({{"maxParticles", 60},
                   {"lifetime", 0.7},
                   {"speed", 2.5},
                   {"spreadAngle", 180},
                   {"gravity", V3(0, 0, 0)},
                   {"drag", 2.5},
-                  {"startSize", 1.6},
-                  {"endSize", 3.6},
+                  {"startSize", 1.2},
+                  {"endSize", 2.6},
                   {"startColor", "#ffd85ad0"},
                   {"endColor", "#ff9f1c00"},
                   {"additive", true},
-                  {"burstCount", 84}});
+                  {"burstCount", 42}});
     } else {  // confetti
         p.update(
             {{"maxParticles", 240},
