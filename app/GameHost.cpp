@@ -18,6 +18,7 @@
 #include "engine/data/ContentSceneSource.h"
 #include "engine/device/Application.h"
 #include "engine/device/DeviceService.h"
+#include "engine/device/Screen.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputService.h"
 #include "engine/input/Key.h"
@@ -38,6 +39,7 @@
 #include "engine/vehicle/VehicleComponents.h"
 #include "game/ads/AdsComponents.h"
 #include "game/flow/FlowComponents.h"
+#include "game/flow/GameSettings.h"
 #include "game/flow/LaunchOptions.h"
 #include "game/level/Autopilot.h"
 #include "game/level/LevelComponents.h"
@@ -82,8 +84,9 @@ void RegisterAllComponents() {
 GameHost::GameHost(Options options) : options_(std::move(options)) {}
 
 GameHost::~GameHost() {
-    // Scenes go down (and write their last preferences) before the store is closed with the runtime.
+    // Scenes go down (and write their last preferences) before the store is closed.
     runtime_.reset();
+    store_.reset();
     Log::CloseFile();
 }
 
@@ -118,6 +121,9 @@ bool GameHost::Setup() {
 
 void GameHost::InstallServices() {
     Runtime& rt = *runtime_;
+    // The store first (its service goes last, below): the window opens with the player's last size.
+    store_ = PrefsStore::OpenIn(dataDir_);
+    PlayerPrefs::Use(store_.get());
     // Services run in the order added within each frame step. Input first: it polls the window's events.
     input_ = rt.AddService(std::make_unique<InputService>());
     rt.AddService(
@@ -130,6 +136,15 @@ void GameHost::InstallServices() {
     if (!options_.headless || !options_.screenshot.empty()) {
         WindowSettings ws;
         ws.hidden = options_.headless;
+        const auto stored = options_.headless ? std::nullopt : GameSettings::Window();
+        if (options_.window) {
+            ws.width = options_.window->width;
+            ws.height = options_.window->height;
+        } else if (stored) {
+            ws.width = stored->width;
+            ws.height = stored->height;
+        }
+        ws.fullscreen = !options_.headless && GameSettings::Fullscreen();
         window_ = Window::Create(ws);
         if (window_) {
             window_->AttachTo(*input_);
@@ -140,28 +155,90 @@ void GameHost::InstallServices() {
     // The UI lays itself out before the renderer draws its overlay.
     rt.AddService(std::make_unique<UiService>());
     if (window_) {
-        // Frames are read back only when a screenshot is asked for; the stored graphics quality rules.
+        // Frames are read back only when a screenshot is asked for; the player's graphics quality rules.
         RendererSettings drawing;
         drawing.keepLastFrame = !options_.screenshot.empty();
         renderer_ = rt.AddService(std::make_unique<Renderer>(*window_, drawing));
-        renderer_->FollowStoredQuality();
+        renderer_->FollowRequestedQuality();
     }
     // The store commits at the end of each frame; it is the last service so that the frame's last writes
     // (removal hooks included) go with it.
-    prefs_ = rt.AddService(std::make_unique<PrefsService>(PrefsStore::OpenIn(dataDir_)));
+    prefs_ = rt.AddService(std::make_unique<PrefsService>(*store_));
+    // A run without a window still lays out for the size it was asked for.
+    if (!window_ && options_.window) Screen::SetSize(options_.window->width, options_.window->height);
+    if (window_) {
+        Screen::ReportFullScreen(window_->fullscreen());
+        shownFullscreen_ = window_->fullscreen();
+        shownWidth_ = window_->windowWidth();
+        shownHeight_ = window_->windowHeight();
+    }
+    GameSettings::ApplyAll();
+}
+
+void GameHost::SyncWindow() {
+    bool fullscreen = false;
+    int width = 0, height = 0;
+    const bool fullscreenAsked = Screen::TakeFullScreenRequest(fullscreen);
+    const bool sizeAsked = Screen::TakeWindowSizeRequest(width, height);
+    if (!window_) {
+        if (sizeAsked) Screen::SetSize(width, height);
+        if (fullscreenAsked) Screen::ReportFullScreen(fullscreen);
+        return;
+    }
+    if (fullscreenAsked) window_->SetFullscreen(fullscreen);
+    if (sizeAsked) window_->SetSize(width, height);
+    Screen::ReportFullScreen(window_->fullscreen());
+    if (options_.headless) return;  // a hidden window for a picture is nobody's setting
+    // What the player did to the window (F11, dragging its edge) is kept like what the settings asked.
+    if (window_->fullscreen() != shownFullscreen_) {
+        shownFullscreen_ = window_->fullscreen();
+        PlayerPrefs::SetInt(GameSettings::kFullscreen, shownFullscreen_ ? 1 : 0);
+    }
+    if (!shownFullscreen_ &&
+        (window_->windowWidth() != shownWidth_ || window_->windowHeight() != shownHeight_)) {
+        shownWidth_ = window_->windowWidth();
+        shownHeight_ = window_->windowHeight();
+        PlayerPrefs::SetInt(GameSettings::kWindowWidth, shownWidth_);
+        PlayerPrefs::SetInt(GameSettings::kWindowHeight, shownHeight_);
+    }
 }
 
 bool GameHost::QuitRequested() const {
     return Input::QuitRequested() || Application::QuitRequested() || (window_ && window_->closeRequested());
 }
 
-void GameHost::TakeScreenshot() {
-    if (options_.screenshot.empty()) return;
+bool GameHost::ScreenshotWritable() const {
+    if (options_.screenshot.empty()) return true;
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path file(options_.screenshot);
+    const fs::path dir = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    std::string why;
+    if (fs::is_directory(file, ec))
+        why = "it is a directory";
+    else if (!fs::is_directory(dir, ec))
+        why = "there is no directory " + dir.string();
+    if (why.empty()) {
+        // Asked the way the picture will be written at the end: opened for writing, and left as it was.
+        const bool existed = fs::exists(file, ec);
+        const bool opened = static_cast<bool>(std::ofstream(file, std::ios::app | std::ios::binary));
+        if (opened && !existed) fs::remove(file, ec);
+        if (!opened) why = "it may not be written";
+    }
+    if (why.empty()) return true;
+    Log::Error("--screenshot " + options_.screenshot + ": cannot be written (" + why + ")");
+    return false;
+}
+
+bool GameHost::TakeScreenshot() {
+    if (options_.screenshot.empty()) return true;
     if (!renderer_) {
         Log::Error("--screenshot: nothing was drawn (no window could be opened)");
-        return;
+        return false;
     }
-    if (renderer_->Screenshot(options_.screenshot)) Log::Info("Screenshot written to " + options_.screenshot);
+    if (!renderer_->Screenshot(options_.screenshot)) return false;  // the renderer says why
+    Log::Info("Screenshot written to " + options_.screenshot);
+    return true;
 }
 
 bool GameHost::StartFirstScene() {
@@ -185,17 +262,27 @@ bool GameHost::StartFirstScene() {
 
 bool GameHost::LoadScenario() {
     if (options_.scenario.empty()) return true;
-    std::ifstream in(options_.scenario);
-    if (!in) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(options_.scenario, ec)) {
+        Log::Error("scenario " + options_.scenario + ": is a directory, not a scenario file");
+        return false;
+    }
+    std::ifstream in(options_.scenario, std::ios::binary);
+    std::stringstream text;
+    if (in) text << in.rdbuf();
+    if (!in || in.bad()) {
         Log::Error("scenario " + options_.scenario + ": cannot be read");
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
     std::string error;
     auto steps = ScenarioRunner::Parse(text.str(), options_.scenario, error);
     if (!steps) {
         Log::Error(error);
+        return false;
+    }
+    // A scenario without steps checks nothing; passing it would pass anything.
+    if (steps->empty()) {
+        Log::Error("scenario " + options_.scenario + ": has no steps");
         return false;
     }
     ScenarioRunner::Hooks hooks;
@@ -206,20 +293,11 @@ bool GameHost::LoadScenario() {
         return ScenarioRunner::StoredPref{PrefTypeName(*v), FormatPrefValue(*v)};
     };
     hooks.setPref = [](const std::string& key, const std::string& type, const std::string& value) {
-        if (!PlayerPrefs::Current()) return false;
-        if (type == "int") {
-            int v = 0;
-            auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), v);
-            if (ec != std::errc() || end != value.data() + value.size()) return false;  // e.g. beyond 32 bits
-            PlayerPrefs::SetInt(key, v);
-        } else if (type == "float") {
-            float v = 0;
-            auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), v);
-            if (ec != std::errc() || end != value.data() + value.size()) return false;
-            PlayerPrefs::SetFloat(key, v);
-        } else {
-            PlayerPrefs::SetString(key, value);
-        }
+        PrefsStore* store = PlayerPrefs::Current();
+        std::string why;
+        auto parsed = ParsePrefValue(type, value, why);  // checked when the file was read
+        if (!store || !parsed) return false;
+        store->Set(key, std::move(*parsed));
         return true;
     };
     hooks.click = [](GameObject& o, std::string& why) { return ClickObject(o, &why); };
@@ -245,9 +323,12 @@ bool GameHost::ShouldStop(long frames) const {
 }
 
 int GameHost::Run() {
-    if (!Setup()) return 2;
-    if (!LoadScenario()) return 2;
-    if (!StartFirstScene()) return 1;
+    // Before anything is set up: a picture that cannot be written is known at once, and no window opens for
+    // it.
+    if (!ScreenshotWritable()) return 2;
+    if (!Setup()) return Finish(2);
+    if (!LoadScenario()) return Finish(2);
+    if (!StartFirstScene()) return Finish(1);
     Runtime& rt = *runtime_;
     long frames = 0;
     using Clock = std::chrono::steady_clock;
@@ -256,15 +337,14 @@ int GameHost::Run() {
         if (scenario_) {
             auto status = scenario_->Tick(rt);
             if (status == ScenarioRunner::Status::Passed) {
-                TakeScreenshot();
                 Log::Info("scenario " + options_.scenario + " passed (" +
                           std::to_string(scenario_->stepCount()) + " steps, " + std::to_string(frames) +
                           " frames)");
-                return 0;
+                return Finish(TakeScreenshot() ? 0 : 2);
             }
             if (status == ScenarioRunner::Status::Failed) {
                 Log::Error(scenario_->failure());
-                return 1;
+                return Finish(1);
             }
         }
         if (ShouldStop(frames) || QuitRequested()) break;
@@ -275,14 +355,23 @@ int GameHost::Run() {
             last = now;
         }
         rt.Frame(step);
+        SyncWindow();
         ++frames;
     }
-    TakeScreenshot();
+    const bool pictured = TakeScreenshot();
     if (scenario_) {
         Log::Error("scenario " + options_.scenario + ": the run stopped before the scenario finished");
-        return 1;
+        return Finish(1);
     }
-    return 0;
+    return Finish(pictured ? 0 : 2);
+}
+
+int GameHost::Finish(int code) {
+    runtime_.reset();
+    if (!store_) return code;
+    const size_t lost = store_->FlushAtExit();
+    if (lost > 0 && options_.headless && code == 0) return kExitPrefsLost;
+    return code;
 }
 
 }  // namespace hh

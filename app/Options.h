@@ -7,7 +7,9 @@
 namespace hh {
 
 struct Options {
-    enum class Command { Play, Prefs, CheckContent, Help };
+    // Play runs the game; Prefs prints the store (read-only); PrefsSet writes one key; CheckContent checks
+    // every scene, template and settings file.
+    enum class Command { Play, Prefs, PrefsSet, CheckContent, Help };
     Command command = Command::Play;
     bool headless = false;
     float frameStep = 1.0f / 60.0f;
@@ -20,6 +22,18 @@ struct Options {
     bool autopilot = false;
     std::string ads = "fill";  // fill | nofill | slow | random[:SEED]
     std::string screenshot;
+    struct WindowSize {
+        int width = 0;
+        int height = 0;
+    };
+    std::optional<WindowSize> window;  // --window WxH: the window's size (and a headless run's screen)
+    // prefs set KEY TYPE VALUE, checked like a scenario's set-pref.
+    std::string setKey, setType, setValue;
+
+    // Smallest and largest window the game opens, and the shortest frame step (a million frames a second).
+    static constexpr int kMinWindowWidth = 320, kMinWindowHeight = 180;
+    static constexpr int kMaxWindowSide = 16384;
+    static constexpr float kMinFrameStep = 1e-6f;
 };
 
 struct ParseResult {

@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/prefs/PrefsDump.h"
 
 namespace hh {
 
@@ -59,7 +60,9 @@ std::optional<std::vector<ScenarioStep>> ScenarioRunner::Parse(const std::string
                                                                const std::string& fileName,
                                                                std::string& error) {
     std::vector<ScenarioStep> steps;
-    std::istringstream in(text);
+    // Editors on some systems start a UTF-8 file with a byte order mark; it is no part of the first step.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    std::istringstream in(text.starts_with(kByteOrderMark) ? text.substr(kByteOrderMark.size()) : text);
     std::string raw;
     int lineNo = 0;
     auto bad = [&](const std::string& why) {
@@ -81,8 +84,14 @@ std::optional<std::vector<ScenarioStep>> ScenarioRunner::Parse(const std::string
             if (!seconds(rest, s.number)) return bad("wait needs a number of seconds, got '" + rest + "'");
         } else if (verb == "frames") {
             s.kind = Kind::Frames;
-            if (!seconds(rest, s.number) || s.number != std::floor(s.number))
-                return bad("frames needs a whole number, got '" + rest + "'");
+            // Counted down in a long: written out in digits and within reach (a billion frames is months).
+            long count = -1;
+            auto [p, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), count);
+            if (rest.empty() || ec != std::errc() || p != rest.data() + rest.size() || count < 0 ||
+                count > kMaxFrames)
+                return bad("frames needs a whole number from 0 to " + std::to_string(kMaxFrames) + ", got '" +
+                           rest + "'");
+            s.number = static_cast<double>(count);
         } else if (verb == "click" || verb == "expect-active" || verb == "expect-inactive") {
             s.kind = verb == "click"           ? Kind::Click
                      : verb == "expect-active" ? Kind::ExpectActive
@@ -114,15 +123,8 @@ std::optional<std::vector<ScenarioStep>> ScenarioRunner::Parse(const std::string
             auto [type, value] = Head(more);
             if (key.empty() || (type != "int" && type != "float" && type != "string"))
                 return bad("set-pref needs KEY int|float|string VALUE");
-            long dummyInt = 0;
-            double dummyFloat = 0;
-            if (type == "int") {
-                auto [p, ec] = std::from_chars(value.data(), value.data() + value.size(), dummyInt);
-                if (value.empty() || ec != std::errc() || p != value.data() + value.size())
-                    return bad("set-pref " + key + ": '" + value + "' is not an int");
-            }
-            if (type == "float" && !ToDouble(value, dummyFloat))
-                return bad("set-pref " + key + ": '" + value + "' is not a float");
+            std::string why;
+            if (!ParsePrefValue(type, value, why)) return bad("set-pref " + key + ": " + why);
             s.a = key;
             s.b = type;
             s.c = value;
@@ -201,7 +203,7 @@ ScenarioRunner::Status ScenarioRunner::Tick(Runtime& rt) {
         if (!stepStarted_) {
             stepStarted_ = true;
             stepStart_ = now;
-            framesLeft_ = static_cast<long>(s.number);
+            framesLeft_ = s.kind == Kind::Frames ? static_cast<long>(s.number) : 0;
         }
         bool done = Run(rt, s);
         if (status_ == Status::Failed) return status_;

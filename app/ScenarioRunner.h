@@ -62,6 +62,9 @@ class ScenarioRunner {
             setPref;
     };
 
+    // The most frames one `frames` step may ask for.
+    static constexpr long kMaxFrames = 1'000'000'000;
+
     // Parses the file; on failure returns nullopt and sets `error` to one line naming file and line.
     static std::optional<std::vector<ScenarioStep>> Parse(const std::string& text,
                                                           const std::string& fileName, std::string& error);

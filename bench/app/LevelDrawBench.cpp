@@ -23,7 +23,7 @@
 #include "engine/data/ContentSceneSource.h"
 #include "engine/input/InputService.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/render/GraphicsQuality.h"
+#include "engine/render/QualityLadder.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 #include "engine/ui/TweenService.h"
@@ -60,7 +60,7 @@ struct DrawnLevel {
         RendererSettings drawing;
         drawing.keepLastFrame = false;  // as the game draws: no read-back of every frame
         renderer = rt->AddService(std::make_unique<Renderer>(*window, drawing));
-        renderer->SetQuality(static_cast<GraphicsQuality>(quality));
+        renderer->SetQuality(static_cast<GraphicsQualityLevel>(quality));
         content = std::make_unique<ContentSceneSource>(HH_SOURCE_DIR "/content", ComponentRegistry::Global());
         content->Install(*rt);
         return renderer->ready();

@@ -1,8 +1,9 @@
 #pragma once
 // The clips the game can name. The built-in ones are synthesised, so the game needs no sound files: "click",
-// "settingsClick", "crash", "levelComplete", "levelFailed", "checkpoint", "star", "engineLoop" (a seamless
-// loop) and "music" (a background loop). Each is made the first time it is asked for; PrepareAll makes them
-// all at once (a window run does it at start-up so that no scene load waits for the music).
+// "settingsClick", "crash", "impact", "levelComplete", "levelFailed", "checkpoint", "star", the seamless
+// loops "engineLoop", "tyreSqueal" and "craneMotor", and "music" (a background loop). Each is made the first
+// time it is asked for; PrepareAll makes them all at once (a window run does it at start-up so that no scene
+// load waits for the music).
 #include <string>
 #include <string_view>
 #include <vector>

@@ -63,7 +63,8 @@ void AudioService::Apply(AudioVoice& v) {
         v.muted = s->mute;
         v.pitch = s->EffectivePitch();
         if (!v.oneShot) v.loop = s->loop;
-        v.gain = v.muted ? 0.0f : s->EffectiveVolume() * v.volumeScale * masterVolume_;
+        v.gain =
+            v.muted ? 0.0f : s->EffectiveVolume() * v.volumeScale * masterVolume_ * channelVolume(s->channel);
     }
     VoiceParams p;
     p.gain = v.gain;
@@ -98,7 +99,9 @@ uint64_t AudioService::Start(AudioSource& source, const AudioClip& clip, bool on
     v.volumeScale = std::isfinite(volumeScale) ? std::clamp(volumeScale, 0.0f, 1.0f) : 0.0f;
     v.muted = source.mute;
     v.pitch = source.EffectivePitch();
-    v.gain = v.muted ? 0.0f : source.EffectiveVolume() * v.volumeScale * masterVolume_;
+    v.gain = v.muted
+                 ? 0.0f
+                 : source.EffectiveVolume() * v.volumeScale * masterVolume_ * channelVolume(source.channel);
 
     VoiceParams p;
     p.gain = v.gain;
@@ -145,6 +148,18 @@ void AudioService::Refresh(const AudioSource& source) {
 
 void AudioService::SetMasterVolume(float volume) {
     masterVolume_ = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
+    for (auto& v : voices_) Apply(v);
+}
+
+float AudioService::channelVolume(AudioChannel channel) const {
+    const auto i = static_cast<size_t>(channel);
+    return i < kAudioChannelCount ? channelVolumes_[i] : 1.0f;
+}
+
+void AudioService::SetChannelVolume(AudioChannel channel, float volume) {
+    const auto i = static_cast<size_t>(channel);
+    if (i >= kAudioChannelCount) return;
+    channelVolumes_[i] = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
     for (auto& v : voices_) Apply(v);
 }
 

@@ -13,6 +13,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioDevice.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Service.h"
 
@@ -32,8 +33,8 @@ struct AudioVoice {
     bool loop = false;
     bool paused = false;
     bool muted = false;
-    float gain =
-        0.0f;  // what is heard: the source's volume x the one-shot's scale x the master volume; 0 muted
+    // What is heard: the source's volume x the one-shot's scale x the master and channel volumes; 0 muted.
+    float gain = 0.0f;
     float pitch = 1.0f;
     int handle = -1;  // the device's, -1 when silent
     double length() const { return clip.length(); }
@@ -79,6 +80,10 @@ class AudioService : public Service {
     // ---- the listener: master volume 0..1 and a pause for everything
     float masterVolume() const { return masterVolume_; }
     void SetMasterVolume(float volume);
+    // The player's music and effects volumes (0..1, 1 at start): every source follows the one of its
+    // channel, on top of the master volume. Takes effect at once on what is playing.
+    float channelVolume(AudioChannel channel) const;
+    void SetChannelVolume(AudioChannel channel, float volume);
     bool paused() const { return paused_; }
     void SetPausedAll(bool paused);
 
@@ -99,6 +104,7 @@ class AudioService : public Service {
     std::deque<AudioPlayRecord> history_;
     uint64_t nextVoiceId_ = 1;
     float masterVolume_ = 1.0f;
+    float channelVolumes_[kAudioChannelCount] = {1.0f, 1.0f};
     bool paused_ = false;
 };
 

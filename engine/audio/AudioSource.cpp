@@ -35,7 +35,8 @@ void AudioSource::describe(Describer<AudioSource>& d) {
         .field("playOnAwake", &AudioSource::playOnAwake)
         .field("mute", &AudioSource::mute)
         .field("volume", &AudioSource::volume)
-        .field("pitch", &AudioSource::pitch);
+        .field("pitch", &AudioSource::pitch)
+        .field("channel", &AudioSource::channel);
     d.operation("Play", &AudioSource::Play)
         .operation("Stop", &AudioSource::Stop)
         .operation("Pause", &AudioSource::Pause)

@@ -2,13 +2,25 @@
 // A speaker on an object. `clip` is what Play starts (looping when `loop` is set, and by itself each time
 // the source is enabled when `playOnAwake` is set); PlayOneShot plays any clip once over whatever is already
 // playing, so two quick one-shots both sound in full. Muting keeps everything playing, silently. Disabling
-// the source (or its object) stops every sound it makes. Sources need the runtime's AudioService.
+// the source (or its object) stops every sound it makes. Sources need the runtime's AudioService. Its
+// `channel` says which of the player's two volumes it follows: music or effects (everything else).
 #include <string>
+#include <utility>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
+#include "engine/data/FieldCodec.h"
 
 namespace hh {
+
+enum class AudioChannel { Effects, Music };
+inline constexpr int kAudioChannelCount = 2;
+
+template <>
+struct EnumNames<AudioChannel> {
+    static constexpr std::pair<AudioChannel, const char*> kValues[] = {{AudioChannel::Effects, "Effects"},
+                                                                       {AudioChannel::Music, "Music"}};
+};
 
 template <class T>
 class Describer;
@@ -22,6 +34,7 @@ class AudioSource : public Component {
     bool mute = false;
     float volume = 1.0f;  // 0..1
     float pitch = 1.0f;   // playback rate, 0.05..3
+    AudioChannel channel = AudioChannel::Effects;
 
     static void describe(Describer<AudioSource>& d);
 

@@ -1,7 +1,8 @@
 #include "engine/audio/ClipSynth.h"
 
 // Sections: [tools] canvas, wavetables, envelopes, noise  [interface sounds] click, settingsClick
-//           [event sounds] checkpoint, star, levelComplete, levelFailed, crash  [loops] engineLoop, music
+//           [event sounds] checkpoint, star, levelComplete, levelFailed, crash, impact
+//           [loops] engineLoop, tyreSqueal, craneMotor, music
 
 #include <algorithm>
 #include <array>
@@ -438,7 +439,71 @@ AudioClip Crash() {
     return Make("crash", c, 0.85f);
 }
 
+// A body knock: a short low thump and a clatter of panel noise, much lighter than the crash.
+AudioClip Impact() {
+    Canvas c(1, 0.6, false);
+    Noise noise(4321);
+    LowPass body, bright;
+    double thump = 0.0;
+    for (size_t i = 0; i < c.frames(); ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        thump += (55.0 + 90.0 * std::exp(-t / 0.03)) / kRate;
+        double v = std::exp(-t / 0.07) * Sine().At(thump);
+        const double n = noise.Next();
+        v += 0.9 * std::exp(-t / 0.09) * body.Step(n, 900.0 + 3000.0 * std::exp(-t / 0.05));
+        v += 0.35 * std::exp(-t / 0.02) * (n - bright.Step(n, 3000.0));
+        v += 0.08 * std::exp(-t / 0.2) * (Sine().At(690.0 * t) + Sine().At(1530.0 * t));  // the panel rings
+        c.Add(static_cast<long>(i), 0, static_cast<float>(v * std::min(1.0, t / 0.001)));
+    }
+    return Make("impact", c, 0.8f);
+}
+
 // ============================================================================================ [loops]
+
+// Tyres scrubbing sideways: a wavering squeal over scuffing noise, exactly one second, so it loops without a
+// seam (whole-hertz partials and a wobble that repeats four times a second).
+AudioClip TyreSqueal() {
+    Canvas c(1, 1.0, true);
+    Noise noise(99);
+    LowPass scuff, hiss;
+    static constexpr int kPartials[] = {880, 1320, 1760, 2640};
+    static constexpr double kAmps[] = {1.0, 0.55, 0.3, 0.12};
+    double phase[4] = {0.0, 0.13, 0.41, 0.77};
+    for (size_t i = 0; i < c.frames(); ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        const double wobble = 1.0 + 0.012 * Sine().At(4.0 * t) + 0.006 * Sine().At(9.0 * t + 0.2);
+        double v = 0.0;
+        for (int p = 0; p < 4; ++p) {
+            phase[p] += kPartials[p] * wobble / kRate;
+            if (phase[p] >= 1.0) phase[p] -= 1.0;
+            v += kAmps[p] * Sine().Wrapped(phase[p]);
+        }
+        v *= 0.6 + 0.4 * Sine().At(2.0 * t + 0.1);  // the grip coming and going
+        const double n = noise.Next();
+        v += 0.7 * (scuff.Step(n, 2200.0) - 0.6 * hiss.Step(n, 400.0));
+        c.Add(static_cast<long>(i), 0, static_cast<float>(v));
+    }
+    return Make("tyreSqueal", c, 0.55f);
+}
+
+// The crane's hoist and slewing motors: an electric whine over the rumble of the gears, one second long.
+AudioClip CraneMotor() {
+    Canvas c(1, 1.0, true);
+    Noise noise(555);
+    LowPass rumble;
+    static constexpr int kPartials[] = {50, 100, 150, 300, 600, 1200, 1201};
+    static constexpr double kAmps[] = {0.8, 0.6, 0.35, 0.3, 0.22, 0.12, 0.1};
+    for (size_t i = 0; i < c.frames(); ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        double v = 0.0;
+        for (size_t p = 0; p < std::size(kPartials); ++p)
+            v += kAmps[p] * Sine().At(kPartials[p] * t + 0.07 * p);
+        v *= 1.0 + 0.15 * Sine().At(6.0 * t);  // the gear teeth
+        v += 0.6 * rumble.Step(noise.Next(), 180.0);
+        c.Add(static_cast<long>(i), 0, static_cast<float>(v));
+    }
+    return Make("craneMotor", c, 0.5f);
+}
 
 // A diesel idle exactly one second long. Every partial is a whole number of hertz, so the loop repeats
 // without a seam; the 10 Hz swell gives the uneven pulse of the cylinders.
@@ -529,9 +594,9 @@ AudioClip Music() {
 }  // namespace
 
 const std::vector<std::string>& BuiltInClipNames() {
-    static const std::vector<std::string> names = {"click", "settingsClick", "checkpoint",
-                                                   "star",  "levelComplete", "levelFailed",
-                                                   "crash", "engineLoop",    "music"};
+    static const std::vector<std::string> names = {"click",         "settingsClick", "checkpoint", "star",
+                                                   "levelComplete", "levelFailed",   "crash",      "impact",
+                                                   "engineLoop",    "tyreSqueal",    "craneMotor", "music"};
     return names;
 }
 
@@ -543,7 +608,10 @@ AudioClip SynthesizeBuiltInClip(std::string_view name) {
     if (name == "levelComplete") return LevelComplete();
     if (name == "levelFailed") return LevelFailed();
     if (name == "crash") return Crash();
+    if (name == "impact") return Impact();
     if (name == "engineLoop") return EngineLoop();
+    if (name == "tyreSqueal") return TyreSqueal();
+    if (name == "craneMotor") return CraneMotor();
     if (name == "music") return Music();
     return {};
 }

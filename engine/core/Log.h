@@ -1,7 +1,8 @@
 #pragma once
 // The game's log: plain text lines to stderr, to a log file in the data directory, and to an in-memory list
 // that tests and scenarios read. Warnings and errors carry a "warning: " / "error: " prefix so a run can be
-// scanned for them; info lines are written exactly as given.
+// scanned for them; info lines are written as given. Every line stays one line of text whatever it quotes
+// (a binary file's bytes, a foreign database's message): see Printable.
 #include <cstdio>
 #include <functional>
 #include <mutex>
@@ -22,6 +23,9 @@ class Log {
     static void WarningOnce(std::string_view key, std::string_view text);
     static void ErrorOnce(std::string_view key, std::string_view text);
     static void Write(Level level, std::string_view text);
+    // The text as a line holds it: tab, newline and carriage return as \t \n \r, other control bytes and
+    // every byte that is not part of well-formed UTF-8 as \xNN; good UTF-8 is kept.
+    static std::string Printable(std::string_view text);
 
     // Where lines go besides memory. Both may be switched off (tests keep stderr quiet).
     static void SetEcho(bool toStderr);

@@ -8,10 +8,15 @@ void Mesh::RecalculateBounds() {
         MarkChanged();
         return;
     }
+    // Plain comparisons rather than fmin/fmax: this runs after every dent, over every vertex.
     Vec3 lo = vertices[0], hi = vertices[0];
     for (const Vec3& v : vertices) {
-        lo = Vec3::Min(lo, v);
-        hi = Vec3::Max(hi, v);
+        lo.x = v.x < lo.x ? v.x : lo.x;
+        lo.y = v.y < lo.y ? v.y : lo.y;
+        lo.z = v.z < lo.z ? v.z : lo.z;
+        hi.x = v.x > hi.x ? v.x : hi.x;
+        hi.y = v.y > hi.y ? v.y : hi.y;
+        hi.z = v.z > hi.z ? v.z : hi.z;
     }
     bounds.center = (lo + hi) * 0.5f;
     bounds.extents = (hi - lo) * 0.5f;

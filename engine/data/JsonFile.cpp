@@ -36,6 +36,40 @@ std::string ParseErrorLine(const std::string& displayName, const std::string& te
     return displayName + ":" + std::to_string(line) + ": invalid JSON: " + what;
 }
 
+namespace {
+
+// Reads a document only to find where the library gives up on it: parse errors carry their byte, but the
+// range error of a number beyond double range (1e999) does not, so a second pass over the text finds it.
+class ErrorLocator : public nlohmann::json_sax<nlohmann::json> {
+  public:
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t position, const std::string&, const nlohmann::json::exception&) override {
+        byte = position;
+        return false;
+    }
+    size_t byte = 0;
+};
+
+size_t LocateError(const std::string& text) {
+    ErrorLocator locator;
+    nlohmann::json::sax_parse(text, &locator, nlohmann::json::input_format_t::json, /*strict=*/true,
+                              /*ignore_comments=*/true);
+    return locator.byte;
+}
+
+}  // namespace
+
 std::optional<nlohmann::json> ReadJsonFile(const std::filesystem::path& path, const std::string& displayName,
                                            const LineReporter& report) {
     std::string text;
@@ -44,8 +78,13 @@ std::optional<nlohmann::json> ReadJsonFile(const std::filesystem::path& path, co
         return nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/true, /*ignore_comments=*/true);
     } catch (const nlohmann::json::parse_error& e) {
         report(ParseErrorLine(displayName, text, e.byte, e.what()));
-        return std::nullopt;
+    } catch (const nlohmann::json::exception& e) {
+        // "[json.exception.out_of_range.406] number overflow parsing '1e999'" and the like.
+        std::string what = e.what();
+        if (size_t p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
+        report(ParseErrorLine(displayName, text, LocateError(text), "parse error: " + what));
     }
+    return std::nullopt;
 }
 
 }  // namespace hh

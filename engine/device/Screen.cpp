@@ -19,6 +19,9 @@ struct ScreenState {
     bool requested = false;
     // What the window was last told: -1 nothing yet, 0 screen saver allowed, 1 kept off.
     int appliedKeepAwake = -1;
+    bool fullScreen = false;
+    bool fullScreenRequested = false;
+    int requestedWidth = 0, requestedHeight = 0;  // 0: no size asked for
 };
 
 ScreenState gScreen;
@@ -105,6 +108,44 @@ void Screen::ApplySleepTimeout() {
     else
         SDL_EnableScreenSaver();
     gScreen.appliedKeepAwake = keepAwake;
+}
+
+bool Screen::FullScreen() {
+    return gScreen.fullScreen;
+}
+
+void Screen::SetFullScreen(bool on) {
+    gScreen.fullScreen = on;
+    gScreen.fullScreenRequested = true;
+}
+
+void Screen::RequestWindowSize(int width, int height) {
+    if (width < 1 || height < 1) {
+        Log::Warning("Window size " + std::to_string(width) + "x" + std::to_string(height) +
+                     " is not a usable size; ignored");
+        return;
+    }
+    gScreen.requestedWidth = width;
+    gScreen.requestedHeight = height;
+}
+
+bool Screen::TakeFullScreenRequest(bool& on) {
+    if (!gScreen.fullScreenRequested) return false;
+    gScreen.fullScreenRequested = false;
+    on = gScreen.fullScreen;
+    return true;
+}
+
+bool Screen::TakeWindowSizeRequest(int& width, int& height) {
+    if (gScreen.requestedWidth < 1) return false;
+    width = gScreen.requestedWidth;
+    height = gScreen.requestedHeight;
+    gScreen.requestedWidth = gScreen.requestedHeight = 0;
+    return true;
+}
+
+void Screen::ReportFullScreen(bool on) {
+    gScreen.fullScreen = on;
 }
 
 void Screen::Reset() {

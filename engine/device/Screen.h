@@ -39,7 +39,18 @@ class Screen {
     // every frame; cheap when nothing changed).
     static void ApplySleepTimeout();
 
-    // Back to the start-up state: default size, auto rotation, system sleep setting.
+    // The window mode the game asks for (the settings panel): fullscreen or a window of a size in pixels. The
+    // window carries a request out at the end of the frame and reports its size through SetSize; a run
+    // without a window takes the size as the screen's at once. Take* hand a pending request over once.
+    static bool FullScreen();
+    static void SetFullScreen(bool on);
+    static void RequestWindowSize(int width, int height);
+    static bool TakeFullScreenRequest(bool& on);
+    static bool TakeWindowSizeRequest(int& width, int& height);
+    // What the window is: the frame loop reports it (a player may resize the window or press F11 too).
+    static void ReportFullScreen(bool on);
+
+    // Back to the start-up state: default size, auto rotation, system sleep setting, windowed.
     static void Reset();
 };
 

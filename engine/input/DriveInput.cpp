@@ -12,7 +12,16 @@ namespace {
 float On(bool b) {
     return b ? 1.0f : 0.0f;
 }
+bool gPointerSteering = false;
 }  // namespace
+
+void DriveInput::SetPointerSteering(bool on) {
+    gPointerSteering = on;
+}
+
+bool DriveInput::pointerSteering() {
+    return gPointerSteering;
+}
 
 DriveInput DriveInput::Read() {
     return Read(Input::CurrentService());
@@ -31,6 +40,15 @@ DriveInput DriveInput::Read(const InputService* in) {
         throttle += in->GamepadAxisValue(GamepadAxis::RightTrigger);
         brake += On(in->KeyHeld(Key::Down) || in->KeyHeld(Key::S) || in->KeyHeld(Key::Space));
         brake += in->GamepadAxisValue(GamepadAxis::LeftTrigger);
+        if (gPointerSteering && in->MouseButtonHeld(0) && !in->KeysTaken()) {
+            const Vec2 drag = in->mousePosition() - in->mousePressPosition();
+            steer += drag.x / kDragForFull;
+            const float pedal = -drag.y / kDragForFull;  // up the screen drives
+            if (pedal > 0.0f)
+                throttle += pedal;
+            else
+                brake -= pedal;
+        }
     }
     DriveInput d;
     d.steer = std::clamp(steer, -1.0f, 1.0f);

@@ -6,8 +6,10 @@
 #include <cmath>
 #include <exception>
 #include <string>
+#include <tuple>
 
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/input/TouchControls.h"
 
 namespace hh {
@@ -164,7 +166,7 @@ InputService::~InputService() {
 
 // ============================================================================================ the frame
 
-void InputService::Input(Runtime&) {
+void InputService::Input(Runtime& runtime) {
     keys_.ClearEdges();
     mouse_.ClearEdges();
     padButtons_.ClearEdges();
@@ -181,6 +183,35 @@ void InputService::Input(Runtime&) {
         injectedX_ = static_cast<int>(mousePosition_.x);
         injectedY_ = static_cast<int>(mousePosition_.y);
     }
+    DispatchBack(runtime);
+}
+
+// ============================================================================================ key layers
+
+void InputService::DispatchBack(Runtime& runtime) {
+    backUsed_ = false;
+    if (!keys_.down[static_cast<size_t>(Key::Escape)] || layers_.empty()) return;
+    const Layer* top = &layers_.front();
+    for (const Layer& l : layers_) {
+        const auto rank = [](const Layer& x) { return std::tuple(x.layer.priority, x.layer.modal, x.order); };
+        if (rank(l) > rank(*top)) top = &l;
+    }
+    backUsed_ = true;
+    if (top->layer.onBack) runtime.QueueOperation(top->layer.onBack);
+}
+
+InputService::LayerId InputService::PushLayer(KeyLayer layer) {
+    const LayerId id = nextLayerId_++;
+    layers_.push_back(Layer{id, nextLayerOrder_++, std::move(layer)});
+    return id;
+}
+
+void InputService::RemoveLayer(LayerId id) {
+    std::erase_if(layers_, [id](const Layer& l) { return l.id == id; });
+}
+
+bool InputService::KeysTaken() const {
+    return std::any_of(layers_.begin(), layers_.end(), [](const Layer& l) { return l.layer.modal; });
 }
 
 void InputService::SceneLoaded(Runtime&, Scene&) {
@@ -286,6 +317,7 @@ void InputService::SetKeyboardKey(Key key, bool on) {
 
 void InputService::SetMouseButton(int button, bool on) {
     const auto i = static_cast<size_t>(button);
+    if (i == 0 && on && !mouse_.held[i]) mousePressPosition_ = mousePosition_;
     mouse_.Change(i, mouse_.held[i], on);
 }
 
@@ -356,15 +388,15 @@ void InputService::ClosePad(SDL_JoystickID id) {
 
 bool InputService::KeyHeld(Key key) const {
     const auto i = static_cast<size_t>(key);
-    return i < kKeyCount && keys_.held[i];
+    return i < kKeyCount && keys_.held[i] && !Taken(key);
 }
 bool InputService::KeyWentDown(Key key) const {
     const auto i = static_cast<size_t>(key);
-    return i < kKeyCount && keys_.down[i];
+    return i < kKeyCount && keys_.down[i] && !Taken(key);
 }
 bool InputService::KeyWentUp(Key key) const {
     const auto i = static_cast<size_t>(key);
-    return i < kKeyCount && keys_.up[i];
+    return i < kKeyCount && keys_.up[i] && !Taken(key);
 }
 
 bool InputService::MouseButtonHeld(int button) const {
@@ -379,20 +411,20 @@ bool InputService::MouseButtonWentUp(int button) const {
 
 bool InputService::GamepadButtonHeld(GamepadButton b) const {
     const auto i = static_cast<size_t>(b);
-    return i < kGamepadButtonCount && padButtons_.held[i];
+    return i < kGamepadButtonCount && padButtons_.held[i] && !KeysTaken();
 }
 bool InputService::GamepadButtonWentDown(GamepadButton b) const {
     const auto i = static_cast<size_t>(b);
-    return i < kGamepadButtonCount && padButtons_.down[i];
+    return i < kGamepadButtonCount && padButtons_.down[i] && !KeysTaken();
 }
 bool InputService::GamepadButtonWentUp(GamepadButton b) const {
     const auto i = static_cast<size_t>(b);
-    return i < kGamepadButtonCount && padButtons_.up[i];
+    return i < kGamepadButtonCount && padButtons_.up[i] && !KeysTaken();
 }
 
 float InputService::GamepadAxisValue(GamepadAxis axis) const {
     const auto i = static_cast<size_t>(axis);
-    if (i >= kGamepadAxisCount) return 0.0f;
+    if (i >= kGamepadAxisCount || KeysTaken()) return 0.0f;
     float best = 0.0f;
     for (const auto& p : pads_)
         if (std::fabs(p.axes[i]) > std::fabs(best)) best = p.axes[i];

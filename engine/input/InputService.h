@@ -35,6 +35,19 @@ struct ButtonStates {
     }
 };
 
+// Something up on top of the game that answers the back key (Escape, the pad's Back): a full-screen ad, a
+// modal dialog, a screen with a way back. The top layer gets the back key's press: higher priority first, a
+// modal layer before a non-modal one of the same priority, then the one pushed last. While a modal layer is
+// up, game code reads every key, gamepad button and the keyboard and stick axes as released (the pointer
+// still works: dialogs are clicked).
+struct KeyLayer {
+    int priority = 0;
+    bool modal = true;
+    // Run at the update step of the frame whose input step saw the back key go down; the press is used up
+    // for that whole frame, so a layer that closes itself does not hand it to the one under it as well.
+    std::function<void()> onBack;
+};
+
 class InputService : public Service {
   public:
     // Engine-style scaling of pointer movement: "Mouse X" is pixels moved this frame times this.
@@ -59,6 +72,8 @@ class InputService : public Service {
     Vec2 mousePosition() const { return mousePosition_; }
     // Pointer movement this frame in pixels (y grows downward, as on screen).
     Vec2 mouseDelta() const { return mouseDelta_; }
+    // Where the pointer was when the left button last went down.
+    Vec2 mousePressPosition() const { return mousePressPosition_; }
     float wheelDelta() const { return wheel_; }
     bool GamepadButtonHeld(GamepadButton b) const;
     bool GamepadButtonWentDown(GamepadButton b) const;
@@ -83,6 +98,14 @@ class InputService : public Service {
     void InjectGamepadAxis(GamepadAxis axis, float value);
     void InjectEvent(const SDL_Event& event);
     void RequestQuit() { quitRequested_ = true; }
+
+    // ---- key layers (see KeyLayer)
+    using LayerId = uint32_t;
+    LayerId PushLayer(KeyLayer layer);
+    void RemoveLayer(LayerId id);
+    size_t LayerCount() const { return layers_.size(); }
+    // A modal layer is up: game code sees no key.
+    bool KeysTaken() const;
 
     // ---- listeners get every event (device and injected) after the state has taken it in
     using EventListener = std::function<void(const SDL_Event&)>;
@@ -110,6 +133,8 @@ class InputService : public Service {
     void OpenPad(int deviceIndex);
     void ClosePad(SDL_JoystickID id);
     void PollDevice();
+    void DispatchBack(Runtime& runtime);
+    bool Taken(Key key) const { return KeysTaken() || (key == Key::Escape && backUsed_); }
 
     ButtonStates<kKeyCount> keys_;
     std::bitset<kKeyCount> keyboard_;  // held on the keyboard itself
@@ -119,11 +144,22 @@ class InputService : public Service {
     std::vector<Pad> pads_;
     Vec2 mousePosition_;
     Vec2 mouseDelta_;
+    Vec2 mousePressPosition_;
     float wheel_ = 0.0f;
     // Where the pointer will be once the queued injections are taken in, so relative moves add up.
     int injectedX_ = 0;
     int injectedY_ = 0;
     bool quitRequested_ = false;
+
+    struct Layer {
+        LayerId id;
+        uint64_t order;  // pushed later, higher
+        KeyLayer layer;
+    };
+    std::vector<Layer> layers_;
+    LayerId nextLayerId_ = 1;
+    uint64_t nextLayerOrder_ = 1;
+    bool backUsed_ = false;  // this frame's back key press went to a layer
 
     std::vector<SDL_Event> injected_;
     struct Listener {

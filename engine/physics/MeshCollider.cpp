@@ -1,12 +1,15 @@
 #include "engine/physics/MeshCollider.h"
 
-#include <BulletCollision/CollisionShapes/btShapeHull.h>
+#include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/MeshSource.h"
 #include "engine/data/Describer.h"
 #include "engine/physics/PhysicsState.h"
+#include "engine/physics/PhysicsWorld.h"
 
 namespace hh {
 
@@ -22,10 +25,41 @@ class OwnedTriangleMeshShape : public btBvhTriangleMeshShape {
     std::unique_ptr<btTriangleMesh> data_;
 };
 
-// Hulls of big meshes are cut down to this many points; collision cost grows with the point count.
-constexpr int kHullPointLimit = 64;
+// Meshes with more vertices than this collide as the hull of their extreme points in kHullDirections;
+// collision cost grows with the point count.
+constexpr size_t kHullPointLimit = 64;
+
+// The 26 directions of a cube's faces, edges and corners (so boxes keep their corners and their exact
+// extents) and 38 more spread evenly over the sphere (for rounded shapes).
+const std::vector<Vec3>& HullDirections() {
+    static const std::vector<Vec3> directions = [] {
+        std::vector<Vec3> d;
+        for (int x = -1; x <= 1; ++x)
+            for (int y = -1; y <= 1; ++y)
+                for (int z = -1; z <= 1; ++z)
+                    if (x || y || z)
+                        d.push_back(Vec3{static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)}
+                                        .Normalized());
+        constexpr int kSpread = 38;
+        for (int i = 0; i < kSpread; ++i) {
+            const float y = 1.0f - 2.0f * (static_cast<float>(i) + 0.5f) / kSpread;
+            const float r = std::sqrt(std::max(0.0f, 1.0f - y * y));
+            const float phi = 2.39996323f * static_cast<float>(i);  // the golden angle
+            d.push_back({r * std::cos(phi), y, r * std::sin(phi)});
+        }
+        return d;
+    }();
+    return directions;
+}
+
+Vec3 AbsScale(Vec3 v) {
+    return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
+}
 
 }  // namespace
+
+MeshCollider::MeshCollider(const MeshCollider& other)
+    : Collider(other), sharedMesh(other.adopted_ ? nullptr : other.sharedMesh), convex(other.convex) {}
 
 void MeshCollider::describe(Describer<MeshCollider>& d) {
     d.base<Collider>();
@@ -38,7 +72,10 @@ void MeshCollider::Awake() {
 
 void MeshCollider::AdoptSourceMesh() {
     if (sharedMesh || !attached()) return;
-    if (auto* source = GetComponent<MeshSource>()) sharedMesh = source->SharedMesh();
+    if (auto* source = GetComponent<MeshSource>()) {
+        sharedMesh = source->SharedMesh();
+        adopted_ = sharedMesh != nullptr;
+    }
 }
 
 std::unique_ptr<btCollisionShape> MeshCollider::BuildShape(Vec3 scale) {
@@ -71,19 +108,103 @@ std::unique_ptr<btCollisionShape> MeshCollider::BuildHull(Vec3 scale) {
         warnedEmpty_ = true;
         return nullptr;
     }
+    const auto& v = sharedMesh->vertices;
     auto hull = std::make_unique<btConvexHullShape>();
-    for (const Vec3& p : sharedMesh->vertices) hull->addPoint(ToBt(Vec3::Scale(p, scale)), false);
-    hull->recalcLocalAabb();
-    if (hull->getNumPoints() > kHullPointLimit) {
-        btShapeHull reduced(hull.get());
-        reduced.buildHull(hull->getMargin());
-        auto small = std::make_unique<btConvexHullShape>();
-        for (int i = 0; i < reduced.numVertices(); ++i) small->addPoint(reduced.getVertexPointer()[i], false);
-        small->recalcLocalAabb();
-        if (small->getNumPoints() >= 4) hull = std::move(small);
+    if (v.size() <= kHullPointLimit) {
+        for (const Vec3& p : v) hull->addPoint(ToBt(Vec3::Scale(p, scale)), false);
+    } else {
+        if (!SupportCurrent(scale)) ScanSupport(scale);
+        std::vector<uint32_t> points = support_.index;
+        std::sort(points.begin(), points.end());
+        points.erase(std::unique(points.begin(), points.end()), points.end());
+        for (uint32_t i : points) hull->addPoint(ToBt(Vec3::Scale(v[i], scale)), false);
     }
-    hull->setMargin(0.01f);
+    hull->setMargin(0.01f);  // before the bounds are cached: they include the margin
+    hull->recalcLocalAabb();
     return hull;
+}
+
+bool MeshCollider::SupportCurrent(Vec3 scale) const {
+    return support_.mesh == sharedMesh.get() && support_.version == sharedMesh->version &&
+           support_.scale == scale && support_.index.size() == HullDirections().size();
+}
+
+void MeshCollider::ScanSupport(Vec3 scale, std::span<const size_t> directions) {
+    const auto& dirs = HullDirections();
+    const auto& v = sharedMesh->vertices;
+    if (directions.empty()) {
+        support_.index.assign(dirs.size(), 0);
+        support_.reach.assign(dirs.size(), -std::numeric_limits<float>::infinity());
+    }
+    const auto scan = [&](size_t k) {
+        // The extreme point of the scaled mesh along d is the mesh's own extreme point along scale * d.
+        const Vec3 d = Vec3::Scale(dirs[k], scale);
+        float best = -std::numeric_limits<float>::infinity();
+        uint32_t at = 0;
+        for (size_t i = 0; i < v.size(); ++i) {
+            const float r = v[i].x * d.x + v[i].y * d.y + v[i].z * d.z;
+            if (r > best) {
+                best = r;
+                at = static_cast<uint32_t>(i);
+            }
+        }
+        support_.index[k] = at;
+        support_.reach[k] = best;
+    };
+    if (directions.empty()) {
+        for (size_t k = 0; k < dirs.size(); ++k) scan(k);
+    } else {
+        for (size_t k : directions) scan(k);
+    }
+    support_.mesh = sharedMesh.get();
+    support_.version = sharedMesh->version;
+    support_.scale = scale;
+}
+
+void MeshCollider::RebuildFromMesh() {
+    support_.mesh = nullptr;
+    RequestRebuild();
+}
+
+void MeshCollider::RebuildFromMesh(std::span<const uint32_t> moved, uint64_t versionBefore) {
+    AdoptSourceMesh();
+    const Vec3 scale = attached() ? AbsScale(transform().lossyScale()) : Vec3::One();
+    if (!sharedMesh || !std::is_sorted(moved.begin(), moved.end())) {
+        RebuildFromMesh();
+        return;
+    }
+    // Brought up to date from the moved vertices: a direction whose extreme point moved is looked for again
+    // over the whole mesh, every other one only has to meet the moved vertices.
+    const bool known = support_.mesh == sharedMesh.get() && support_.version == versionBefore &&
+                       support_.scale == scale && support_.index.size() == HullDirections().size();
+    if (known) {
+        const auto& dirs = HullDirections();
+        const auto& v = sharedMesh->vertices;
+        std::vector<size_t> lost;
+        for (size_t k = 0; k < dirs.size(); ++k) {
+            if (std::binary_search(moved.begin(), moved.end(), support_.index[k])) {
+                lost.push_back(k);
+                continue;
+            }
+            const Vec3 d = Vec3::Scale(dirs[k], scale);
+            for (uint32_t i : moved) {
+                if (i >= v.size()) continue;
+                const float r = Vec3::Dot(v[i], d);
+                if (r > support_.reach[k]) {
+                    support_.reach[k] = r;
+                    support_.index[k] = i;
+                }
+            }
+        }
+        if (!lost.empty()) ScanSupport(scale, lost);
+        support_.version = sharedMesh->version;
+    }
+    RequestRebuild();
+}
+
+void MeshCollider::RequestRebuild() {
+    if (!attached() || !worldState()) return;  // not in the world: it is built from the mesh when it joins
+    PhysicsWorld::Of(runtime()).MarkDirty(*this);
 }
 
 uint64_t MeshCollider::ShapeKey() const {

@@ -42,6 +42,28 @@ std::string FormatPrefValue(const PrefValue& value) {
     return std::get<std::string>(value);
 }
 
+std::optional<PrefValue> ParsePrefValue(std::string_view type, std::string_view text, std::string& why) {
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    if (type == "int") {
+        int v = 0;
+        auto [p, ec] = std::from_chars(begin, end, v);
+        if (!text.empty() && ec == std::errc() && p == end) return PrefValue(v);
+        why = "'" + std::string(text) + "' is not an int (a whole number within 32 bits)";
+        return std::nullopt;
+    }
+    if (type == "float") {
+        float v = 0;
+        auto [p, ec] = std::from_chars(begin, end, v);
+        if (!text.empty() && ec == std::errc() && p == end && std::isfinite(v)) return PrefValue(v);
+        why = "'" + std::string(text) + "' is not a float (a finite number)";
+        return std::nullopt;
+    }
+    if (type == "string") return PrefValue(std::string(text));
+    why = "'" + std::string(type) + "' is not a type: int, float or string";
+    return std::nullopt;
+}
+
 void DumpPrefs(const PrefsStore& store, std::ostream& out) {
     for (const auto& [key, value] : store.values())
         out << EscapePrefText(key) << '\t' << PrefTypeName(value) << '\t'

@@ -12,6 +12,8 @@ namespace hh {
 class PrefsService : public Service {
   public:
     explicit PrefsService(std::unique_ptr<PrefsStore> store);
+    // A store that outlives the service (the executable keeps it for its last flush, after the scenes).
+    explicit PrefsService(PrefsStore& store);
     // Writes what is pending and uninstalls the store if it is still the current one.
     ~PrefsService() override;
 
@@ -20,7 +22,8 @@ class PrefsService : public Service {
     PrefsStore& store() { return *store_; }
 
   private:
-    std::unique_ptr<PrefsStore> store_;
+    std::unique_ptr<PrefsStore> owned_;
+    PrefsStore* store_ = nullptr;
 };
 
 }  // namespace hh

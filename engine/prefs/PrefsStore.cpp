@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cassert>
+#include <cctype>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -33,8 +34,37 @@ struct PrefsStore::OpenFailure {
 
 namespace {
 
-// Long enough to ride out a `harborhaul prefs` dump reading the file while the game runs.
+// How long opening the file, and the last flush of a run, wait for another program's lock (a checkpoint of
+// another run, a `harborhaul prefs set`). A frame's flush never waits: it tries again at the next frame.
 constexpr int kBusyTimeoutMs = 2000;
+// Keys named in the line about changes lost at exit; the rest are counted.
+constexpr size_t kKeysNamed = 12;
+
+bool IsLockError(int rc) {
+    return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
+}
+
+// "file:" URI of a path, for opening with URI parameters: every byte but the unreserved ones and '/' is
+// percent-encoded, so '?', '#' and '%' in a directory name stay part of the path.
+std::string FileUri(const std::string& path) {
+    static const char* const kHex = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 15];
+        }
+    }
+    return uri;
+}
+
+// "1 change" / "3 changes".
+std::string Changes(size_t n) {
+    return std::to_string(n) + (n == 1 ? " change" : " changes");
+}
 
 const char* const kTypeNames[] = {"int", "float", "string"};
 
@@ -191,6 +221,19 @@ const char* PrefTypeName(const PrefValue& value) {
 
 PrefsStore::PrefsStore() = default;
 
+PrefsStore::PrefsStore(std::string path, ReadOnlyTag) : path_(std::move(path)), readOnly_(true) {
+    exitReported_ = true;  // it writes nowhere, so nothing of it can be lost
+}
+
+std::unique_ptr<PrefsStore> PrefsStore::OpenReadOnly(const std::string& path, std::string& error) {
+    std::unique_ptr<PrefsStore> store(new PrefsStore(path, ReadOnlyTag{}));
+    std::optional<OpenFailure> failure = store->TryOpen(/*readOnly=*/true);
+    store->CloseDb(false);  // the values are read; the file is let go at once
+    if (!failure) return store;
+    error = failure->reason;
+    return nullptr;
+}
+
 PrefsStore::PrefsStore(std::string path) : path_(std::move(path)) {
     std::optional<OpenFailure> failure = TryOpen();
     if (!failure) return;
@@ -234,7 +277,7 @@ std::unique_ptr<PrefsStore> PrefsStore::OpenIn(const std::string& dataDir) {
 }
 
 PrefsStore::~PrefsStore() {
-    Flush();
+    if (!exitReported_) FlushAtExit();
     CloseDb(false);
 }
 
@@ -251,7 +294,7 @@ void PrefsStore::CloseDb(bool keepJournal) {
 
 // ---------------------------------------------------------------------------------------------------- [open]
 
-std::optional<PrefsStore::OpenFailure> PrefsStore::TryOpen() {
+std::optional<PrefsStore::OpenFailure> PrefsStore::TryOpen(bool readOnly) {
     auto fail = [this](int rc, const std::string& what) {
         return OpenFailure{what + ": " + (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)), FileIsAtFault(rc)};
     };
@@ -263,16 +306,26 @@ std::optional<PrefsStore::OpenFailure> PrefsStore::TryOpen() {
     if (fs::exists(status)) {
         if (fs::is_directory(status)) return OpenFailure{"a directory is in its place", true};
         if (!fs::is_regular_file(status)) return OpenFailure{"it is not a regular file", true};
+    } else if (readOnly) {
+        return OpenFailure{"there is no store", false};
     } else if (hadWal_) {
         // SQLite would replay a journal left without its database into the new, empty file.
         return OpenFailure{"its -wal journal is there without the database", true};
     }
 
-    int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = SQLITE_OK;
+    if (readOnly) {
+        // Without a -wal (no game has it open, none crashed) everything is in the file itself: reading it as
+        // immutable makes no -wal or -shm beside it. With one, the log holds the newest commits and is read.
+        const std::string uri = FileUri(path_) + (hadWal_ ? "?mode=ro" : "?immutable=1");
+        rc = sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    } else {
+        rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    }
     if (rc != SQLITE_OK) return fail(rc, "cannot open it");
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-    if (sqlite3_db_readonly(db_, "main") == 1) return OpenFailure{"it is read-only", false};
+    if (!readOnly && sqlite3_db_readonly(db_, "main") == 1) return OpenFailure{"it is read-only", false};
 
     // Nothing is written to the file until it is known to be ours and readable, so a file that ends up
     // moved aside keeps its bytes.
@@ -300,6 +353,7 @@ std::optional<PrefsStore::OpenFailure> PrefsStore::TryOpen() {
         tables = sqlite3_column_int(count.get(), 0);
     }
     const bool fresh = tables == 0;
+    if (readOnly && fresh && appId == 0) return OpenFailure{"it holds no preferences (no tables)", false};
     if (appId != kApplicationId && (appId != 0 || !fresh))
         return OpenFailure{
             appId == 0 ? std::string("it is another program's database (it has tables but no store id)")
@@ -326,6 +380,7 @@ std::optional<PrefsStore::OpenFailure> PrefsStore::TryOpen() {
         // Version 1 is the first layout; a later build migrates older versions here, inside one transaction.
         if (auto f = LoadRows()) return f;
     }
+    if (readOnly) return std::nullopt;
 
     // The file is ours (or empty): from here on it may be written.
     {
@@ -340,6 +395,12 @@ std::optional<PrefsStore::OpenFailure> PrefsStore::TryOpen() {
     // it committed and never corrupts the store. Only a power cut or an OS crash can take back the last
     // frames (never tear them). FULL would add an fsync to every frame that changes a key.
     if ((rc = sqlite3_exec(db_, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr)) != SQLITE_OK)
+        return fail(rc, "cannot set it up");
+    // A long run must not grow the log: every few dozen pages a checkpoint carries it into the file and the
+    // log is cut back to a small size, so a nearly full disk still takes a frame's few pages (left to
+    // itself the log grows to megabytes before its first checkpoint, and stays that big).
+    if ((rc = sqlite3_exec(db_, "PRAGMA wal_autocheckpoint = 32; PRAGMA journal_size_limit = 131072", nullptr,
+                           nullptr, nullptr)) != SQLITE_OK)
         return fail(rc, "cannot set it up");
 
     if (fresh) {
@@ -376,6 +437,7 @@ std::optional<PrefsStore::OpenFailure> PrefsStore::TryOpen() {
         return f;
     if (auto f = Prepare(&upsertConsent_, "INSERT OR REPLACE INTO consent(section, answer) VALUES(?1, ?2)"))
         return f;
+    sqlite3_busy_timeout(db_, 0);  // from here on a frame's flush never waits for a lock
     return std::nullopt;
 }
 
@@ -482,7 +544,10 @@ void PrefsStore::Set(std::string_view key, PrefValue value) {
         values_.emplace(std::string(key), std::move(value));
     else
         it->second = std::move(value);
-    if (db_) dirtyKeys_.emplace(key);
+    if (db_)
+        dirtyKeys_.emplace(key);
+    else if (!path_.empty() && !readOnly_)
+        memoryOnlyChanges_.emplace(key);
 }
 
 std::optional<int> PrefsStore::GetConsent(std::string_view sectionId) const {
@@ -497,7 +562,10 @@ void PrefsStore::SetConsent(std::string_view sectionId, int answer) {
         consent_.emplace(std::string(sectionId), answer);
     else
         it->second = answer;
-    if (db_) dirtyConsent_.emplace(sectionId);
+    if (db_)
+        dirtyConsent_.emplace(sectionId);
+    else if (!path_.empty() && !readOnly_)
+        memoryOnlyChanges_.emplace("consent " + std::string(sectionId));
 }
 
 // --------------------------------------------------------------------------------------------------- [flush]
@@ -505,11 +573,17 @@ void PrefsStore::SetConsent(std::string_view sectionId, int answer) {
 bool PrefsStore::Flush() {
     if (!HasPendingWrites()) return true;
     std::string error;
-    if (!WritePending(error)) {
-        if (!flushFailing_)
-            Log::Error("prefs: cannot write " + std::to_string(dirtyKeys_.size() + dirtyConsent_.size()) +
-                       " changes to " + path_ + " (" + error +
-                       "); they are kept and written again at the next frame");
+    int rc = SQLITE_OK;
+    if (!WritePending(error, rc)) {
+        if (!flushFailing_) {
+            const size_t n = dirtyKeys_.size() + dirtyConsent_.size();
+            if (IsLockError(rc))
+                Log::Error("prefs: " + path_ + " is locked by another program; " + Changes(n) +
+                           " are kept and written once it lets go");
+            else
+                Log::Error("prefs: cannot write " + Changes(n) + " to " + path_ + " (" + error +
+                           "); they are kept and written again at the next frame");
+        }
         flushFailing_ = true;
         return false;
     }
@@ -520,10 +594,56 @@ bool PrefsStore::Flush() {
     return true;
 }
 
-bool PrefsStore::WritePending(std::string& error) {
+std::string PrefsStore::PendingKeyList() const {
+    std::vector<std::string> keys(dirtyKeys_.begin(), dirtyKeys_.end());
+    for (const auto& section : dirtyConsent_) keys.push_back("consent " + section);
+    for (const auto& key : memoryOnlyChanges_) keys.push_back(key);
+    std::string list;
+    for (size_t i = 0; i < keys.size() && i < kKeysNamed; ++i)
+        list += (i ? ", " : "") + EscapePrefText(keys[i]);
+    if (keys.size() > kKeysNamed) list += " and " + std::to_string(keys.size() - kKeysNamed) + " more";
+    return list;
+}
+
+size_t PrefsStore::FlushAtExit() {
+    exitReported_ = true;
+    size_t lost = 0;
+    if (db_ && HasPendingWrites()) {
+        // Leaving is no frame: another program's lock is worth a short wait now.
+        sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+        std::string error;
+        int rc = SQLITE_OK;
+        if (WritePending(error, rc)) {
+            dirtyKeys_.clear();
+            dirtyConsent_.clear();
+        } else {
+            lost = dirtyKeys_.size() + dirtyConsent_.size();
+            Log::Error("prefs: " + Changes(lost) + " could not be written to " + path_ + " (" + error +
+                       ") and " + (lost == 1 ? "is" : "are") + " lost: " + PendingKeyList());
+        }
+        sqlite3_busy_timeout(db_, 0);
+    }
+    if (!memoryOnlyChanges_.empty()) {
+        const size_t n = memoryOnlyChanges_.size();
+        std::string keys;
+        for (const auto& key : memoryOnlyChanges_) {
+            if (!keys.empty()) keys += ", ";
+            keys += EscapePrefText(key);
+        }
+        Log::Error("prefs: " + Changes(n) + " of this run " + (n == 1 ? "was" : "were") +
+                   " kept in memory only (" + path_ + " could not be used) and " + (n == 1 ? "is" : "are") +
+                   " lost: " + keys);
+        lost += n;
+        memoryOnlyChanges_.clear();
+    }
+    return lost;
+}
+
+bool PrefsStore::WritePending(std::string& error, int& rc) {
     assert(db_);
     auto failed = [&](sqlite3_stmt* stmt) {
         error = sqlite3_errmsg(db_);
+        rc = sqlite3_extended_errcode(db_);
         if (stmt) sqlite3_reset(stmt);
         if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         return false;
@@ -535,26 +655,26 @@ bool PrefsStore::WritePending(std::string& error) {
         assert(it != values_.end());
         const PrefValue& value = it->second;
         sqlite3_stmt* s = upsertPref_;
-        int rc = sqlite3_bind_text64(s, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
-        if (rc == SQLITE_OK) rc = sqlite3_bind_text(s, 2, PrefTypeName(value), -1, SQLITE_STATIC);
-        if (rc == SQLITE_OK) {
+        int bound = sqlite3_bind_text64(s, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+        if (bound == SQLITE_OK) bound = sqlite3_bind_text(s, 2, PrefTypeName(value), -1, SQLITE_STATIC);
+        if (bound == SQLITE_OK) {
             if (const int* i = std::get_if<int>(&value)) {
-                rc = sqlite3_bind_int(s, 3, *i);
+                bound = sqlite3_bind_int(s, 3, *i);
             } else if (const float* f = std::get_if<float>(&value)) {
-                rc = std::isnan(*f) ? sqlite3_bind_null(s, 3) : sqlite3_bind_double(s, 3, *f);
+                bound = std::isnan(*f) ? sqlite3_bind_null(s, 3) : sqlite3_bind_double(s, 3, *f);
             } else {
                 const std::string& str = std::get<std::string>(value);
-                rc = sqlite3_bind_text64(s, 3, str.data(), str.size(), SQLITE_STATIC, SQLITE_UTF8);
+                bound = sqlite3_bind_text64(s, 3, str.data(), str.size(), SQLITE_STATIC, SQLITE_UTF8);
             }
         }
-        if (rc != SQLITE_OK || sqlite3_step(s) != SQLITE_DONE) return failed(s);
+        if (bound != SQLITE_OK || sqlite3_step(s) != SQLITE_DONE) return failed(s);
         sqlite3_reset(s);
     }
     for (const std::string& section : dirtyConsent_) {
         sqlite3_stmt* s = upsertConsent_;
-        int rc = sqlite3_bind_text64(s, 1, section.data(), section.size(), SQLITE_STATIC, SQLITE_UTF8);
-        if (rc == SQLITE_OK) rc = sqlite3_bind_int(s, 2, consent_.find(section)->second);
-        if (rc != SQLITE_OK || sqlite3_step(s) != SQLITE_DONE) return failed(s);
+        int bound = sqlite3_bind_text64(s, 1, section.data(), section.size(), SQLITE_STATIC, SQLITE_UTF8);
+        if (bound == SQLITE_OK) bound = sqlite3_bind_int(s, 2, consent_.find(section)->second);
+        if (bound != SQLITE_OK || sqlite3_step(s) != SQLITE_DONE) return failed(s);
         sqlite3_reset(s);
     }
     if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return failed(nullptr);

@@ -82,6 +82,16 @@ class PrefsStore {
     // run of failures), the changes stay pending and the next flush tries again; returns false.
     bool Flush();
     bool HasPendingWrites() const { return !dirtyKeys_.empty() || !dirtyConsent_.empty(); }
+    // The last flush of a run: like Flush, but it may wait a little for another program's write lock. What
+    // still cannot be written is said in one error line naming the keys, and so are the changes of a run
+    // whose store lived in memory; returns how many changes are lost (0 when all is on disk). Once called,
+    // the destructor says nothing more.
+    size_t FlushAtExit();
+
+    // A look at the store file that changes nothing: no side files made, nothing moved aside, no fresh store.
+    // nullptr, with the reason in `error` (nothing is logged), when the file is missing or cannot be used.
+    // The store it gives holds the values and writes nowhere.
+    static std::unique_ptr<PrefsStore> OpenReadOnly(const std::string& path, std::string& error);
 
     // The file this store was opened on ("" for one made in memory; kept when opening fell back to memory).
     const std::string& path() const { return path_; }
@@ -90,12 +100,16 @@ class PrefsStore {
 
   private:
     struct OpenFailure;
-    std::optional<OpenFailure> TryOpen();
+    struct ReadOnlyTag {};
+    PrefsStore(std::string path, ReadOnlyTag);
+    std::optional<OpenFailure> TryOpen(bool readOnly = false);
     std::optional<OpenFailure> LoadRows();
     std::optional<OpenFailure> Prepare(sqlite3_stmt** stmt, const char* sql);
     void CloseDb(bool keepJournal);
     void Abandon(const OpenFailure& failure);
-    bool WritePending(std::string& error);
+    // False with SQLite's message and result code when the frame's transaction did not go through.
+    bool WritePending(std::string& error, int& rc);
+    std::string PendingKeyList() const;
     template <class T>
     const T* Typed(std::string_view key, const char* askedType) const;
 
@@ -112,6 +126,10 @@ class PrefsStore {
     bool hadWal_ = false;  // the side files that were there before TryOpen looked at the file
     bool hadShm_ = false;
     bool flushFailing_ = false;  // a failure was logged and no flush has succeeded since
+    bool readOnly_ = false;      // made by OpenReadOnly: writes stay in memory and are nobody's loss
+    bool exitReported_ = false;  // FlushAtExit ran: the destructor stays quiet
+    // Keys changed while the store lived in memory after its file could not be used: lost at exit.
+    std::set<std::string, std::less<>> memoryOnlyChanges_;
 };
 
 }  // namespace hh

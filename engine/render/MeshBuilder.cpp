@@ -51,6 +51,43 @@ void MeshBuilder::Face(std::span<const Vec3> corners, Vec3 outward, Color color)
     }
 }
 
+void MeshBuilder::Grid(Vec3 corner, Vec3 u, Vec3 v, int nu, int nv, Vec3 outward, Color color,
+                       const std::function<Vec3(Vec3)>& warp) {
+    if (nu < 1 || nv < 1) return;
+    const uint32_t first = static_cast<uint32_t>(mesh_.vertices.size());
+    const auto at = [&](int i, int j) { return first + static_cast<uint32_t>(i * (nv + 1) + j); };
+    for (int i = 0; i <= nu; ++i)
+        for (int j = 0; j <= nv; ++j) {
+            Vec3 p = corner + u * (static_cast<float>(i) / static_cast<float>(nu)) +
+                     v * (static_cast<float>(j) / static_cast<float>(nv));
+            AddVertex(warp ? warp(p) : p, Vec3{}, color);
+        }
+    const bool flip = Vec3::Dot(Vec3::Cross(u, v), outward) < 0.0f;
+    for (int i = 0; i < nu; ++i)
+        for (int j = 0; j < nv; ++j) {
+            const uint32_t a = at(i, j), b = at(i + 1, j), c = at(i + 1, j + 1), d = at(i, j + 1);
+            if (flip)
+                mesh_.triangles.insert(mesh_.triangles.end(), {a, c, b, a, d, c});
+            else
+                mesh_.triangles.insert(mesh_.triangles.end(), {a, b, c, a, c, d});
+        }
+    // Normals from the patch's own triangles (area-weighted), so its edges stay crisp against other faces.
+    const size_t firstTriangle = mesh_.triangles.size() - static_cast<size_t>(nu * nv * 6);
+    for (size_t t = firstTriangle; t < mesh_.triangles.size(); t += 3) {
+        const uint32_t a = mesh_.triangles[t], b = mesh_.triangles[t + 1], c = mesh_.triangles[t + 2];
+        const Vec3 n =
+            Vec3::Cross(mesh_.vertices[b] - mesh_.vertices[a], mesh_.vertices[c] - mesh_.vertices[a]);
+        mesh_.normals[a] += n;
+        mesh_.normals[b] += n;
+        mesh_.normals[c] += n;
+    }
+    const Vec3 fallback = outward.Normalized();
+    for (size_t k = first; k < mesh_.vertices.size(); ++k) {
+        Vec3& n = mesh_.normals[k];
+        n = n.SqrMagnitude() > 0.0f ? n.Normalized() : fallback;
+    }
+}
+
 void MeshBuilder::Append(const Mesh& part, Vec3 position, Quat rotation, Vec3 scale) {
     uint32_t base = static_cast<uint32_t>(mesh_.vertices.size());
     // Normals transform by the inverse scale; a flattened axis keeps its normals unscaled.

@@ -12,6 +12,7 @@ struct EnumNames<PrimitiveType> {
         {PrimitiveType::Wedge, "wedge"},   {PrimitiveType::Plane, "plane"},
         {PrimitiveType::Sphere, "sphere"}, {PrimitiveType::Capsule, "capsule"},
         {PrimitiveType::Cone, "cone"},     {PrimitiveType::Hill, "hill"},
+        {PrimitiveType::Shell, "shell"},
     };
 };
 
@@ -22,7 +23,8 @@ void MeshPart::describe(Describer<MeshPart>& d) {
         .field("color", &MeshPart::color)
         .field("position", &MeshPart::position)
         .field("rotation", &MeshPart::rotation)
-        .field("smooth", &MeshPart::smooth);
+        .field("smooth", &MeshPart::smooth)
+        .field("rounding", &MeshPart::rounding);
 }
 
 }  // namespace hh

@@ -1,6 +1,8 @@
 #include "engine/render/Primitives.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -167,7 +169,38 @@ void AddHill(MeshBuilder& b, Vec3 s, int n, Color col) {
         }
 }
 
-bool AddPrimitive(MeshBuilder& b, PrimitiveType kind, Vec3 s, int n, Color col) {
+// A box of fine panels: each face a grid of cells of about equal size (`cells` along the longest edge), its
+// edges rounded by `rounding`. A grid point within `rounding` of an edge is pulled onto the rounded surface:
+// clamped into the inner box, then pushed back out by the radius.
+void AddShell(MeshBuilder& b, Vec3 s, int cells, float rounding, Color col) {
+    const Vec3 h = s * 0.5f;
+    const float longest = std::max({s.x, s.y, s.z});
+    const auto count = [&](float edge) {
+        return longest > 0.0f ? std::max(1, static_cast<int>(std::lround(cells * edge / longest))) : 1;
+    };
+    const int nx = count(s.x), ny = count(s.y), nz = count(s.z);
+    const float r = std::clamp(std::isfinite(rounding) ? rounding : 0.0f, 0.0f, std::min({h.x, h.y, h.z}));
+    const Vec3 inner = h - Vec3::One() * r;
+    std::function<Vec3(Vec3)> warp;
+    if (r > 0.0f) {
+        warp = [inner, r](Vec3 p) {
+            const Vec3 q{std::clamp(p.x, -inner.x, inner.x), std::clamp(p.y, -inner.y, inner.y),
+                         std::clamp(p.z, -inner.z, inner.z)};
+            const Vec3 d = p - q;
+            const float m = d.Magnitude();
+            return m > 1e-7f ? q + d * (r / m) : p;
+        };
+    }
+    const Vec3 X{s.x, 0, 0}, Y{0, s.y, 0}, Z{0, 0, s.z};
+    b.Grid({h.x, -h.y, -h.z}, Y, Z, ny, nz, Vec3::Right(), col, warp);
+    b.Grid({-h.x, -h.y, -h.z}, Y, Z, ny, nz, Vec3::Left(), col, warp);
+    b.Grid({-h.x, h.y, -h.z}, X, Z, nx, nz, Vec3::Up(), col, warp);
+    b.Grid({-h.x, -h.y, -h.z}, X, Z, nx, nz, Vec3::Down(), col, warp);
+    b.Grid({-h.x, -h.y, h.z}, X, Y, nx, ny, Vec3::Forward(), col, warp);
+    b.Grid({-h.x, -h.y, -h.z}, X, Y, nx, ny, Vec3::Back(), col, warp);
+}
+
+bool AddPrimitive(MeshBuilder& b, PrimitiveType kind, Vec3 s, int n, Color col, float rounding = 0.0f) {
     switch (kind) {
         case PrimitiveType::Box:
             AddBox(b, s, col);
@@ -195,6 +228,9 @@ bool AddPrimitive(MeshBuilder& b, PrimitiveType kind, Vec3 s, int n, Color col) 
         }
         case PrimitiveType::Hill:
             AddHill(b, s, n, col);
+            return true;
+        case PrimitiveType::Shell:
+            AddShell(b, s, n, rounding, col);
             return true;
     }
     return false;
@@ -224,7 +260,8 @@ Vec3 SaneSize(Vec3 s, PrimitiveType kind, std::string_view where) {
 }
 
 int SaneSegments(PrimitiveType kind, int n) {
-    if (kind == PrimitiveType::Plane) return Mathf::Clamp(n, 1, Primitives::kMaxGrid);
+    if (kind == PrimitiveType::Plane || kind == PrimitiveType::Shell)
+        return Mathf::Clamp(n, 1, Primitives::kMaxGrid);
     if (kind == PrimitiveType::Box || kind == PrimitiveType::Wedge) return n;
     return Mathf::Clamp(n, Primitives::kMinSegments, Primitives::kMaxSegments);
 }
@@ -262,6 +299,12 @@ std::shared_ptr<Mesh> Primitives::Capsule(float radius, float height, int segmen
 std::shared_ptr<Mesh> Primitives::Hill(float radius, float height, int segments, Color color) {
     return Single(PrimitiveType::Hill, {2 * radius, height, 2 * radius}, segments, color);
 }
+std::shared_ptr<Mesh> Primitives::Shell(Vec3 size, int cells, float rounding, Color color) {
+    MeshBuilder b;
+    AddShell(b, SaneSize(size, PrimitiveType::Shell, {}), SaneSegments(PrimitiveType::Shell, cells), rounding,
+             color);
+    return b.Finish("shell");
+}
 
 const char* PrimitiveName(PrimitiveType type) {
     switch (type) {
@@ -281,6 +324,8 @@ const char* PrimitiveName(PrimitiveType type) {
             return "cone";
         case PrimitiveType::Hill:
             return "hill";
+        case PrimitiveType::Shell:
+            return "shell";
     }
     return "unknown";
 }
@@ -288,7 +333,8 @@ const char* PrimitiveName(PrimitiveType type) {
 std::shared_ptr<Mesh> Primitives::FromPart(const MeshPart& part, std::string_view where) {
     MeshBuilder shape;
     Vec3 size = SaneSize(part.size, part.primitive, where);
-    if (!AddPrimitive(shape, part.primitive, size, SaneSegments(part.primitive, part.segments), part.color)) {
+    if (!AddPrimitive(shape, part.primitive, size, SaneSegments(part.primitive, part.segments), part.color,
+                      part.rounding)) {
         Log::Warning("mesh part" + Where(where) + ": unknown primitive number " +
                      std::to_string(static_cast<int>(part.primitive)) + "; part skipped");
         return nullptr;

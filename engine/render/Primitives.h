@@ -38,6 +38,11 @@ class Primitives {
     static std::shared_ptr<Mesh> Hill(float radius, float height, int segments = 12,
                                       Color color = Color::White());
 
+    // A box of fine panels for bodies that dent: about `cells` cells along the longest edge, vertices shared
+    // inside each face, edges rounded by `rounding` metres.
+    static std::shared_ptr<Mesh> Shell(Vec3 size, int cells = 16, float rounding = 0.0f,
+                                       Color color = Color::White());
+
     // One part on its own, placed by its offset and rotation. Bad sizes log one line naming `where`; a
     // primitive number outside the enumeration logs a line and gives nullptr.
     static std::shared_ptr<Mesh> FromPart(const MeshPart& part, std::string_view where = {});

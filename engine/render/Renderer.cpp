@@ -8,7 +8,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
-#include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -23,13 +22,11 @@ namespace hh {
 namespace {
 
 constexpr int kCollectEveryFrames = 120;
-constexpr int kReadQualityEveryFrames = 30;
 constexpr uint64_t kMeasureAtFrame = 2;
 constexpr int kProbeFrames = 4;
 // The probe's drawing must leave room in a 60 fps frame for the UI, the game and the swap.
 constexpr double kProbeBudgetSeconds = 0.0105;
 constexpr float kMinResolutionScale = 0.25f;
-constexpr const char* kQualityKey = "GraphicsQuality";
 
 // Whether the frame draws anything beyond a flat clear (a 2D start-up screen does not).
 bool NeedsScenePrograms(const Runtime& runtime) {
@@ -76,29 +73,27 @@ Renderer::~Renderer() {
     std::ostringstream line;
     line << "renderer: drew " << frames_ << " frames in " << std::fixed << std::setprecision(1) << seconds
          << " s (" << std::setprecision(1) << static_cast<double>(frames_ - 1) / std::max(seconds, 1e-6)
-         << " fps) at " << QualityName(inForce_) << " quality";
+         << " fps) at " << GraphicsQuality::Name(inForce_) << " quality";
     Log::Info(line.str());
 }
 
 // ------------------------------------------------------------------------------------------ quality
 
-void Renderer::SetQuality(GraphicsQuality quality) {
+void Renderer::SetQuality(GraphicsQualityLevel quality) {
     explicitSettings_ = false;
     requested_ = quality;
-    GraphicsQuality use = quality;
-    if (quality == GraphicsQuality::Auto) {
-        use = AutoPickedQuality();
+    GraphicsQualityLevel use = quality;
+    if (quality == GraphicsQualityLevel::Auto) {
         // Not measured yet in this run: Medium until the measurement settles it.
-        if (use == GraphicsQuality::Auto) {
-            measurePending_ = true;
-            use = GraphicsQuality::Medium;
-        }
+        const std::optional<GraphicsQualityLevel> picked = GraphicsQuality::AutoPick();
+        if (!picked) measurePending_ = true;
+        use = picked.value_or(GraphicsQualityLevel::Medium);
     }
     if (use == inForce_) return;
     ApplySteps(StepsOf(use));
     inForce_ = use;
-    Log::Info(std::string("renderer: drawing at ") + std::string(QualityName(use)) + " quality" +
-              (quality == GraphicsQuality::Auto ? " (Auto)" : ""));
+    Log::Info(std::string("renderer: drawing at ") + std::string(GraphicsQuality::Name(use)) + " quality" +
+              (quality == GraphicsQualityLevel::Auto ? " (Auto)" : ""));
 }
 
 void Renderer::ApplySteps(const QualitySteps& steps) {
@@ -116,20 +111,11 @@ void Renderer::ApplySteps(const QualitySteps& steps) {
     settings_.shadowMapSize = steps.shadowMapSize;
 }
 
-void Renderer::ReadStoredQuality() {
-    PrefsStore* store = PlayerPrefs::Current();
-    if (!store) return;
-    const PrefValue* v = store->Find(kQualityKey);
-    int stored = 0;
-    if (v) {
-        if (const int* i = std::get_if<int>(v)) {
-            stored = *i;
-        } else {
-            Log::WarningOnce("GraphicsQuality type", std::string(kQualityKey) + " is stored as " +
-                                                         PrefTypeName(*v) + ", not int; using Auto");
-        }
-    }
-    GraphicsQuality want = QualityFromStored(stored, kQualityKey);
+void Renderer::FollowRequest() {
+    const uint64_t count = GraphicsQuality::RequestCount();
+    if (count == requestsSeen_ && !explicitSettings_) return;
+    requestsSeen_ = count;
+    const GraphicsQualityLevel want = GraphicsQuality::Requested();
     if (want != requested_ || explicitSettings_) SetQuality(want);
 }
 
@@ -153,7 +139,7 @@ bool Renderer::EnsureScenePrograms(bool allNow) {
     return gpu_->sceneReady();
 }
 
-GraphicsQuality Renderer::MeasureQuality() {
+GraphicsQualityLevel Renderer::MeasureQuality() {
     EnsureScenePrograms(true);
     Runtime probe;
     BuildQualityProbe(probe);
@@ -165,7 +151,7 @@ GraphicsQuality Renderer::MeasureQuality() {
     const RendererSettings kept = settings_;
     std::ostringstream report;
     report << std::fixed << std::setprecision(1);
-    auto measure = [&](GraphicsQuality q) {
+    auto measure = [&](GraphicsQualityLevel q) {
         ApplySteps(StepsOf(q));
         EnsureShadowMap();
         double best = 1e9;
@@ -176,22 +162,22 @@ GraphicsQuality Renderer::MeasureQuality() {
             // The first frame pays for shader variants and uploads.
             if (i > 0) best = std::min(best, SteadySeconds() - t0);
         }
-        report << " " << QualityName(q) << " " << best * 1000.0 << " ms";
+        report << " " << GraphicsQuality::Name(q) << " " << best * 1000.0 << " ms";
         return best;
     };
     // Medium first; High only where Medium leaves plenty of room (its bigger shadow map and smoothing pass
     // cost memory, and about half again the time), Low where Medium does not fit.
-    GraphicsQuality picked = GraphicsQuality::Medium;
-    const double medium = measure(GraphicsQuality::Medium);
+    GraphicsQualityLevel picked = GraphicsQualityLevel::Medium;
+    const double medium = measure(GraphicsQualityLevel::Medium);
     if (medium > kProbeBudgetSeconds)
-        picked = GraphicsQuality::Low;
-    else if (medium < kProbeBudgetSeconds * 0.6 && measure(GraphicsQuality::High) <= kProbeBudgetSeconds)
-        picked = GraphicsQuality::High;
+        picked = GraphicsQualityLevel::Low;
+    else if (medium < kProbeBudgetSeconds * 0.6 && measure(GraphicsQualityLevel::High) <= kProbeBudgetSeconds)
+        picked = GraphicsQualityLevel::High;
     settings_ = kept;
     // Put the programs back the way the frame expects them.
-    ApplySteps(StepsOf(inForce_ == GraphicsQuality::Auto ? GraphicsQuality::Medium : inForce_));
+    ApplySteps(StepsOf(inForce_ == GraphicsQualityLevel::Auto ? GraphicsQualityLevel::Medium : inForce_));
     settings_ = kept;
-    Log::Info("renderer: Auto quality picked " + std::string(QualityName(picked)) + " (probe at " +
+    Log::Info("renderer: Auto quality picked " + std::string(GraphicsQuality::Name(picked)) + " (probe at " +
               std::to_string(window_->width()) + "x" + std::to_string(window_->height()) + ":" +
               report.str() + ")");
     return picked;
@@ -260,17 +246,17 @@ void Renderer::Draw(Runtime& runtime) {
     window_->MakeCurrent();
     int w = window_->width(), h = window_->height();
     if (w <= 0 || h <= 0) return;  // minimised
-    if (followStored_ && (frames_ % kReadQualityEveryFrames == 0 || explicitSettings_)) ReadStoredQuality();
+    if (followRequest_) FollowRequest();
     // The 3D programs compile a part a frame while nothing needs them (the splash), at once when a camera
     // draws.
     if (ready_ && !gpu_->sceneReady()) EnsureScenePrograms(NeedsScenePrograms(runtime));
     // Behind the splash, once the window shows a picture.
     if (measurePending_ && frames_ >= kMeasureAtFrame && ready_) {
         measurePending_ = false;
-        SetAutoPickedQuality(MeasureQuality());
-        if (requested_ == GraphicsQuality::Auto) {
-            inForce_ = GraphicsQuality::Auto;  // re-applied below
-            SetQuality(GraphicsQuality::Auto);
+        GraphicsQuality::ReportAutoPick(MeasureQuality());
+        if (requested_ == GraphicsQualityLevel::Auto) {
+            inForce_ = GraphicsQualityLevel::Auto;  // re-applied below
+            SetQuality(GraphicsQualityLevel::Auto);
         }
     }
     EnsureShadowMap();

@@ -8,8 +8,8 @@
 // the window's back buffer; otherwise into an offscreen target that the post-process reads, at the quality's
 // internal resolution, and the result lands in the back buffer. The overlays always draw at full size.
 //
-// The graphics quality ladder (GraphicsQuality.h) sets the drawing settings; a renderer made with explicit
-// settings keeps them until SetQuality or FollowStoredQuality is called.
+// The graphics quality ladder (QualityLadder.h) sets the drawing settings; a renderer made with explicit
+// settings keeps them until SetQuality or FollowRequestedQuality is called.
 //
 // Overlays run in `order` (lower first) after the 3D scene, with the GL context current and the frame's
 // framebuffer bound with viewport (0, 0, width(), height()), depth test and culling off and alpha blending
@@ -25,8 +25,8 @@
 #include "engine/core/Service.h"
 #include "engine/math/Color.h"
 #include "engine/math/Mat4.h"
-#include "engine/render/GraphicsQuality.h"
 #include "engine/render/Image.h"
+#include "engine/render/QualityLadder.h"
 
 namespace hh {
 
@@ -98,12 +98,12 @@ class Renderer : public Service, public OverlayHost {
 
     // Draws with the steps of a quality from the next frame on. Auto measures the probe scene once per run
     // (at the third frame, behind the splash) and then uses what it picked; until then it draws at Medium.
-    void SetQuality(GraphicsQuality quality);
-    // Follows the stored "GraphicsQuality" from now on (read every few frames, so a change in the settings
-    // panel shows at once); an absent key is Auto.
-    void FollowStoredQuality() { followStored_ = true; }
+    void SetQuality(GraphicsQualityLevel quality);
+    // Follows the player's choice from now on (GraphicsQuality::Requested, which the settings set from the
+    // stored "GraphicsQuality"): a new request shows from the next frame.
+    void FollowRequestedQuality() { followRequest_ = true; }
     // The quality in force: Low, Medium or High (Auto while the renderer keeps explicit settings).
-    GraphicsQuality quality() const { return inForce_; }
+    GraphicsQualityLevel quality() const { return inForce_; }
     // Frames drawn into the window so far.
     uint64_t framesDrawn() const { return frames_; }
 
@@ -123,12 +123,12 @@ class Renderer : public Service, public OverlayHost {
     void DrawQuad2D(unsigned texture, float x, float y, float w, float h, Color color);
     void ApplySteps(const QualitySteps& steps);
     void EnsureShadowMap();
-    void ReadStoredQuality();
+    void FollowRequest();
     // Builds the 3D scene's programs: the next part, or all that are left; false while they are not all
     // there.
     bool EnsureScenePrograms(bool allNow);
     // Draws the probe scene at each quality, highest first, and keeps the first that fits the frame budget.
-    GraphicsQuality MeasureQuality();
+    GraphicsQualityLevel MeasureQuality();
 
     Window* window_;
     RendererSettings settings_;
@@ -142,11 +142,12 @@ class Renderer : public Service, public OverlayHost {
     Image lastFrame_;
     uint64_t frames_ = 0;
     RenderStats stats_;
-    GraphicsQuality requested_ = GraphicsQuality::Auto;
-    GraphicsQuality inForce_ = GraphicsQuality::Auto;
+    GraphicsQualityLevel requested_ = GraphicsQualityLevel::Auto;
+    GraphicsQualityLevel inForce_ = GraphicsQualityLevel::Auto;
+    uint64_t requestsSeen_ = 0;
     bool explicitSettings_ = true;  // made with settings and never told a quality
     bool measurePending_ = false;
-    bool followStored_ = false;
+    bool followRequest_ = false;
     double firstFrameSeconds_ = 0.0;
     double compileSeconds_ = 0.0;  // spent building shader programs  // steady clock at the first window
                                    // frame, for the closing figure

@@ -114,6 +114,24 @@ void Window::SetFullscreen(bool on) {
     RefreshSize();
 }
 
+void Window::SetSize(int width, int height) {
+    if (fullscreen_) return;
+    SDL_SetWindowSize(window_, width, height);
+    RefreshSize();
+}
+
+int Window::windowWidth() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return w;
+}
+
+int Window::windowHeight() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return h;
+}
+
 void Window::SetVsync(bool on) {
     // Adaptive vsync first where the driver has it; a refusal is harmless.
     if (on && SDL_GL_SetSwapInterval(-1) == 0) return;

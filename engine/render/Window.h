@@ -45,6 +45,11 @@ class Window {
     void SetFullscreen(bool on);
     bool fullscreen() const { return fullscreen_; }
     void SetVsync(bool on);
+    // The window's size in screen units (the drawable may be larger on high-density screens); ignored while
+    // fullscreen, where the desktop decides.
+    void SetSize(int width, int height);
+    int windowWidth() const;
+    int windowHeight() const;
     bool closeRequested() const { return closeRequested_; }
 
     // Drawable size in pixels (differs from the window size on high-density screens).

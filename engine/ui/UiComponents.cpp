@@ -1,6 +1,7 @@
 #include "engine/ui/UiComponents.h"
 
 #include "engine/data/ComponentRegistry.h"
+#include "engine/ui/BackKeyHandler.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventTrigger.h"
@@ -35,7 +36,8 @@ void RectTransform::describe(Describer<RectTransform>& d) {
 void RectMask2D::describe(Describer<RectMask2D>&) {}
 
 void RegisterUiComponents(ComponentRegistry& registry) {
-    registry.Add<Canvas>()
+    registry.Add<BackKeyHandler>()
+        .Add<Canvas>()
         .Add<RectTransform>()
         .Add<RectMask2D>()
         .Add<UiImage>()

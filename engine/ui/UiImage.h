@@ -29,6 +29,9 @@ enum class UiSprite {
     Restart,
     Camera,
     Coin,
+    Gear,       // settings
+    Clock,      // time left
+    Hourglass,  // time run out
 };
 
 enum class FillMethod { Horizontal, Vertical, Radial360 };
@@ -45,6 +48,8 @@ struct EnumNames<UiSprite> {
         {UiSprite::Play, "Play"},           {UiSprite::Pause, "Pause"},
         {UiSprite::Home, "Home"},           {UiSprite::Restart, "Restart"},
         {UiSprite::Camera, "Camera"},       {UiSprite::Coin, "Coin"},
+        {UiSprite::Gear, "Gear"},           {UiSprite::Clock, "Clock"},
+        {UiSprite::Hourglass, "Hourglass"},
     };
 };
 

@@ -157,6 +157,37 @@ void Restart(ImDrawList& dl, const IconBox& b, ImU32 col) {
         col);
 }
 
+// Eight teeth around a ring, the hole in the middle showing what is behind.
+void Gear(ImDrawList& dl, const IconBox& b, ImU32 col) {
+    constexpr int kTeeth = 8;
+    for (int i = 0; i < kTeeth; ++i) {
+        const float a = static_cast<float>(i) * 2.0f * Mathf::kPi / kTeeth;
+        const float ca = std::cos(a), sa = std::sin(a);
+        auto R = [&](float x, float y) { return b.P(x * ca - y * sa, x * sa + y * ca); };
+        FillConvex(dl, {R(0.28f, -0.09f), R(0.48f, -0.07f), R(0.48f, 0.07f), R(0.28f, 0.09f)}, col);
+    }
+    dl.PathArcTo(b.c, 0.25f * b.s, 0.0f, 2.0f * Mathf::kPi, 40);
+    dl.PathStroke(col, ImDrawFlags_Closed, 0.16f * b.s);
+}
+
+// A dial with its hands at ten past ten: time that is still there.
+void Clock(ImDrawList& dl, const IconBox& b, ImU32 col) {
+    dl.AddCircle(b.c, 0.4f * b.s, col, 40, 0.1f * b.s);
+    dl.AddLine(b.c, b.P(0.0f, -0.27f), col, 0.09f * b.s);
+    dl.AddLine(b.c, b.P(0.19f, 0.1f), col, 0.09f * b.s);
+    dl.AddCircleFilled(b.c, 0.07f * b.s, col);
+}
+
+// Two glass bulbs, all the sand run to the bottom: the time is up.
+void Hourglass(ImDrawList& dl, const IconBox& b, ImU32 col) {
+    RoundedBox(dl, b, -0.32f, -0.46f, 0.32f, -0.38f, 0.02f, col);
+    RoundedBox(dl, b, -0.32f, 0.38f, 0.32f, 0.46f, 0.02f, col);
+    const ImVec2 glass[] = {b.P(-0.24f, -0.38f), b.P(0.24f, -0.38f), b.P(-0.24f, 0.38f), b.P(0.24f, 0.38f),
+                            b.P(-0.24f, -0.38f)};
+    dl.AddPolyline(glass, 5, col, 0, 0.07f * b.s);
+    FillConvex(dl, {b.P(0.0f, 0.12f), b.P(0.2f, 0.36f), b.P(-0.2f, 0.36f)}, col);
+}
+
 void Icon(ImDrawList& dl, UiSprite sprite, const IconBox& b, Color color) {
     const ImU32 col = ToU32(color);
     switch (sprite) {
@@ -211,6 +242,15 @@ void Icon(ImDrawList& dl, UiSprite sprite, const IconBox& b, Color color) {
         case UiSprite::Coin:
             dl.AddCircleFilled(b.c, 0.46f * b.s, col);
             dl.AddCircle(b.c, 0.34f * b.s, ToU32(Darker(color, 0.7f)), 0, 0.06f * b.s);
+            break;
+        case UiSprite::Gear:
+            Gear(dl, b, col);
+            break;
+        case UiSprite::Clock:
+            Clock(dl, b, col);
+            break;
+        case UiSprite::Hourglass:
+            Hourglass(dl, b, col);
             break;
         default:
             break;

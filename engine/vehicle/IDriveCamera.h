@@ -3,8 +3,9 @@
 // component implements it (class DriveCamera : public hh::Component, public hh::IDriveCamera); the package
 // finds it among the scene's active components.
 //
-// The package reports the change-camera key (C) and the on-screen camera button both through
-// OnCameraButton, once per press, so an implementation does not read the key itself.
+// The package reports the change-camera key (C), the gamepad's camera button (Y) and the on-screen camera
+// button all through OnCameraButton, once per press, so an implementation does not read them itself.
+#include "engine/input/Gamepad.h"
 #include "engine/input/Key.h"
 
 namespace hh {
@@ -16,6 +17,7 @@ struct Collision;
 class IDriveCamera {
   public:
     static constexpr Key kChangeCameraKey = Key::C;
+    static constexpr GamepadButton kChangeCameraButton = GamepadButton::Y;
 
     virtual ~IDriveCamera() = default;
 

@@ -20,7 +20,8 @@ void TracksideCamera::describe(Describer<TracksideCamera>& d) {
         .field("maxDistance", &TracksideCamera::maxDistance)
         .field("framedSize", &TracksideCamera::framedSize)
         .field("minFieldOfView", &TracksideCamera::minFieldOfView)
-        .field("maxFieldOfView", &TracksideCamera::maxFieldOfView);
+        .field("maxFieldOfView", &TracksideCamera::maxFieldOfView)
+        .field("posts", &TracksideCamera::posts);
     d.operation("MovePost", &TracksideCamera::MovePost);
 }
 
@@ -43,6 +44,11 @@ void TracksideCamera::MovePost() {
     heading.y = 0;
     heading = heading.Normalized();
     if (heading.SqrMagnitude() == 0) heading = Vec3::Forward();
+    if (GameObject* listed = ListedPostAhead(vt.position(), heading)) {
+        transform().SetPosition(listed->transform().position());
+        placed_ = true;
+        return;
+    }
     Vec3 side = Vec3::Cross(Vec3::Up(), heading);  // to the right of the heading
     Vec3 post = vt.position() + heading * postAhead + side * (postSide * side_);
     side_ = -side_;
@@ -54,6 +60,26 @@ void TracksideCamera::MovePost() {
     post.y += postHeight;
     transform().SetPosition(post);
     placed_ = true;
+}
+
+GameObject* TracksideCamera::ListedPostAhead(Vec3 from, Vec3 heading) const {
+    GameObject* best = nullptr;
+    float bestGap = 0.0f;
+    for (const auto& ref : posts) {
+        GameObject* post = ref.get();
+        if (!post) continue;
+        Vec3 to = post->transform().position() - from;
+        to.y = 0;
+        const float ahead = Vec3::Dot(to, heading);
+        // Far enough ahead to watch the vehicle come, near enough to keep it framed until it passes.
+        if (ahead < 0.25f * postAhead || to.Magnitude() > 0.9f * maxDistance) continue;
+        const float gap = std::fabs(ahead - postAhead);
+        if (!best || gap < bestGap) {
+            best = post;
+            bestGap = gap;
+        }
+    }
+    return best;
 }
 
 void TracksideCamera::LateUpdate() {

@@ -2,8 +2,13 @@
 // A camera post beside the road, one per scene. While it may track (`canTrackNow`) and has a vehicle, it
 // stands at a post ahead of the vehicle and to the side, turns to follow it, and zooms by writing the driving
 // camera's target field of view so the vehicle stays framed; when the vehicle has passed and gone too far
-// it moves on to a new post ahead.
+// it moves on to a new post ahead. A scene may list its posts (`posts`, markers along the route at camera
+// height): the post is then the listed one ahead of the vehicle nearest `postAhead`; without one in reach, or
+// without a list, a post is made up beside the vehicle's path.
+#include <vector>
+
 #include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Vec3.h"
 
@@ -25,6 +30,7 @@ class TracksideCamera : public Component {
     float framedSize = 9.0f;    // metres kept in view around the vehicle
     float minFieldOfView = 12.0f;
     float maxFieldOfView = 60.0f;
+    std::vector<Ref<GameObject>> posts;  // markers along the route, in any order
 
     static void describe(Describer<TracksideCamera>& d);
 
@@ -37,6 +43,8 @@ class TracksideCamera : public Component {
 
   private:
     IDriveCamera* Camera();
+    // The listed post ahead of the vehicle nearest `postAhead`, or nullptr.
+    GameObject* ListedPostAhead(Vec3 from, Vec3 heading) const;
 
     Ref<Component> camera_;
     bool placed_ = false;

@@ -139,6 +139,7 @@ void VehicleController::OnDisable() {
     }
     appliedForce_ = 0;
     appliedBrake_ = 0;
+    appliedThrottle_ = 0;
 }
 
 void VehicleController::OnDestroy() {
@@ -294,6 +295,7 @@ void VehicleController::FixedUpdate() {
     float force = pull * maxForce;
     appliedForce_ = force;
     appliedBrake_ = brake;
+    appliedThrottle_ = engine;
 
     const int n = static_cast<int>(rig.wheels.size());
     float perDriven = rig.drivenCount > 0 ? force / static_cast<float>(rig.drivenCount) : 0.0f;
@@ -328,6 +330,17 @@ bool VehicleController::IsWheelGrounded(int index) const {
     if (!rig || index < 0 || index >= static_cast<int>(rig->wheels.size())) return false;
     return rig->vehicle->getWheelInfo(rig->wheels[static_cast<size_t>(index)].index)
         .m_raycastInfo.m_isInContact;
+}
+
+float VehicleController::Sliding() const {
+    VehicleRig* rig = rig_.get();
+    if (!rig) return 0.0f;
+    float most = 0.0f;
+    for (const auto& w : rig->wheels) {
+        const btWheelInfo& info = rig->vehicle->getWheelInfo(w.index);
+        if (info.m_raycastInfo.m_isInContact) most = std::max(most, 1.0f - Mathf::Clamp01(info.m_skidInfo));
+    }
+    return most;
 }
 
 int VehicleController::GroundedWheelCount() const {
@@ -372,7 +385,9 @@ IDriveCamera* VehicleController::Camera() {
 
 void VehicleController::Update() {
     if (aiControlled || !driveInput) return;
-    if (!Input::GetKeyDown(IDriveCamera::kChangeCameraKey)) return;
+    if (!Input::GetKeyDown(IDriveCamera::kChangeCameraKey) &&
+        !Input::GetGamepadButtonDown(IDriveCamera::kChangeCameraButton))
+        return;
     IDriveCamera* cam = Camera();
     if (cam && cam->FollowedVehicle() == &gameObject()) cam->OnCameraButton();
 }

@@ -8,8 +8,8 @@
 // whatever `driveInput` says. With the component disabled the vehicle rolls freely on its suspension.
 //
 // The controller also keeps the driving camera informed: it reports the player vehicle when it first comes
-// into play and on EnterVehicle, the camera button (ChangeCamera, and the C key) and the vehicle's
-// collisions.
+// into play and on EnterVehicle, the camera button (ChangeCamera, the C key and the gamepad's Y) and the
+// vehicle's collisions.
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -92,6 +92,11 @@ class VehicleController : public Component {
     // (0..1).
     float appliedEngineForce() const { return appliedForce_; }
     float appliedBrake() const { return appliedBrake_; }
+    // The pedal the engine answered in the last physics step: 0..1 pulling forward, -1..0 in reverse.
+    float appliedThrottle() const { return appliedThrottle_; }
+    // How much the tyres slide: 0 while every wheel on the ground grips, toward 1 as they scrub sideways or
+    // lock (the share of the grip asked for that the road could not give).
+    float Sliding() const;
 
     // Replaces player input for AI and tools (`driveInput` still gates it); cleared by ClearInputOverride.
     void SetInputOverride(const DriveInput& input);
@@ -109,6 +114,7 @@ class VehicleController : public Component {
     float steer_ = 0.0f;
     float appliedForce_ = 0.0f;
     float appliedBrake_ = 0.0f;
+    float appliedThrottle_ = 0.0f;
     DriveInput override_;
     bool hasOverride_ = false;
     bool warnedNoBody_ = false;

@@ -70,6 +70,29 @@ void AdNetworkSettings::Clear() {
     loaded_ = false;
 }
 
+namespace {
+
+// The keys of `json` that are missing or not strings, as "admobBannerAdId, policyLinks.analytics"; every good
+// one is stored when `store` is set.
+std::string BadKeys(const nlohmann::json& json, bool store) {
+    std::vector<std::string> bad;
+    auto identifiers = Identifiers();
+    auto links = PolicyLinks();
+    std::string scratch;
+    if (!store)
+        for (auto* list : {&identifiers, &links})
+            for (Setting& s : *list) s.value = &scratch;
+    ReadStrings(&json, identifiers, "", bad);
+    auto it = json.find("policyLinks");
+    ReadStrings(it == json.end() ? nullptr : &*it, links, "policyLinks.", bad);
+    std::string keys;
+    for (const auto& k : bad) keys += (keys.empty() ? "" : ", ") + k;
+    if (!keys.empty()) keys += bad.size() == 1 ? " is" : " are";
+    return keys;
+}
+
+}  // namespace
+
 bool AdNetworkSettings::Load(const std::filesystem::path& file) {
     Clear();
     loaded_ = true;
@@ -81,17 +104,24 @@ bool AdNetworkSettings::Load(const std::filesystem::path& file) {
         Log::Warning(problem + "; the ad unit ids stay empty");
         return false;
     }
-    std::vector<std::string> bad;
-    ReadStrings(&*json, Identifiers(), "", bad);
-    auto links = json->find("policyLinks");
-    ReadStrings(links == json->end() ? nullptr : &*links, PolicyLinks(), "policyLinks.", bad);
-    if (!bad.empty()) {
-        std::string keys;
-        for (const auto& k : bad) keys += (keys.empty() ? "" : ", ") + k;
-        Log::Warning(display + ": " + keys + (bad.size() == 1 ? " is" : " are") +
-                     " missing or not a string; left empty");
-    }
+    if (std::string keys = BadKeys(*json, /*store=*/true); !keys.empty())
+        Log::Warning(display + ": " + keys + " missing or not a string; left empty");
     return true;
+}
+
+int AdNetworkSettings::Check(const std::filesystem::path& file, const std::string& displayName,
+                             const std::function<void(const std::string&)>& report) {
+    // Whether the file is JSON at all is the content check's own question; only what it holds is asked here.
+    auto json = ReadJsonFile(file, displayName, [](const std::string&) {});
+    if (!json) return 0;
+    if (!json->is_object()) {
+        report(displayName + ": expected a JSON object");
+        return 1;
+    }
+    const std::string keys = BadKeys(*json, /*store=*/false);
+    if (keys.empty()) return 0;
+    report(displayName + ": " + keys + " missing or not a string");
+    return 1;
 }
 
 void AdNetworkSettings::EnsureLoaded() {

@@ -14,6 +14,7 @@
 // and leaves those settings empty: the network then refuses loads with an empty ad unit, and the game goes
 // on. Main thread only.
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace hh {
@@ -39,6 +40,10 @@ class AdNetworkSettings {
     // Replaces every setting with what `file` holds (empty where it holds nothing usable). False when the
     // file is missing or is not a JSON object.
     static bool Load(const std::filesystem::path& file);
+    // For the content check: reports (as one line naming `displayName`) keys that are missing or not strings;
+    // the number of problems. A file that is not JSON is left to the check's own JSON pass.
+    static int Check(const std::filesystem::path& file, const std::string& displayName,
+                     const std::function<void(const std::string&)>& report);
     // Loads once per run from LaunchOptions::contentDir, or else from the directory the runtime's scenes come
     // from; with neither, logs one line and keeps every setting empty. Later calls do nothing.
     static void EnsureLoaded();

@@ -1,5 +1,5 @@
 #pragma once
-// Registers the level-scene components for scene files: LevelManager, Autopilot.
+// Registers the level-scene components for scene files: LevelManager, Autopilot, Speedometer.
 namespace hh {
 
 class ComponentRegistry;

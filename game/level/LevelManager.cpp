@@ -14,9 +14,11 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
 #include "game/ads/AdsManager.h"
+#include "game/flow/GameSettings.h"
 #include "game/flow/LoadingPatterns.h"
 #include "game/level/ResultsScreen.h"
 #include "game/menus/CarSelectScreen.h"
+#include "game/vehicle/DriveCamera.h"
 #include "game/vehicle/PlayerChaseCamera.h"
 #include "game/vehicle/TruckRouteEvents.h"
 
@@ -67,6 +69,19 @@ std::string LevelManager::TimeText(float seconds) {
     return " " + std::to_string(whole) + " Sec";
 }
 
+int LevelManager::LevelNumberOf(std::string_view sceneName) {
+    constexpr std::string_view kPrefix = "Level";
+    if (!sceneName.starts_with(kPrefix)) return 0;
+    const std::string_view digits = sceneName.substr(kPrefix.size());
+    if (digits.empty() || digits.size() > 2 || digits[0] == '0') return 0;
+    int n = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return 0;
+        n = n * 10 + (c - '0');
+    }
+    return n <= ResultsScreen::kLastLevel ? n : 0;
+}
+
 int LevelManager::ResolveCarIndex(int selected) const {
     if (selected >= 0 && selected < static_cast<int>(CarsList.size())) return selected;
     Log::Warning(std::string(kTypeName) + ": selected vehicle " + std::to_string(selected) +
@@ -88,6 +103,14 @@ void LevelManager::Show(const Ref<GameObject>& object, bool on, const char* fiel
 void LevelManager::Awake() {
     if (AdsManager* ads = AdsManager::Instance()) ads->RequestBannerTop();
     instance = this;
+    // The level selection stores "Level" before it loads the scene; a run started straight into the scene
+    // (or a stale key) would leave the results screen's restart, next and rating prompt on another level.
+    if (const int number = LevelNumberOf(gameObject().scene().name());
+        number != 0 && PlayerPrefs::GetInt("Level") != number) {
+        Log::Info(std::string(kTypeName) + ": this is level " + std::to_string(number) + "; \"Level\" was " +
+                  std::to_string(PlayerPrefs::GetInt("Level")) + " and is now " + std::to_string(number));
+        PlayerPrefs::SetInt("Level", number);
+    }
     // Settled now, before any component's first frame, so the follow camera finds the chosen truck whether
     // it starts before this manager or after.
     activeCarNo = CarsList.empty() ? 0 : ResolveCarIndex(CarSelectScreen::vehicleIndex);
@@ -116,6 +139,7 @@ void LevelManager::Start() {
     if (GameObject* cam = OutSideCamera.get()) smoothFollowScript = cam->GetComponent<PlayerChaseCamera>();
     cameraPosition = 1;  // the follow camera keeps its scene values until the first press
     if (Text* t = totalpoints.get()) t->text = "/" + std::to_string(scoress);
+    GameSettings::ShowDriveButtons(controls.get());
 }
 
 void LevelManager::Update() {
@@ -138,6 +162,7 @@ void LevelManager::objectiveok() {
     Time::SetTimeScale(1.0f);
     Show(objectivedialoge, false, "objectivedialoge");
     Show(controls, true, "controls");
+    GameSettings::ShowDriveButtons(controls.get());
 }
 
 void LevelManager::warningok() {
@@ -147,6 +172,14 @@ void LevelManager::warningok() {
 
 void LevelManager::switchCameraFunction() {
     playClickSound();
+    // An outside camera that is the driving camera rig has views of its own: the button steps them, as the C
+    // key and the gamepad's camera button do. A follow camera steps through the three views below.
+    if (!smoothFollowScript)
+        if (GameObject* outside = OutSideCamera.get())
+            if (auto* rig = outside->GetComponent<DriveCamera>()) {
+                rig->ChangeCamera();
+                return;
+            }
     if (cameraPosition < 1 || cameraPosition > 3) return;
     const CameraView& view = kViews[cameraPosition - 1];
     if (PlayerChaseCamera* follow = smoothFollowScript.get()) {
@@ -166,6 +199,7 @@ void LevelManager::pauseFunction() {
 
 void LevelManager::resumeFunction() {
     Show(controls, true, "controls");
+    GameSettings::ShowDriveButtons(controls.get());  // the settings may have changed in the pause
     Show(pauseMenu, false, "pauseMenu");
     Time::SetTimeScale(1.0f);
     SetOwnAudioMuted(false);

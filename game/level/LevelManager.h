@@ -7,10 +7,15 @@
 // The truck's own route events (checkpoints, stars, the crane at the mid point, parking, crashes) live in
 // TruckRouteEvents, which works on this manager through `instance`.
 //
+// The camera button: when the outside camera is the driving camera rig (DriveCamera, as in the generated
+// levels) it steps the rig's views like the C key; with a follow camera (SmoothFollowCSharp) it steps that
+// camera's three distance and height views.
+//
 // One outcome per run: the first of completion, time-up and crash stands. A later, different outcome (the
 // clock running out behind the crash panel, a truck driven on into the bay after a crash) changes nothing,
 // and the run-out clock is applied once, not again on every later frame.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
@@ -88,6 +93,9 @@ class LevelManager : public Component {
     void TimeOver();
     void SetBGSoundOff();
     void playClickSound();
+
+    // The number N of a level scene's name "LevelN" (1..15, no leading zero); 0 for any other name.
+    static int LevelNumberOf(std::string_view sceneName);
 
     // The time text: a space, the whole seconds left (cut toward zero) and " Sec".
     static std::string TimeText(float seconds);

@@ -56,7 +56,8 @@ void CarSelectScreen::describe(Describer<CarSelectScreen>& d) {
         .field("gripBar", &CarSelectScreen::gripBar)
         .field("prices", &CarSelectScreen::prices)
         .field("Earning", &CarSelectScreen::Earning)
-        .field("Cash", &CarSelectScreen::Cash);
+        .field("Cash", &CarSelectScreen::Cash)
+        .field("unlockMessage", &CarSelectScreen::unlockMessage);
     d.operation("LeftButtonFun", &CarSelectScreen::LeftButtonFun)
         .operation("RightButtonFun", &CarSelectScreen::RightButtonFun)
         .operation("Next", &CarSelectScreen::Next)
@@ -134,7 +135,7 @@ void CarSelectScreen::OnDisable() {
 }
 
 void CarSelectScreen::Update() {
-    SetText(*this, Earning, "Earning", std::to_string(PlayerPrefs::GetInt("TotalEarning")) + "$");
+    SetText(*this, Earning, "Earning", menus::MoneyText(PlayerPrefs::GetInt("TotalEarning")));
 }
 
 // ============================================================================================ display
@@ -201,7 +202,7 @@ void CarSelectScreen::LeftButtonFun() {
     SpecsChecker();
     CheckLocks();
     const int p = PriceOf(vehicleIndex, "LeftButtonFun");
-    if (p >= 0) SetText(*this, Cash, "Cash", std::to_string(p) + "$");
+    if (p >= 0) SetText(*this, Cash, "Cash", menus::MoneyText(p));
     menus::SetActive(*this, rightArrow, "rightArrow", true);
     menus::SetActive(*this, leftArrow, "leftArrow", vehicleIndex != 0);
 }
@@ -216,7 +217,7 @@ void CarSelectScreen::RightButtonFun() {
     SpecsChecker();
     CheckLocks();
     const int p = PriceOf(vehicleIndex, "RightButtonFun");
-    if (p >= 0) SetText(*this, Cash, "Cash", std::to_string(p) + " $ ");
+    if (p >= 0) SetText(*this, Cash, "Cash", menus::MoneyText(p));  // one format, whichever arrow
     menus::SetActive(*this, rightArrow, "rightArrow", vehicleIndex != last);
     menus::SetActive(*this, leftArrow, "leftArrow", true);
 }
@@ -226,6 +227,9 @@ void CarSelectScreen::RightButtonFun() {
 void CarSelectScreen::Next() {
     UiSoundPlayer::Click(*this, "Next");
     if (PlayerPrefs::GetInt(CarKey(vehicleIndex)) != 1) {
+        const int cost = PriceOf(vehicleIndex, "Next");
+        if (cost >= 0 && unlockMessage)
+            unlockMessage->text = menus::UnlockQuestion(cost, PlayerPrefs::GetInt("TotalEarning"));
         menus::SetActive(*this, unlockPanel, "unlockPanel", true);
         return;
     }
@@ -242,7 +246,7 @@ void CarSelectScreen::BuyButton() {
     if (cost >= 0 && PlayerPrefs::GetInt(CarKey(i)) == 0 && total >= cost) {
         PlayerPrefs::SetInt("TotalEarning", total - cost);
         PlayerPrefs::SetInt(CarKey(i), 1);
-        SetText(*this, Earning, "Earning", std::to_string(total - cost) + "$");
+        SetText(*this, Earning, "Earning", menus::MoneyText(total - cost));
         menus::SetActive(*this, buyButton, "buyButton", false);
         return;
     }

@@ -50,6 +50,7 @@ class CarSelectScreen : public Component {
     std::vector<int> prices;
     Ref<Text> Earning;
     Ref<Text> Cash;
+    Ref<Text> unlockMessage;  // the unlock dialog's message: it names the price and the banked total
 
     void Awake() override;
     void OnEnable() override;

@@ -2,6 +2,7 @@
 
 #include "engine/data/ComponentRegistry.h"
 #include "game/menus/CraneCable.h"
+#include "game/menus/CraneMotorSound.h"
 #include "game/menus/CraneRig.h"
 #include "game/menus/MenuCraneSequence.h"
 #include "game/menus/TimedAnimatorFlags.h"
@@ -9,7 +10,11 @@
 namespace hh {
 
 void RegisterCraneComponents(ComponentRegistry& registry) {
-    registry.Add<MenuCraneSequence>().Add<CraneRig>().Add<TimedAnimatorFlags>().Add<CraneCable>();
+    registry.Add<MenuCraneSequence>()
+        .Add<CraneRig>()
+        .Add<TimedAnimatorFlags>()
+        .Add<CraneCable>()
+        .Add<CraneMotorSound>();
 }
 
 }  // namespace hh

@@ -25,6 +25,8 @@ void GarageScreen::describe(Describer<GarageScreen>& d) {
         .field("SettingsClick", &GarageScreen::SettingsClick)
         .field("totalEarningTxt", &GarageScreen::totalEarningTxt)
         .field("vehiclepricetxt", &GarageScreen::vehiclepricetxt)
+        .field("priceCaption", &GarageScreen::priceCaption)
+        .field("unlockMessage", &GarageScreen::unlockMessage)
         .field("cameraOffset", &GarageScreen::cameraOffset)
         .field("lockedImage", &GarageScreen::lockedImage)
         .field("activeObjectIdx", &GarageScreen::activeObjectIdx)
@@ -117,11 +119,12 @@ void GarageScreen::OnEnable() {
     isLocked = false;
     PlayerPrefs::SetInt("Vehicle1", 1);
     PlayerPrefs::SetInt("texture", activeObjectIdx);
+    if (i >= 0) ShowPrice();  // the first truck's tag says OWNED, not the scene's text
 }
 
 void GarageScreen::Update() {
     if (Text* t = totalEarningTxt.get())
-        t->text = std::to_string(PlayerPrefs::GetInt("TotalEarning")) + "$";
+        t->text = menus::MoneyText(PlayerPrefs::GetInt("TotalEarning"));
     else
         menus::ReportMissing(*this, "totalEarningTxt");
     if (SafeIndex() < 0) return;
@@ -194,7 +197,11 @@ void GarageScreen::ShowPrice() {
         Log::WarningOnce(line, line);
         return;
     }
-    t->text = std::to_string(vehicleprice[activeObjectIdx]) + "$";
+    // An owned truck has no price to show (a "PRICE 0$" read as a free truck to buy).
+    const std::string key = FlagKey(activeObjectIdx);
+    const bool owned = key.empty() || PlayerPrefs::GetInt(key) != 0;
+    t->text = owned ? "OWNED" : menus::MoneyText(vehicleprice[activeObjectIdx]);
+    if (GameObject* caption = priceCaption.get()) caption->SetActive(!owned);
 }
 
 void GarageScreen::LeftFun() {
@@ -240,6 +247,8 @@ void GarageScreen::showDialogs() {
     const int price = PriceField(i);
     const std::string key = FlagKey(i);
     if (price >= 0 && PlayerPrefs::GetInt("TotalEarning") >= price && PlayerPrefs::GetInt(key) == 0) {
+        if (Text* t = unlockMessage.get())
+            t->text = menus::UnlockQuestion(price, PlayerPrefs::GetInt("TotalEarning"));
         menus::SetActive(*this, unlockDialog, "unlockDialog", true);
     } else {
         menus::SetActive(*this, insuficientCash, "insuficientCash", true);
@@ -258,6 +267,7 @@ void GarageScreen::UnlockYesFun() {
     playClickSound();
     unlockFunction();
     menus::SetActive(*this, unlockDialog, "unlockDialog", false);
+    ShowPrice();  // now OWNED
 }
 
 void GarageScreen::UnlockNoBtn() {

@@ -36,6 +36,8 @@ class GarageScreen : public Component {
     AudioClip SettingsClick;
     Ref<Text> totalEarningTxt;
     Ref<Text> vehiclepricetxt;
+    Ref<GameObject> priceCaption;  // "PRICE" beside the price; hidden with "OWNED"
+    Ref<Text> unlockMessage;       // the unlock dialog's message: it names the price and the banked total
     Vec3 cameraOffset;
     Ref<GameObject> lockedImage;
     int activeObjectIdx = 0;

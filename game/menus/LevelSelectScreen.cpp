@@ -36,7 +36,12 @@ void LevelSelectScreen::describe(Describer<LevelSelectScreen>& d) {
 // ============================================================================================ shared core
 
 int LevelSelectScreen::ReadUnlockedLevel() {
-    if (PlayerPrefs::GetInt("UnlockedLevel") == 0) {
+    // 0 is the never-set first display. Below 0 no level would ever be playable: repaired the same way.
+    const int stored = PlayerPrefs::GetInt("UnlockedLevel");
+    if (stored < 0)
+        Log::Warning("Level selection: stored \"UnlockedLevel\" " + std::to_string(stored) +
+                     " is below 1; level 1 is unlocked again");
+    if (stored < 1) {
         PlayerPrefs::SetInt("UnlockedLevel", 1);
         PlayerPrefs::SetString("1", "1 0");
     }

@@ -48,7 +48,8 @@ class LevelSelectScreen : public Component {
     int unlockedLevel() const { return unlockLevelNum; }
 
     // ---- shared with ScoreLevelSelectScreen
-    // First display: "UnlockedLevel" 0 becomes 1 and "1" becomes "1 0". Returns "UnlockedLevel".
+    // First display: "UnlockedLevel" 0 (or below, logged) becomes 1 and "1" becomes "1 0". Returns
+    // "UnlockedLevel".
     static int ReadUnlockedLevel();
     // "UnlockedLevel" + 1 (kept at the top of the int range) and "unlockleveladd" = 1. Returns the new value.
     static int RaiseUnlockedLevel();

@@ -16,6 +16,7 @@
 #include "game/menus/PrefLockedButton.h"
 #include "game/menus/ScoreLevelSelectScreen.h"
 #include "game/menus/ScrollListMagnifier.h"
+#include "game/menus/SettingsPanel.h"
 #include "game/menus/ShowHideActions.h"
 #include "game/menus/UiSoundPlayer.h"
 
@@ -34,10 +35,19 @@ void RegisterMenuComponents(ComponentRegistry& registry) {
         .Add<PrefHiddenDialogue>()
         .Add<ShowHideActions>()
         .Add<UiSoundPlayer>()
-        .Add<LoadingRingSpinner>();
+        .Add<LoadingRingSpinner>()
+        .Add<SettingsPanel>();
 }
 
 namespace menus {
+
+std::string MoneyText(int amount) {
+    return std::to_string(amount) + "$";
+}
+
+std::string UnlockQuestion(int price, int banked) {
+    return "Buy this truck for " + MoneyText(price) + "? You have " + MoneyText(banked) + ".";
+}
 
 void ReportMissing(const Component& owner, const char* field) {
     const std::string where = owner.attached() ? owner.gameObject().Path() : std::string("(detached)");

@@ -3,6 +3,7 @@
 #include "engine/data/ComponentRegistry.h"
 #include "game/vehicle/CirclingCamera.h"
 #include "game/vehicle/DragOrbitCamera.h"
+#include "game/vehicle/DriveCamera.h"
 #include "game/vehicle/EndPointArrow.h"
 #include "game/vehicle/PlayerChaseCamera.h"
 #include "game/vehicle/RotationBlend.h"
@@ -11,7 +12,8 @@
 namespace hh {
 
 void RegisterCameraComponents(ComponentRegistry& registry) {
-    registry.Add<PlayerChaseCamera>()
+    registry.Add<DriveCamera>()
+        .Add<PlayerChaseCamera>()
         .Add<ShowroomChaseCamera>()
         .Add<DragOrbitCamera>()
         .Add<CirclingCamera>()

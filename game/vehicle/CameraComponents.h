@@ -3,8 +3,8 @@ namespace hh {
 
 class ComponentRegistry;
 
-// The follow, orbit and circling cameras: PlayerChaseCamera, ShowroomChaseCamera, DragOrbitCamera,
-// CirclingCamera, RotationBlend, EndPointArrow.
+// The driving camera and the follow, orbit and circling cameras: DriveCamera, PlayerChaseCamera,
+// ShowroomChaseCamera, DragOrbitCamera, CirclingCamera, RotationBlend, EndPointArrow.
 void RegisterCameraComponents(ComponentRegistry& registry);
 
 }  // namespace hh

@@ -7,6 +7,7 @@
 #include "engine/input/Input.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/EventTrigger.h"
+#include "game/flow/GameSettings.h"
 
 namespace hh {
 
@@ -59,8 +60,10 @@ void DragOrbitCamera::OnEndDrag(const PointerEventData&) {
 
 void DragOrbitCamera::Update() {
     if (isDrag) {
-        x_ += Input::GetAxis("Mouse X") * xSpeed * 0.02f;
-        y_ -= Input::GetAxis("Mouse Y") * ySpeed * 0.02f;
+        // The player's camera sensitivity scales the pointer's movement.
+        const float sensitivity = GameSettings::CameraSensitivity();
+        x_ += Input::GetAxis("Mouse X") * sensitivity * xSpeed * 0.02f;
+        y_ -= Input::GetAxis("Mouse Y") * sensitivity * ySpeed * 0.02f;
     }
     y_ = ClampAngle(y_, yMinLimit, yMaxLimit);
 

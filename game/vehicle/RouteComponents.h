@@ -1,5 +1,6 @@
 #pragma once
-// Registers the player truck's route events for scene files: TruckRouteEvents.
+// Registers the player truck's own components for scene files: its route events, lamps and sounds
+// (TruckRouteEvents, TruckLights, TruckSounds).
 namespace hh {
 
 class ComponentRegistry;

@@ -1,6 +1,7 @@
 #include "game/world/WorldComponents.h"
 
 #include "engine/data/ComponentRegistry.h"
+#include "game/world/BodyDenting.h"
 #include "game/world/HarbourEffects.h"
 #include "game/world/TrafficTyreRotate.h"
 #include "game/world/TrafficWaypointDriver.h"
@@ -11,6 +12,7 @@ namespace hh {
 void RegisterWorldComponents(ComponentRegistry& registry) {
     registry.Add<TrafficWaypointDriver>()
         .Add<TrafficTyreRotate>()
+        .Add<BodyDenting>()
         .Add<WheelDustEmitter>()
         .Add<ImpactSparkEmitter>()
         .Add<SeaSplashEmitter>()

@@ -1,5 +1,6 @@
 #pragma once
-// Registers the traffic components for scene files: TrafficWaypointDriver, TrafficTyreRotate.
+// Registers the traffic and damage components for scene files: TrafficWaypointDriver, TrafficTyreRotate,
+// BodyDenting.
 namespace hh {
 
 class ComponentRegistry;

@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
+#include "engine/ui/BackKeyHandler.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -79,6 +80,11 @@ void AdsOverlay::MakeFullScreen(GameObject& canvas, const FullScreenAdState& ad)
     const bool rewarded = ad.format == AdFormat::Rewarded;
     GameObject* root = sdkui::Fill(canvas, "FullScreenAd");
     sdkui::Paint(*root, kAdBackground);  // opaque and catching the pointer: nothing under it can be clicked
+    // ... and the keys: the back key closes the ad once its close button is there, and nothing under it
+    // (an exit dialog, a pause) hears the press.
+    auto* back = root->AddComponent<BackKeyHandler>();
+    back->Configure(BackKeyHandler::kAdPriority, /*isModal=*/true);
+    back->backPressed.AddListener([] { AdsNetwork::Instance().CloseFullScreenAd(); });
 
     sdkui::Label(*sdkui::Node(*root, "Title", {0.5f, 1.0f}, {0.0f, -70.0f}, {900.0f, 60.0f}), "Test Ad",
                  46.0f, Color::White(), TextAnchor::MiddleCenter, true);

@@ -1,7 +1,6 @@
 #include "sdk/ads/AdsService.h"
 
 #include "engine/core/Runtime.h"
-#include "engine/input/Input.h"
 #include "sdk/ads/AdsNetwork.h"
 #include "sdk/ads/MainThreadDispatcher.h"
 
@@ -27,10 +26,6 @@ void AdsService::Input(Runtime& runtime) {
     network.Tick(step, options_.autoCloseDelay);
     network.AdvanceClock(step);
     overlay_.Sync(runtime);
-}
-
-void AdsService::Draw(Runtime&) {
-    if (Input::GetKeyDown(Key::Escape)) AdsNetwork::Instance().CloseFullScreenAd();
 }
 
 }  // namespace hh::ads

@@ -8,8 +8,8 @@
 //   4. advances the network's clock by the same step; what falls due is raised on the network's thread while
 //      this frame runs;
 //   5. brings the ads' widgets (AdsOverlay) in line with the network.
-// Unscaled time, so ads load and count down also while the game is paused at time scale 0. At the drawing
-// step, Escape (the device's back key) closes a full-screen ad whose close button is there.
+// Unscaled time, so ads load and count down also while the game is paused at time scale 0. The back key
+// closes a full-screen ad whose close button is there: the overlay is a key layer over everything else.
 #include <string>
 
 #include "engine/core/Service.h"
@@ -37,7 +37,6 @@ class AdsService : public Service {
     ~AdsService() override;
 
     void Input(Runtime& runtime) override;
-    void Draw(Runtime& runtime) override;
 
     const AdsServiceOptions& options() const { return options_; }
 

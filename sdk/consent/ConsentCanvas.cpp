@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
+#include "engine/ui/BackKeyHandler.h"
 #include "sdk/common/SdkUi.h"
 
 namespace hh::consent {
@@ -11,6 +12,8 @@ GameObject* ConsentCanvas::OpenDialog(Runtime& runtime, const std::string& name,
     GameObject* canvas = RootCanvas(runtime, kName, kConsentCanvasOrder);
     GameObject* dialog = Fill(*canvas, name);
     Paint(*dialog, kBackdrop);  // catches the pointer: the game behind waits for the dialog
+    // ... and takes the keys: the dialog is answered with its buttons, and no back key reaches the game.
+    dialog->AddComponent<BackKeyHandler>()->Configure(BackKeyHandler::kConsentPriority, /*isModal=*/true);
     Paint(*Node(*dialog, "Panel", {0.5f, 0.5f}, {0.0f, 0.0f}, panelSize), kPanel, UiSprite::RoundedRect,
           24.0f)
         ->shadow = true;

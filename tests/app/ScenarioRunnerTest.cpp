@@ -193,5 +193,94 @@ TEST(Options, FlagsAndBadValues) {
     }
 }
 
+// What a run is given must be what it can use: the frame step as the float the frames take, a scenario that
+// names a file, play flags only for play, and `prefs set` values that fit their type.
+TEST(Options, ValuesAreCheckedAsTheyAreUsed) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* fragment;  // nullptr: accepted
+    };
+    const Case cases[] = {
+        {{"--frame-step", "1e-300"}, "--frame-step '1e-300'"},
+        {{"--frame-step", "1e-45"}, "--frame-step '1e-45'"},
+        {{"--frame-step", "1e-9"}, "--frame-step '1e-9'"},
+        {{"--frame-step", "0.02"}, nullptr},
+        {{"--frame-step", "1"}, nullptr},
+        {{"--scenario", ""}, "--scenario needs a file"},
+        {{"--screenshot", ""}, "--screenshot needs a file"},
+        {{"--window", "800x480"}, nullptr},
+        {{"--window", "800"}, "--window '800'"},
+        {{"--window", "10x10"}, "--window '10x10'"},
+        {{"--window", "99999x480"}, "--window '99999x480'"},
+        {{"prefs", "--frame-step", "0.1"}, "--frame-step is a play option"},
+        {{"prefs", "--autopilot"}, "--autopilot is a play option"},
+        {{"prefs", "--content", "c"}, "--content is not an option of prefs"},
+        {{"check-content", "--frames", "3"}, "--frames is a play option"},
+        {{"check-content", "--data-dir", "d"}, "--data-dir is not an option of check-content"},
+        {{"check-content", "--content", "c"}, nullptr},
+        {{"prefs", "set", "Level", "int", "3", "--data-dir", "d"}, nullptr},
+        {{"prefs", "set", "Name", "string", ""}, nullptr},
+        {{"prefs", "set", "Level", "int", "3.5"}, "'3.5' is not an int"},
+        {{"prefs", "set", "Level", "int", "99999999999"}, "'99999999999' is not an int"},
+        {{"prefs", "set", "Speed", "float", "1e39"}, "'1e39' is not a float"},
+        {{"prefs", "set", "Level", "bool", "1"}, "KEY int|float|string VALUE"},
+        {{"prefs", "set", "Level", "int"}, "KEY int|float|string VALUE"},
+        {{"prefs", "set", "", "int", "1"}, "KEY int|float|string VALUE"},
+        {{"prefs", "get"}, "unknown prefs command 'get'"},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const auto& a : c.args) shown += a + " ";
+        auto r = ParseOptions(c.args);
+        if (!c.fragment) {
+            EXPECT_TRUE(r.options) << shown << "-> " << r.error;
+            continue;
+        }
+        EXPECT_FALSE(r.options) << shown;
+        EXPECT_NE(r.error.find(c.fragment), std::string::npos) << shown << "-> " << r.error;
+    }
+    auto set = ParseOptions({"prefs", "set", "Level", "int", "3"});
+    ASSERT_TRUE(set.options);
+    EXPECT_EQ(set.options->command, Options::Command::PrefsSet);
+    EXPECT_EQ(set.options->setKey, "Level");
+    EXPECT_EQ(set.options->setType, "int");
+    EXPECT_EQ(set.options->setValue, "3");
+    auto window = ParseOptions({"--window", "1024x600"});
+    ASSERT_TRUE(window.options && window.options->window);
+    EXPECT_EQ(window.options->window->width, 1024);
+    EXPECT_EQ(window.options->window->height, 600);
+    EXPECT_FLOAT_EQ(ParseOptions({"--frame-step", "0.02"}).options->frameStep, 0.02f);
+}
+
+TEST(ScenarioParse, TakesAByteOrderMarkAndRefusesCountsBeyondReach) {
+    std::string error;
+    auto steps = ScenarioRunner::Parse(
+        "\xEF\xBB\xBF"
+        "frames 2\nwait 1\n",
+        "bom.scenario", error);
+    ASSERT_TRUE(steps) << error;
+    ASSERT_EQ(steps->size(), 2u);
+    EXPECT_EQ((*steps)[0].kind, ScenarioStep::Kind::Frames);
+
+    for (const char* text : {"frames 1e20\n", "frames 9223372036854775808\n", "frames -1\n"}) {
+        EXPECT_FALSE(ScenarioRunner::Parse(text, "big.scenario", error)) << text;
+        EXPECT_NE(error.find("big.scenario:1: frames needs a whole number"), std::string::npos) << error;
+    }
+    // Seconds that large are no count: they only wait a very long time, and the runner must not overflow.
+    EXPECT_TRUE(ScenarioRunner::Parse("wait 1e20\n", "w", error)) << error;
+}
+
+TEST(ScenarioParse, BinaryBytesReachTheLogEscaped) {
+    std::string error;
+    const std::string text = std::string("\x01\x02\xff\xfe\x7f junk\n", 11);
+    EXPECT_FALSE(ScenarioRunner::Parse(text, "bin.scenario", error));
+    LogCapture log;
+    Log::Error(error);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    const std::string line = log.Lines()[0];
+    EXPECT_NE(line.find("unknown step '\\x01\\x02\\xff\\xfe\\x7f'"), std::string::npos) << line;
+    for (unsigned char c : line) EXPECT_TRUE(c >= 0x20 && c < 0x7f) << line;
+}
+
 }  // namespace
 }  // namespace hh

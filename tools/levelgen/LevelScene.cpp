@@ -37,6 +37,7 @@ bool LevelScene::Build(std::string& error) {
     CraneYard();
     Bay();
     if (!Traffic(error)) return false;
+    Trackside();
     Hills();
     Scenery();
     Trucks();

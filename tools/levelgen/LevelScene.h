@@ -1,8 +1,8 @@
 #pragma once
 // The objects of one level, built section by section into a list of scene-file objects. Each section is a
 // member defined in its own file (world and props, route events, crane yard and bay, traffic, trucks and
-// HUD); Build runs them in order. A new section: declare it here, define it in a file of its own, call it
-// from Build at the point where what it needs already stands.
+// HUD, the driving camera); Build runs them in order. A new section: declare it here, define it in a file of
+// its own, call it from Build at the point where what it needs already stands.
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -106,6 +106,9 @@ class LevelScene {
     // TrucksAndHud.cpp
     void Trucks();
     void CameraAndHud();
+    // GenDriveCamera.cpp
+    void Trackside();
+    void DriveCameraRig();
     // GenEffects.cpp (after the trucks, the sea and the gates stand)
     void Effects();
 

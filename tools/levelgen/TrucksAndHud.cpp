@@ -1,4 +1,5 @@
-// The trucks waiting at the start, the follow camera, the HUD with its game manager, the results.
+// The trucks waiting at the start, the HUD with its game manager (its outside camera is the driving camera of
+// GenDriveCamera.cpp), the results.
 #include "tools/levelgen/LevelScene.h"
 
 namespace levelgen {
@@ -40,19 +41,7 @@ void LevelScene::Trucks() {
 }
 
 void LevelScene::CameraAndHud() {
-    const Sample start = route_.At(8.0);
-    const P behind = start.p - Forward(start.heading) * 9.0;
-    Json cam;
-    cam["id"] = "camera";
-    cam["name"] = "OutSideCamera";
-    cam["tag"] = "MainCamera";
-    cam["position"] = V3(behind.x, 4.6, behind.z);
-    cam["rotation"] = V3(14, WrapHeading(start.heading), 0);
-    cam["components"] =
-        Json::array({{{"type", "Camera"}, {"fieldOfView", 60}, {"farClipPlane", 900}},
-                     {{"type", "SmoothFollowCSharp"}, {"target", "#truck0"}, {"distance", 9}, {"height", 4}},
-                     {{"type", "AudioListener"}}});
-    Add(cam);
+    DriveCameraRig();
 
     Json gates = Json::array();
     for (const std::string& g : gateIds_) gates.push_back("#" + g);

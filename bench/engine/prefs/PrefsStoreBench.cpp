@@ -1,5 +1,7 @@
-// What the preferences cost a frame: a typed read, and the end-of-frame commit of N changed keys.
+// What the preferences cost a frame: a typed read, the end-of-frame commit of N changed keys, and a frame's
+// try while another program holds the store's write lock (it must not wait for it).
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -48,5 +50,28 @@ void BM_FlushFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FlushFrame)->Arg(1)->Arg(5)->Arg(50);
+
+// A frame's flush of five changed keys while a second connection holds BEGIN IMMEDIATE: it fails at once
+// and keeps the changes (it once waited out a 2 s busy timeout on every frame).
+void BM_FlushWhileLocked(benchmark::State& state) {
+    hh::Log::SetEcho(false);
+    BenchDir dir;
+    const std::string file = (dir.path / hh::PrefsStore::kFileName).string();
+    hh::PrefsStore store(file);
+    store.SetInt("Level", 1);
+    store.Flush();
+    sqlite3* other = nullptr;
+    sqlite3_open_v2(file.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    int frame = 0;
+    for (auto _ : state) {
+        ++frame;
+        for (int k = 0; k < 5; ++k) store.SetInt("key" + std::to_string(k), frame);
+        if (store.Flush()) state.SkipWithError("the flush got through a held lock");
+    }
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+}
+BENCHMARK(BM_FlushWhileLocked)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

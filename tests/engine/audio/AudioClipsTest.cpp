@@ -35,6 +35,7 @@ TEST(AudioClips, BuiltInClipsAreAudibleAndOfSensibleLength) {
         {"click", 0.02, 0.2}, {"settingsClick", 0.02, 0.2}, {"checkpoint", 0.2, 1.5},
         {"star", 0.2, 1.5},   {"levelComplete", 0.8, 3.0},  {"levelFailed", 0.8, 3.0},
         {"crash", 0.5, 3.0},  {"engineLoop", 0.5, 3.0},     {"music", 8.0, 40.0},
+        {"impact", 0.2, 1.0}, {"tyreSqueal", 0.5, 3.0},     {"craneMotor", 0.5, 3.0},
     };
     for (const auto& c : cases) {
         const AudioClip clip = AudioClips::Find(c.name);
@@ -56,15 +57,15 @@ TEST(AudioClips, BuiltInClipsAreAudibleAndOfSensibleLength) {
 // A one-shot starts and ends at rest (no click at either end); a loop's last sample leads smoothly into its
 // first, no further apart than neighbouring samples inside the clip.
 TEST(AudioClips, OneShotsStartAndEndAtRestAndLoopsJoinWithoutASeam) {
-    for (const char* name :
-         {"click", "settingsClick", "checkpoint", "star", "levelComplete", "levelFailed", "crash"}) {
+    for (const char* name : {"click", "settingsClick", "checkpoint", "star", "levelComplete", "levelFailed",
+                             "crash", "impact"}) {
         const AudioClip clip = AudioClips::Find(name);
         const auto& s = clip.samples();
         const size_t ch = static_cast<size_t>(clip.channels());
         EXPECT_LT(std::fabs(s.front()), 0.01f) << name;
         EXPECT_LT(Measure(s, s.size() - 20 * ch, s.size()).peak, 0.02f) << name;
     }
-    for (const char* name : {"engineLoop", "music"}) {
+    for (const char* name : {"engineLoop", "tyreSqueal", "craneMotor", "music"}) {
         const AudioClip clip = AudioClips::Find(name);
         const auto& s = clip.samples();
         const size_t ch = static_cast<size_t>(clip.channels());

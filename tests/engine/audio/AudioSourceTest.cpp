@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/audio/AudioClips.h"
@@ -81,6 +83,28 @@ TEST_F(AudioSourceTest, MutedSourcesKeepPlayingSilently) {
     AudioListener::SetVolume(0.5f);
     source->PlayOneShot(crash, 0.5f);
     EXPECT_FLOAT_EQ(audio->voices()[1].gain, 0.125f);
+}
+
+// The player's music and effects volumes: each source follows its channel's, at once, on what is playing.
+TEST_F(AudioSourceTest, MusicAndEffectsFollowTheirOwnVolume) {
+    auto* band = runtime.CreateObject("Band")->AddComponent<AudioSource>();
+    band->channel = AudioChannel::Music;
+    band->PlayOneShot(music);
+    source->PlayOneShot(crash);
+    audio->SetChannelVolume(AudioChannel::Music, 0.25f);
+    EXPECT_FLOAT_EQ(audio->VoicesOf(*band)[0]->gain, 0.25f);
+    EXPECT_FLOAT_EQ(audio->VoicesOf(*source)[0]->gain, 1.0f);
+    audio->SetChannelVolume(AudioChannel::Effects, 0.5f);
+    audio->SetMasterVolume(0.5f);
+    EXPECT_FLOAT_EQ(audio->VoicesOf(*band)[0]->gain, 0.125f);
+    EXPECT_FLOAT_EQ(audio->VoicesOf(*source)[0]->gain, 0.25f);
+    source->PlayOneShot(click);
+    EXPECT_FLOAT_EQ(audio->VoicesOf(*source)[1]->gain, 0.25f) << "a new sound starts at its channel's volume";
+    for (float bad : {-1.0f, 7.0f, NAN}) {
+        audio->SetChannelVolume(AudioChannel::Music, bad);
+        const float kept = audio->channelVolume(AudioChannel::Music);
+        EXPECT_TRUE(kept >= 0.0f && kept <= 1.0f) << bad;
+    }
 }
 
 TEST_F(AudioSourceTest, PlayLoopsUntilStoppedAndReplacesOnlyItsOwnClip) {

@@ -47,13 +47,18 @@ class DiskAudioTest : public ::testing::Test {
         std::remove(path_.c_str());
     }
 
-    // The output so far, as interleaved stereo samples.
-    std::vector<int16_t> Output() const {
+    // The output so far, as interleaved stereo samples. The driver writes faster than real time, so only
+    // what was added since the last look is read: rereading the whole file each frame turns a slow, loaded
+    // machine's run quadratic.
+    const std::vector<int16_t>& Output() {
         std::ifstream in(path_, std::ios::binary);
+        in.seekg(static_cast<std::streamoff>(output_.size() * 2));
         std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        std::vector<int16_t> s(bytes.size() / 2);
-        if (!s.empty()) std::memcpy(s.data(), bytes.data(), s.size() * 2);
-        return s;
+        const size_t whole = bytes.size() / 2;  // a sample half written is read next time
+        const size_t had = output_.size();
+        output_.resize(had + whole);
+        if (whole) std::memcpy(output_.data() + had, bytes.data(), whole * 2);
+        return output_;
     }
     // Waits (running frames) until `done` holds; false after a generous deadline.
     bool WaitFor(const std::function<bool()>& done) {
@@ -72,6 +77,7 @@ class DiskAudioTest : public ::testing::Test {
     }
 
     std::string path_;
+    std::vector<int16_t> output_;
     Runtime runtime_;
     SdlAudioDevice* device_ = nullptr;
     AudioService* audio_ = nullptr;
@@ -85,11 +91,11 @@ TEST_F(DiskAudioTest, AVoiceIsRenderedSampleForSample) {
     const size_t want = 4000;
     size_t start = 0;
     ASSERT_TRUE(WaitFor([&] {
-        const auto s = Output();
+        const auto& s = Output();
         start = FirstLoud(s, 0);
         return start & 1 ? start + 1 + 2 * want <= s.size() : start + 2 * want <= s.size();
     }));
-    const auto out = Output();
+    const auto& out = Output();
     start &= ~size_t(1);  // frame aligned
     const auto& in = clip.samples();
     // The clip's first non-zero sample lines up with the output's.
@@ -110,13 +116,13 @@ TEST_F(DiskAudioTest, AMutedVoiceIsSilentUntilUnmuted) {
     source_->Play();
     const size_t begin = Output().size();
     ASSERT_TRUE(WaitFor([&] { return Output().size() > begin + 2 * 44100; }));  // a second of output
-    const auto muted = Output();
+    const auto muted = Output();                                                // a copy: Output() grows
     EXPECT_EQ(FirstLoud(muted, 0), muted.size()) << "nothing heard while muted";
     EXPECT_TRUE(source_->isPlaying());
 
     source_->SetMute(false);
     ASSERT_TRUE(WaitFor([&] {
-        const auto s = Output();
+        const auto& s = Output();
         return FirstLoud(s, muted.size()) < s.size();
     }));
 }

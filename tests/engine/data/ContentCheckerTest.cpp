@@ -1,5 +1,6 @@
 // The content check: every file of a content directory, each problem once, counted.
 #include <algorithm>
+#include <filesystem>
 
 #include "engine/data/ContentChecker.h"
 #include "tests/engine/data/TestComponents.h"
@@ -41,6 +42,28 @@ TEST_F(DataTest, CheckerCountsEveryProblemOnce) {
             R"(content/templates/unused.json: a template needs exactly one root object (one without "parent"), found 2: "p" "q")",
         }));
     EXPECT_EQ(problems, static_cast<int>(lines.size()));
+}
+
+// The checker reads the settings files too, and a number beyond double range anywhere is one counted problem.
+TEST_F(DataTest, CheckerReadsSettingsFilesAndSurvivesHugeNumbers) {
+    TempContent content;
+    std::filesystem::create_directories(content.dir() / "settings");
+    content.Write("build.json", R"({"scenes": ["One"]})");
+    content.Write("scenes/One.json",
+                  "{\"scene\": \"One\", \"objects\": [{\"id\": \"a\", \"scale\": 1e999}]}");
+    content.Write("templates/crate.json",
+                  "{\"template\": \"crate\",\n\"objects\": [{\"id\": \"c\", \"scale\": 2e308}]}");
+    content.Write("settings/ads.json", "{\n  \"admobApId\": 1e999\n}");
+    content.Write("settings/other.json", "{\"a\": [1, 2,]}");
+    LogCapture log;
+    EXPECT_EQ(CheckContent(content.dir().string(), registry), 4);
+    auto lines = Errors(log);
+    std::sort(lines.begin(), lines.end());
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0].rfind("content/scenes/One.json:1: invalid JSON: ", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1].rfind("content/settings/ads.json:2: invalid JSON: ", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[2].rfind("content/settings/other.json:1: invalid JSON: ", 0), 0u) << lines[2];
+    EXPECT_EQ(lines[3].rfind("content/templates/crate.json:2: invalid JSON: ", 0), 0u) << lines[3];
 }
 
 }  // namespace

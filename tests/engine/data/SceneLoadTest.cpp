@@ -266,6 +266,25 @@ TEST_F(SceneLoadTest, BrokenJsonNamesFileAndLine) {
     EXPECT_EQ(errors[0].rfind("content/scenes/Bad.json:3: invalid JSON: ", 0), 0u) << errors[0];
 }
 
+// A number beyond double range is the library's range error, not a parse error: it must still be one line
+// naming file and line, never an abort.
+TEST_F(SceneLoadTest, NumbersBeyondDoubleRangeAreOneLineNamingFileAndLine) {
+    TempContent content;
+    content.Write("build.json", R"({"scenes": ["Huge"]})");
+    content.Write(
+        "scenes/Huge.json",
+        "{\"scene\": \"Huge\",\n \"objects\": [\n  {\"id\": \"a\", \"position\": [1e999, 0, 0]}\n ]\n}\n");
+    content.Write("templates/t.json",
+                  "{\"template\": \"t\",\n \"objects\": [{\"id\": \"t\", \"scale\": -1e400}]}");
+    Use(content.dir());
+    LogCapture log;
+    EXPECT_FALSE(runtime.LoadSceneNow("Huge"));
+    auto errors = Errors(log);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("content/scenes/Huge.json:3: invalid JSON: ", 0), 0u) << errors[0];
+    EXPECT_NE(errors[0].find("1e999"), std::string::npos) << errors[0];
+}
+
 TEST_F(SceneLoadTest, IndexReportsFilesWithoutUsableNames) {
     TempContent content;
     content.Write("build.json", R"({"scenes": ["One", "Missing"]})");

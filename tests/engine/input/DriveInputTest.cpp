@@ -67,3 +67,44 @@ TEST(DriveInput, TouchButtonsWorkWithoutAnInputServiceAndANewServiceReleasesThem
 
 }  // namespace
 }  // namespace hh
+
+namespace hh {
+namespace {
+
+// The other control scheme: a drag of the pointer steers (sideways) and drives or brakes (up or down), from
+// where the drag began; without the scheme, or without the button held, the pointer drives nothing.
+TEST(DriveInput, APointerDragDrivesOnlyWithPointerSteering) {
+    struct Case {
+        const char* what;
+        bool scheme;
+        int dx, dy;
+        bool held;
+        DriveInput expected;
+    };
+    const float k = DriveInput::kDragForFull;
+    const Case cases[] = {
+        {"scheme off", false, 200, -200, true, {0, 0, 0}},
+        {"half right, full up", true, static_cast<int>(k / 2), -static_cast<int>(k * 2), true, {0.5f, 1, 0}},
+        {"left and down", true, -static_cast<int>(k), static_cast<int>(k / 4), true, {-1, 0, 0.25f}},
+        {"released", true, 200, -200, false, {0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        Runtime runtime;
+        auto* input = runtime.AddService(std::make_unique<InputService>());
+        DriveInput::SetPointerSteering(c.scheme);
+        input->InjectMousePosition(600, 400);
+        input->InjectMouseButton(0, true);
+        runtime.Frame(1.0f / 60.0f);
+        input->InjectMouseMove(c.dx, c.dy);
+        if (!c.held) input->InjectMouseButton(0, false);
+        runtime.Frame(1.0f / 60.0f);
+        const DriveInput d = DriveInput::Read();
+        EXPECT_NEAR(d.steer, c.expected.steer, 1e-3f) << c.what;
+        EXPECT_NEAR(d.throttle, c.expected.throttle, 1e-3f) << c.what;
+        EXPECT_NEAR(d.brake, c.expected.brake, 1e-3f) << c.what;
+    }
+    DriveInput::SetPointerSteering(false);
+}
+
+}  // namespace
+}  // namespace hh

@@ -2,9 +2,15 @@
 // colliders.
 #include <cmath>
 
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <limits>
+
 #include "engine/core/Log.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/render/MeshFilter.h"
+#include "engine/render/Primitives.h"
 #include "tests/engine/physics/PhysicsFixture.h"
 
 namespace hh::test {
@@ -238,6 +244,98 @@ TEST_F(CollisionTest, ConcaveMeshOnABodyCollidesAsItsHull) {
     Step(100);
     EXPECT_EQ(log.Count("collides as its convex hull"), 1u);
     EXPECT_NEAR(crate->transform().position().y, 0.5f, 0.03f);
+}
+
+// How far the hull reaches along each of the 26 directions of a cube's faces, edges and corners.
+std::vector<float> HullReach(MeshCollider& collider) {
+    auto shape = collider.BuildHull({1, 1, 1});
+    auto* hull = static_cast<btConvexHullShape*>(shape.get());
+    std::vector<float> reach;
+    for (int x = -1; x <= 1; ++x)
+        for (int y = -1; y <= 1; ++y)
+            for (int z = -1; z <= 1; ++z) {
+                if (!x && !y && !z) continue;
+                const btVector3 d = btVector3(float(x), float(y), float(z)).normalized();
+                reach.push_back(hull->localGetSupportingVertexWithoutMargin(d).dot(d));
+            }
+    return reach;
+}
+
+std::vector<float> MeshReach(const Mesh& m) {
+    std::vector<float> reach;
+    for (int x = -1; x <= 1; ++x)
+        for (int y = -1; y <= 1; ++y)
+            for (int z = -1; z <= 1; ++z) {
+                if (!x && !y && !z) continue;
+                const Vec3 d = Vec3(float(x), float(y), float(z)).Normalized();
+                float best = -std::numeric_limits<float>::infinity();
+                for (const Vec3& v : m.vertices) best = std::max(best, Vec3::Dot(v, d));
+                reach.push_back(best);
+            }
+    return reach;
+}
+
+// A dent pushes the vertices within 0.5 m of a point in toward the middle; returns them in ascending order.
+std::vector<uint32_t> Dent(Mesh& m, Vec3 at, float depth) {
+    std::vector<uint32_t> moved;
+    for (uint32_t i = 0; i < m.vertices.size(); ++i) {
+        const float d2 = (m.vertices[i] - at).SqrMagnitude();
+        if (d2 >= 0.25f) continue;
+        m.vertices[i] = m.vertices[i] - m.vertices[i].Normalized() * (depth * (1.0f - d2 / 0.25f));
+        moved.push_back(i);
+    }
+    m.RecalculateBounds();
+    return moved;
+}
+
+TEST_F(CollisionTest, ABigHullFollowsItsDentsFromTheMovedVerticesAlone) {
+    GameObject* cab = Object("Cab", {0, 0, 0});
+    Body(cab)->isKinematic = true;
+    auto* filter = cab->AddComponent<MeshFilter>();
+    filter->mesh = Primitives::Shell({2.3f, 1.8f, 2.0f}, 40, 0.12f);
+    auto* collider = cab->AddComponent<MeshCollider>();
+    collider->convex = true;
+    Step(1);
+    Mesh& m = *filter->mesh;
+    ASSERT_GT(m.vertices.size(), 5000u);
+
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({1.0f, 0.8f, -5}, Vec3::Forward(), hit, 10));
+    const float before = hit.point.z;
+    EXPECT_NEAR(before, -1.0f, 0.05f);
+    // A corner, an edge and the corner again: after each, the hull brought up to date from the moved
+    // vertices reaches exactly as far as the mesh does, as a hull made afresh from every vertex.
+    const Vec3 dents[] = {{1.15f, 0.9f, -1.0f}, {0.0f, 0.9f, -1.0f}, {1.0f, 0.7f, -0.9f}};
+    for (Vec3 at : dents) {
+        const uint64_t version = m.version;
+        const std::vector<uint32_t> moved = Dent(m, at, 0.3f);
+        ASSERT_FALSE(moved.empty());
+        collider->RebuildFromMesh(moved, version);
+        const std::vector<float> incremental = HullReach(*collider);
+        const std::vector<float> exact = MeshReach(m);
+        ASSERT_EQ(incremental.size(), exact.size());
+        for (size_t k = 0; k < exact.size(); ++k) EXPECT_NEAR(incremental[k], exact[k], 1e-5f) << k;
+        collider->RebuildFromMesh();
+        EXPECT_EQ(HullReach(*collider), incremental);
+    }
+    Step(1);  // the world takes the new shape before the step
+    ASSERT_TRUE(Physics::Raycast({1.0f, 0.8f, -5}, Vec3::Forward(), hit, 10));
+    EXPECT_GT(hit.point.z, before + 0.1f) << "the crushed corner lets the ray in further";
+}
+
+TEST_F(CollisionTest, ACopyCollidesWithItsOwnMesh) {
+    GameObject* crate = Object("Crate", {0, 0, 0});
+    auto* filter = crate->AddComponent<MeshFilter>();
+    MeshPart shell;
+    shell.primitive = PrimitiveType::Shell;
+    shell.segments = 8;
+    filter->shape = {shell};
+    crate->AddComponent<MeshCollider>();
+    GameObject* copy = rt().Instantiate(*crate, Vec3{5, 0, 0}, Quat::Identity());
+    Step(1);
+    auto* copied = copy->GetComponent<MeshCollider>();
+    EXPECT_EQ(copied->sharedMesh, copy->GetComponent<MeshFilter>()->mesh);
+    EXPECT_NE(copied->sharedMesh, filter->mesh);
 }
 
 TEST_F(CollisionTest, BadShapesAndMassAreReportedOnce) {

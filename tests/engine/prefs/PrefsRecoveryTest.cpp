@@ -204,8 +204,10 @@ TEST(PrefsRecoveryMoreTest, StoreFromANewerBuildIsLeftAlone) {
         EXPECT_EQ(store.GetInt("Level"), 9);
         EXPECT_TRUE(store.Flush());
     }
-    ASSERT_EQ(log.Warnings(), 1u);
+    // One line when the file is left alone, one when the run's changes go with the store.
+    ASSERT_EQ(log.Warnings(), 2u);
     EXPECT_TRUE(log.Contains("newer build"));
+    EXPECT_TRUE(log.Contains("1 change of this run was kept in memory only"));
     EXPECT_TRUE(log.Contains(file));
     EXPECT_EQ(Snapshot(dir.path()), before);
 }

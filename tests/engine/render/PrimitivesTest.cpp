@@ -95,8 +95,33 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"smoothSphere", PrimitiveType::Sphere, {2, 2, 2}, {2, 2, 2}, Case::AwayFromAxis, true},
         Case{"ellipsoid", PrimitiveType::Sphere, {4, 1, 2}, {4, 1, 2}, Case::AwayFromAxis, false},
         Case{"capsule", PrimitiveType::Capsule, {1, 3, 1}, {1, 3, 1}, Case::AwayFromAxis, false},
-        Case{"hill", PrimitiveType::Hill, {40, 8, 30}, {40, 8, 30}, Case::Up, false}),
+        Case{"hill", PrimitiveType::Hill, {40, 8, 30}, {40, 8, 30}, Case::Up, false},
+        Case{"shell", PrimitiveType::Shell, {2.3f, 1.8f, 2}, {2.3f, 1.8f, 2}, Case::AwayFromAxis, false}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+// A shell's faces are grids of shared vertices, cells of about equal size; rounding keeps its bounds and
+// bends the grid points near the edges onto the rounded surface.
+TEST(Primitives, ShellsAreFineGridsWithRoundedEdges) {
+    auto flat = Primitives::Shell({4, 1, 2}, 40);
+    ASSERT_TRUE(flat->Valid());
+    // 40 x 10 x 20 cells: each face keeps its own (n + 1) x (m + 1) grid.
+    EXPECT_EQ(flat->vertices.size(), size_t(2 * (11 * 21 + 41 * 21 + 41 * 11)));
+    EXPECT_EQ(flat->TriangleCount(), size_t(2 * 2 * (10 * 20 + 40 * 20 + 40 * 10)));
+
+    auto round = Primitives::Shell({4, 1, 2}, 40, 0.3f);
+    ASSERT_TRUE(round->Valid());
+    EXPECT_TRUE(Near(round->bounds.size(), {4, 1, 2}, 2e-3f)) << round->bounds.size();
+    const Vec3 inner{1.7f, 0.2f, 0.7f};
+    int off = 0;
+    for (const Vec3& p : round->vertices) {
+        const Vec3 q{Mathf::Clamp(p.x, -inner.x, inner.x), Mathf::Clamp(p.y, -inner.y, inner.y),
+                     Mathf::Clamp(p.z, -inner.z, inner.z)};
+        if (std::fabs(Vec3::Distance(p, q) - 0.3f) > 1e-4f) ++off;
+    }
+    EXPECT_EQ(off, 0) << "every point lies on the rounded box";
+    // Corners are cut: nothing reaches the corner of the bounds.
+    for (const Vec3& p : round->vertices) EXPECT_GT(Vec3::Distance(p, {2, 0.5f, 1}), 0.2f);
+}
 
 // The wedge is not convex around the y axis; check its faces against its own centroid instead.
 TEST(Primitives, WedgeSlopesDownToTheFront) {

@@ -10,8 +10,6 @@
 #include <stb_image.h>
 
 #include "engine/core/Log.h"
-#include "engine/prefs/PlayerPrefs.h"
-#include "engine/prefs/PrefsStore.h"
 #include "engine/render/GpuMeshCache.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/PointLight.h"
@@ -337,12 +335,12 @@ TEST_F(DrawingTest, NoFightingSurfacesOrBlackPixels) {
         SCOPED_TRACE(c.name);
         Runtime rt;
         Camera* cam = BuildQuayRoad(rt, c.roadTop, c.apronTop);
-        for (GraphicsQuality q : {GraphicsQuality::High, GraphicsQuality::Low}) {
-            SCOPED_TRACE(QualityName(q));
+        for (GraphicsQualityLevel q : {GraphicsQualityLevel::High, GraphicsQualityLevel::Low}) {
+            SCOPED_TRACE(GraphicsQuality::Name(q));
             renderer->SetQuality(q);
-            ArtefactReport r =
-                RenderNudged(*renderer, rt, *cam,
-                             OutDir() + "/quay-" + c.name + "-" + std::string(QualityName(q)) + ".png");
+            ArtefactReport r = RenderNudged(
+                *renderer, rt, *cam,
+                OutDir() + "/quay-" + c.name + "-" + std::string(GraphicsQuality::Name(q)) + ".png");
             EXPECT_EQ(r.blackPixels, 0);
             if (c.fights)
                 EXPECT_GT(r.patchShare, 0.002f) << "the road and the apron swap places";
@@ -360,9 +358,9 @@ TEST_F(DrawingTest, LitFacesShowNoShadowAcne) {
     auto isBox = [](Color c) { return c.r > 1.6f * c.g && c.b > 1.6f * c.g; };
     for (float sunPitch : {48.0f, 18.0f})
         for (float yaw : {0.0f, 35.0f, 52.0f, 58.0f, 80.0f})
-            for (GraphicsQuality q : {GraphicsQuality::High, GraphicsQuality::Low}) {
+            for (GraphicsQualityLevel q : {GraphicsQualityLevel::High, GraphicsQualityLevel::Low}) {
                 SCOPED_TRACE(testing::Message()
-                             << "sun " << sunPitch << ", box " << yaw << ", " << QualityName(q));
+                             << "sun " << sunPitch << ", box " << yaw << ", " << GraphicsQuality::Name(q));
                 Runtime rt;
                 test::AddModel(rt, "Land",
                                {test::Part(PrimitiveType::Box, {400, 4, 400}, test::kYardGrey, {0, -2, 0})},
@@ -476,20 +474,15 @@ TEST_F(DrawingTest, ParticlesDrawWhereTheyFly) {
     EXPECT_GT(glow.g + glow.b, behind.g + behind.b - 0.05f);
 }
 
-// The stored "GraphicsQuality" rules the drawing once the renderer follows it: Auto measures once and keeps
-// what it picked, Low, Medium and High set their steps, and a value that is no quality is Auto with one line.
+// The player's graphics quality rules the drawing once the renderer follows it: Auto measures once and keeps
+// what it picked (and reports it for the settings), Low, Medium and High set their steps from the next frame.
 // Each step draws a proper picture into the window, straight or through its offscreen scene.
-TEST_F(DrawingTest, StoredGraphicsQualityRulesTheDrawing) {
+TEST_F(DrawingTest, RequestedGraphicsQualityRulesTheDrawing) {
     LogCapture log;
-    const std::filesystem::path dir = std::filesystem::path(OutDir()) / "quality-prefs";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    std::unique_ptr<PrefsStore> store = PrefsStore::OpenIn(dir.string());
-    ASSERT_TRUE(store);
-    PlayerPrefs::Use(store.get());
+    GraphicsQuality::Reset();
     Runtime rt;
     test::BuildYard(rt);
-    renderer->FollowStoredQuality();
+    renderer->FollowRequestedQuality();
     auto drawFrames = [&](int n) {
         for (int i = 0; i < n; ++i) {
             rt.Frame(1.0f / 60.0f);
@@ -497,24 +490,23 @@ TEST_F(DrawingTest, StoredGraphicsQualityRulesTheDrawing) {
         }
     };
     drawFrames(4);
-    EXPECT_NE(AutoPickedQuality(), GraphicsQuality::Auto) << "measured behind the first frames";
-    EXPECT_EQ(renderer->quality(), AutoPickedQuality());
+    ASSERT_TRUE(GraphicsQuality::AutoPick()) << "measured behind the first frames";
+    EXPECT_EQ(renderer->quality(), *GraphicsQuality::AutoPick());
     EXPECT_TRUE(log.Contains("Auto quality picked"));
 
     struct Step {
-        int stored;
-        GraphicsQuality expected;
+        GraphicsQualityLevel level;
         bool fxaa;
         int shadowMapSize;
         float scale;
     };
-    for (Step step :
-         {Step{1, GraphicsQuality::Low, false, 1024, 0.75f}, Step{3, GraphicsQuality::High, true, 2048, 1.0f},
-          Step{2, GraphicsQuality::Medium, true, 1024, 1.0f}}) {
-        SCOPED_TRACE(step.stored);
-        PlayerPrefs::SetInt("GraphicsQuality", step.stored);
-        drawFrames(31);
-        EXPECT_EQ(renderer->quality(), step.expected);
+    for (Step step : {Step{GraphicsQualityLevel::Low, false, 1024, 0.75f},
+                      Step{GraphicsQualityLevel::High, true, 2048, 1.0f},
+                      Step{GraphicsQualityLevel::Medium, true, 1024, 1.0f}}) {
+        SCOPED_TRACE(GraphicsQuality::Name(step.level));
+        GraphicsQuality::Request(step.level);
+        drawFrames(1);
+        EXPECT_EQ(renderer->quality(), step.level);
         EXPECT_EQ(renderer->settings().fxaa, step.fxaa);
         EXPECT_EQ(renderer->settings().shadowMapSize, step.shadowMapSize);
         EXPECT_FLOAT_EQ(renderer->settings().resolutionScale, step.scale);
@@ -523,14 +515,12 @@ TEST_F(DrawingTest, StoredGraphicsQualityRulesTheDrawing) {
         EXPECT_GT(Share(frame, 0.45f, 0.45f, 0.55f, 0.55f, TruckRed), 0.5f);
         EXPECT_GT(Share(frame, 0.0f, 0.0f, 1.0f, 0.08f, SkyBlue), 0.9f);
     }
-    for (int bad : {7, -1}) {
-        PlayerPrefs::SetInt("GraphicsQuality", bad);
-        drawFrames(62);
-        EXPECT_EQ(renderer->quality(), AutoPickedQuality());
-        EXPECT_EQ(log.Count(std::to_string(bad) + " is not a graphics quality"), 1u)
-            << "one line, not one a read";
-    }
-    PlayerPrefs::Use(nullptr);
+    // Back to Auto: what was picked, without measuring again.
+    GraphicsQuality::Request(GraphicsQualityLevel::Auto);
+    drawFrames(2);
+    EXPECT_EQ(renderer->quality(), *GraphicsQuality::AutoPick());
+    EXPECT_EQ(log.Count("Auto quality picked"), 1u);
+    GraphicsQuality::Reset();
 }
 
 TEST_F(DrawingTest, LevelSizedHarbour) {

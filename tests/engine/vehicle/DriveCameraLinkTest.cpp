@@ -30,6 +30,11 @@ TEST_F(DriveCameraLinkTest, PlayerVehicleReportsSpawnButtonKeyAndCollisions) {
     Hold(Key::C, false);
     Step(1);
     EXPECT_EQ(probe->buttons, 2);
+    input->InjectGamepadButton(IDriveCamera::kChangeCameraButton, true);  // the gamepad's camera button
+    Step(2);
+    input->InjectGamepadButton(IDriveCamera::kChangeCameraButton, false);
+    Step(1);
+    EXPECT_EQ(probe->buttons, 3);
     t.controller->EnterVehicle();
     EXPECT_EQ(probe->entered, 1);
 
@@ -95,6 +100,30 @@ TEST_F(DriveCameraLinkTest, TracksideCameraFollowsAndZoomsWhileItMayTrack) {
     trackside->canTrackNow = false;
     Step(5);
     EXPECT_EQ(probe->fovWrites, writes);
+}
+
+TEST_F(DriveCameraLinkTest, TracksideCameraStandsAtTheListedPostsAheadOfTheVehicle) {
+    Truck t = Spawn();
+    auto* trackside = rt().CreateObject("FixedCamera")->AddComponent<TracksideCamera>();
+    std::vector<Vec3> marks;
+    for (int i = 0; i < 6; ++i) {
+        GameObject* m = rt().CreateObject("Post");
+        marks.push_back({i % 2 ? -9.0f : 9.0f, 3.0f, 35.0f + 40.0f * static_cast<float>(i)});
+        m->transform().SetPosition(marks.back());
+        trackside->posts.push_back(m);
+    }
+    trackside->currentVehicle = t.root;
+    trackside->canTrackNow = true;
+    Step(1);
+    EXPECT_EQ(trackside->transform().position(), marks[0]);  // 35 m ahead: the one nearest 30 m
+    Hold(Key::Up, true);
+    int onListed = 0, frames = 0;
+    for (int i = 0; i < 500; ++i, ++frames) {  // ten seconds of driving past them
+        Step(1);
+        for (Vec3 m : marks) onListed += trackside->transform().position() == m;
+    }
+    EXPECT_EQ(onListed, frames);  // never a made-up post while a listed one is in reach
+    EXPECT_NE(trackside->transform().position(), marks[0]);
 }
 
 TEST_F(DriveCameraLinkTest, HoodAnchorSwaysUnderBrakingAndSettles) {

@@ -1,88 +1,32 @@
-// The truck and prop templates read without a problem, and the truck built from its file drives.
+// The prop templates read without a problem and collide as their shapes (the trucks' templates, which carry
+// the game's own components, are tested with the game: tests/game/vehicle/TruckTemplateTest.cpp).
 #include <string>
 #include <vector>
 
-#include "engine/data/ComponentRegistry.h"
-#include "engine/data/ContentIndex.h"
-#include "engine/data/SceneFileBuilder.h"
-#include "engine/data/ScenePlan.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/vehicle/VehicleComponents.h"
-#include "tests/engine/vehicle/TruckFixture.h"
+#include "tests/engine/vehicle/TemplateScene.h"
 
 namespace hh::test {
 namespace {
 
-class TemplateTest : public TruckScene {
+class TemplateTest : public TemplateScene {
   protected:
     TemplateTest() {
         RegisterPhysicsComponents(registry);
         RegisterVehicleComponents(registry);
         RegisterRenderComponents(registry);
     }
-    // Builds a template into the live scene; every problem line lands in `problems`.
-    std::unique_ptr<ScenePlan> Read(const std::string& name) {
-        const ContentIndex::Entry* entry = index.FindTemplate(name);
-        if (!entry) {
-            problems.push_back("no template " + name);
-            return nullptr;
-        }
-        return ScenePlan::ReadTemplate(index, *entry, registry, report);
-    }
-    GameObject* Place(const std::string& name, Vec3 at) {
-        auto plan = Read(name);
-        if (!plan) return nullptr;
-        std::string rootName = plan->objects().front().name;
-        size_t before = rt().activeScene().ObjectCount();
-        SceneFileBuilder builder(std::move(plan), rt().activeScene(), registry, 1000);
-        while (builder.Step() < 1.0f) {
-        }
-        GameObject* root = rt().activeScene().objects()[before].get();
-        root->transform().SetPosition(at);
-        EXPECT_EQ(root->name, rootName);
-        return root;
-    }
-
-    ComponentRegistry registry;
-    std::vector<std::string> problems;
-    LineReporter report = [this](const std::string& line) { problems.push_back(line); };
-    ContentIndex index{HH_SOURCE_DIR "/content", [](const std::string&) {}};  // other files are not ours
 };
 
 TEST_F(TemplateTest, OurTemplatesReadClean) {
-    for (const char* name : {"truck", "truck_hauler", "truck_pickup", "road_straight", "road_ramp",
-                             "prop_barrier", "prop_hill", "prop_crate"}) {
+    for (const char* name : {"road_straight", "road_ramp", "prop_barrier", "prop_hill", "prop_crate"}) {
         SCOPED_TRACE(name);
         EXPECT_NE(Read(name), nullptr);
     }
-    EXPECT_TRUE(problems.empty()) << problems.front();
-}
-
-TEST_F(TemplateTest, TruckFromItsFileDrivesAndGarageTrucksDiffer) {
-    GameObject* truck = Place("truck", {0, 0.2f, 0});
-    ASSERT_NE(truck, nullptr);
-    auto* vc = truck->GetComponent<VehicleController>();
-    ASSERT_NE(vc, nullptr);
-    ASSERT_EQ(vc->wheels.size(), 4u);
-    EXPECT_EQ(vc->wheels[0].wheel->name, "WheelFL");
-    EXPECT_EQ(truck->GetComponent<VehicleCameraMounts>()->hood()->gameObject().name, "HoodCamera");
-    Seconds(1.0f);
-    EXPECT_EQ(vc->GroundedWheelCount(), 4);
-    Hold(Key::Up, true);
-    Seconds(4.0f);
-    EXPECT_GT(vc->speed(), 30.0f);
-
-    GameObject* hauler = Place("truck_hauler", {20, 0.2f, 0});
-    GameObject* pickup = Place("truck_pickup", {-20, 0.2f, 0});
-    ASSERT_TRUE(hauler && pickup);
-    Seconds(4.0f);
-    float haulerKmh = hauler->GetComponent<VehicleController>()->speed();
-    float pickupKmh = pickup->GetComponent<VehicleController>()->speed();
-    EXPECT_GT(pickupKmh, haulerKmh + 3.0f);
-    EXPECT_EQ(hauler->GetComponent<Rigidbody>()->mass, 4200.0f);
     EXPECT_TRUE(problems.empty()) << problems.front();
 }
 

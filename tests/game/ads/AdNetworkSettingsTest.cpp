@@ -65,6 +65,7 @@ TEST_F(AdNetworkSettingsTest, AMissingOrBrokenFileCostsOneLineAndLeavesEverythin
         {"missing", nullptr, "cannot be read"},
         {"not JSON", "{\n  \"admobApId\": \"x\",\n  oops\n}", ":3: invalid JSON"},
         {"not an object", "[\"admobApId\"]", "expected a JSON object"},
+        {"number beyond double range", "{\n  \"admobApId\": 1e999\n}", ":2: invalid JSON"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

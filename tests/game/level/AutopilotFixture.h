@@ -36,6 +36,7 @@
 #include "game/level/ResultsComponents.h"
 #include "game/menus/CarSelectScreen.h"
 #include "game/menus/CraneComponents.h"
+#include "game/menus/MenuComponents.h"
 #include "game/vehicle/CameraComponents.h"
 #include "game/vehicle/RouteComponents.h"
 #include "game/vehicle/TruckRouteEvents.h"
@@ -59,6 +60,7 @@ inline ComponentRegistry& LevelRegistry() {
         RegisterCameraComponents(*r);
         RegisterCraneComponents(*r);
         RegisterWorldComponents(*r);
+        RegisterMenuComponents(*r);  // the pause menu's settings panel
         return r;
     }();
     return *registry;

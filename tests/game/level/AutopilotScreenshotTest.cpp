@@ -2,52 +2,16 @@
 // way, the crane's loading step by step, parked and the results, each checked for what it must show. They go
 // to <build>/level-screens (or the folder HH_LEVEL_SHOTS names) for a look; HH_LEVEL_SHOTS_LEVEL picks the
 // level, 1 by default.
-#include <cstdlib>
-#include <filesystem>
-
-#include "engine/render/Renderer.h"
-#include "engine/render/Window.h"
 #include "engine/ui/UiImage.h"
 #include "engine/vehicle/VehicleController.h"
-#include "tests/game/level/AutopilotFixture.h"
-#include "tests/support/PictureChecks.h"
+#include "tests/game/level/LevelPictures.h"
 
 namespace hh::test {
 namespace {
 
-// Draws only when a picture is taken: the level's frames in between run as fast as headless ones.
-class ShotRenderer : public Renderer {
-  public:
-    using Renderer::Renderer;
-    void Draw(Runtime&) override {}
-};
-
-class AutopilotScreenshots : public LevelScene {
+class AutopilotScreenshots : public LevelPictures {
   protected:
-    void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY: pictures need a display (Xvfb)";
-        out = std::getenv("HH_LEVEL_SHOTS") ? std::getenv("HH_LEVEL_SHOTS")
-                                            : std::string(HH_BINARY_DIR) + "/level-screens";
-        WindowSettings ws;
-        ws.hidden = true;
-        ws.vsync = false;
-        window = Window::Create(ws);
-        ASSERT_TRUE(window) << "a display is set but no GL 3.3 window opens";
-        renderer = rt->AddService(std::make_unique<ShotRenderer>(*window));
-        std::filesystem::create_directories(out);
-    }
-    // The renderer goes with the runtime, while the window and its GL context still exist.
-    void TearDown() override { rt.reset(); }
-    Image Shot(const std::string& name) {
-        Image img = renderer->RenderToImage(*rt, 1280, 720, /*withOverlays=*/true);
-        EXPECT_TRUE(img.WritePng(out + "/" + name + ".png")) << name;
-        EXPECT_TRUE(test::IsAPicture(img, 1280, 720)) << name;
-        return img;
-    }
-
-    std::string out;
-    std::unique_ptr<Window> window;
-    Renderer* renderer = nullptr;
+    AutopilotScreenshots() : LevelPictures("level-screens", "HH_LEVEL_SHOTS") {}
 };
 
 TEST_F(AutopilotScreenshots, LevelInPlayAndTheCrane) {

@@ -7,6 +7,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiAutomation.h"
 #include "game/level/ResultsScreen.h"
+#include "game/vehicle/DriveCamera.h"
 #include "game/vehicle/PlayerChaseCamera.h"
 #include "tests/game/level/AutopilotFixture.h"
 
@@ -86,20 +87,35 @@ TEST_F(LevelManagerTest, PauseStopsTheClockMutesAndHidesTheControls) {
     EXPECT_LT(m.mytime, before - 0.9f);
 }
 
-TEST_F(LevelManagerTest, CameraButtonCyclesTheThreeViewsFromViewOne) {
+TEST_F(LevelManagerTest, CameraButtonStepsTheDrivingCamerasViews) {
     Load("Level1");
     Click("Canvas/Objective/OkButton");
-    PlayerChaseCamera* follow = Manager().smoothFollowScript.get();
-    ASSERT_NE(follow, nullptr);
-    EXPECT_FLOAT_EQ(follow->distance, 9.0f);  // the scene's own view until the first press
+    auto* rig = Find("OutSideCamera")->GetComponent<DriveCamera>();
+    ASSERT_NE(rig, nullptr);
+    EXPECT_EQ(Manager().smoothFollowScript.get(), nullptr);
+    const CameraMode views[] = {CameraMode::FPS, CameraMode::WHEEL, CameraMode::FIXED, CameraMode::TPS};
+    for (CameraMode view : views) {
+        Click("Canvas/CameraButton");
+        EXPECT_EQ(rig->cameraMode, view);
+    }
+    EXPECT_EQ(Manager().cameraPosition, 1);  // the follow camera's views are not stepped
+    EXPECT_EQ(rig->FollowedVehicle(), Manager().Loader.get());
+}
+
+TEST_F(LevelManagerTest, WithAFollowCameraTheButtonCyclesItsThreeViewsFromViewOne) {
+    Load("Level1");
+    Click("Canvas/Objective/OkButton");
+    GameObject* outside = rt->CreateObject("FollowCamera");
+    auto* follow = outside->AddComponent<PlayerChaseCamera>();
+    follow->distance = 9.0f;
+    Manager().OutSideCamera = outside;
+    Manager().smoothFollowScript = follow;
     const std::pair<float, float> views[] = {{6, 3.5f}, {0, 10}, {9, 4}, {6, 3.5f}};
     for (const auto& [distance, height] : views) {
         Click("Canvas/CameraButton");
         EXPECT_FLOAT_EQ(follow->distance, distance);
         EXPECT_FLOAT_EQ(follow->height, height);
     }
-    // The follow camera chases the truck that is in play.
-    EXPECT_EQ(follow->target.get(), Manager().Loader.get());
 }
 
 TEST_F(LevelManagerTest, TimeUpStoresItsOutcomeAndShowsItsPanel) {
@@ -168,12 +184,13 @@ TEST_F(LevelManagerTest, SelectedVehicleOutsideTheListDrivesTheFirstWithOneLine)
 
 // The follow camera takes the manager's chosen truck as its target before its first frame, whichever of the
 // two starts first.
-TEST_F(LevelManagerTest, TheFollowCameraChasesTheChosenTruck) {
+TEST_F(LevelManagerTest, TheDrivingCameraChasesTheChosenTruck) {
     for (int selected : {0, 2}) {
         SCOPED_TRACE(selected);
         CarSelectScreen::vehicleIndex = selected;
         Load("Level1");
-        EXPECT_EQ(Manager().smoothFollowScript->target.get(),
+        Frame();  // the truck comes into play and hands itself to the camera
+        EXPECT_EQ(DriveCamera::instance->FollowedVehicle(),
                   Manager().CarsList[static_cast<size_t>(selected)].get());
     }
     CarSelectScreen::vehicleIndex = 0;
@@ -194,6 +211,26 @@ TEST_F(LevelManagerTest, RestartReloadsTheSameLevelBehindTheLoadingBar) {
     EXPECT_EQ(Time::TimeScale(), 0.0f);  // the new run waits behind its objective again
     EXPECT_TRUE(Active("Canvas/Objective"));
     EXPECT_FLOAT_EQ(Manager().mytime, 85.0f);
+}
+
+// Started straight into its scene (--scene Level3), a level still knows which it is: the results screen's
+// restart and next and the rating prompt after level 3 all go by "Level".
+TEST_F(LevelManagerTest, ALevelSceneStoresItsOwnNumber) {
+    struct Case {
+        int stored;  // 0: never set
+        const char* scene;
+        int expected;
+    };
+    const Case cases[] = {{0, "Level3", 3}, {9, "Level3", 3}, {3, "Level3", 3}, {-4, "Level12", 12}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        if (c.stored) PlayerPrefs::SetInt("Level", c.stored);
+        Load(c.scene);
+        EXPECT_EQ(PlayerPrefs::GetInt("Level"), c.expected);
+    }
+    EXPECT_EQ(LevelManager::LevelNumberOf("Level15"), 15);
+    for (const char* notALevel : {"Level", "Level0", "Level07", "Level16", "Game Over", "Level3b", "Levels2"})
+        EXPECT_EQ(LevelManager::LevelNumberOf(notALevel), 0) << notALevel;
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The car selection: the first visit, browsing with its two price formats, buying with the banked total, the
+// The car selection: the first visit, browsing with one price format, buying with the banked total, the
 // three-video unlock through the ads manager's reward event, Next and Back, and a shared index gone stale.
 #include "tests/game/menus/MenuTestSupport.h"
 
@@ -31,6 +31,7 @@ class CarSelectionTest : public MenuTest {
         count = MakeText("Count");
         earning = MakeText("Earning");
         cash = MakeText("Cash");
+        unlockMessage = MakeText("UnlockMessage", "scene text");
         screen = Make("CarSelection", nullptr, false);
         cars = screen->AddComponent<CarSelectScreen>();
         cars->mainMenu = objects["MainMenu"];
@@ -64,6 +65,7 @@ class CarSelectionTest : public MenuTest {
         cars->prices = {0, 1500, 3000};
         cars->Earning = earning;
         cars->Cash = cash;
+        cars->unlockMessage = unlockMessage;
     }
     ~CarSelectionTest() override { CarSelectScreen::vehicleIndex = 0; }
 
@@ -92,7 +94,7 @@ class CarSelectionTest : public MenuTest {
     std::map<std::string, Slider*> bars;
     GameObject *loading, *screen;
     Slider* bar;
-    Text *count, *earning, *cash;
+    Text *count, *earning, *cash, *unlockMessage;
     CarSelectScreen* cars;
 };
 
@@ -122,7 +124,7 @@ TEST_F(CarSelectionTest, FirstVisitShowsTheFirstCarUnlockedAndTweensItsBars) {
     EXPECT_FLOAT_EQ(bars["grip"]->value(), 70.0f);
 }
 
-TEST_F(CarSelectionTest, BrowsingShowsLocksVideoOfferAndBothPriceFormats) {
+TEST_F(CarSelectionTest, BrowsingShowsLocksVideoOfferAndOnePriceFormat) {
     Open();
     cars->RightButtonFun();
     EXPECT_EQ(CarSelectScreen::vehicleIndex, 1);
@@ -132,7 +134,7 @@ TEST_F(CarSelectionTest, BrowsingShowsLocksVideoOfferAndBothPriceFormats) {
     EXPECT_TRUE(Shown("Price"));
     EXPECT_TRUE(Shown("UnlockOnAds"));  // the first locked car after an unlocked one
     EXPECT_EQ(count->text, "0 / 3");
-    EXPECT_EQ(cash->text, "1500 $ ");
+    EXPECT_EQ(cash->text, "1500$") << "the same text whichever arrow brought the truck up";
     EXPECT_TRUE(Shown("LeftArrow"));
     EXPECT_TRUE(Shown("RightArrow"));
 
@@ -178,12 +180,14 @@ TEST_F(CarSelectionTest, NextOnALockedCarAsksAndYesBuysOrExplains) {
     cars->RightButtonFun();
     cars->Next();
     EXPECT_TRUE(Shown("UnlockPanel"));
+    EXPECT_EQ(unlockMessage->text, "Buy this truck for 1500$? You have 2000$.");
     cars->NO();
     EXPECT_FALSE(Shown("UnlockPanel"));
     EXPECT_EQ(store.GetInt("TotalEarning"), 2000);
 
     cars->RightButtonFun();  // 3000: more than the total
     cars->Next();
+    EXPECT_EQ(unlockMessage->text, "Buy this truck for 3000$? You have 2000$.");
     cars->Yes();
     EXPECT_TRUE(Shown("InsufficientCash"));
     EXPECT_FALSE(Shown("UnlockPanel"));

@@ -34,6 +34,8 @@ class GarageScreenTest : public MenuTest {
             objects[n] = Make(n, nullptr, false);
         total = MakeText("Total");
         price = MakeText("Price", "scene text");
+        caption = Make("Caption");
+        unlockMessage = MakeText("UnlockMessage", "scene text");
         panel = Make("Garage", nullptr, false);
         AddQuietSource(*panel);
         garage = panel->AddComponent<GarageScreen>();
@@ -43,6 +45,8 @@ class GarageScreenTest : public MenuTest {
         garage->SettingsClick = AudioClips::Get("settingsClick");
         garage->totalEarningTxt = total;
         garage->vehiclepricetxt = price;
+        garage->priceCaption = caption;
+        garage->unlockMessage = unlockMessage;
         garage->cameraOffset = Vec3{0.0f, 3.3f, -10.5f};
         garage->lockedImage = objects["LockedImage"];
         garage->rightButton = objects["RightButton"];
@@ -81,7 +85,8 @@ class GarageScreenTest : public MenuTest {
     std::vector<GameObject*> stands, companions;
     std::map<std::string, GameObject*> objects;
     Slider* bar;
-    Text *total, *price;
+    Text *total, *price, *unlockMessage;
+    GameObject* caption;
     GarageScreen* garage;
 };
 
@@ -92,7 +97,9 @@ TEST_F(GarageScreenTest, ArrowsLocksAndPricesWhileBrowsing) {
     EXPECT_EQ(store.GetInt("Vehicle1"), 1);
     EXPECT_EQ(store.GetInt("texture"), 0);
     EXPECT_EQ(total->text, "1500$");
-    EXPECT_EQ(price->text, "scene text");  // until the first arrow press
+    // A truck the player owns shows no price (not "PRICE 0$"), from the first look on.
+    EXPECT_EQ(price->text, "OWNED");
+    EXPECT_FALSE(caption->activeSelf());
 
     struct Step {
         void (*press)(GarageScreen&);
@@ -101,13 +108,13 @@ TEST_F(GarageScreenTest, ArrowsLocksAndPricesWhileBrowsing) {
         const char* price;
     };
     const Step steps[] = {
-        {nullptr, 0, false, true, false, "scene text"},
+        {nullptr, 0, false, true, false, "OWNED"},
         {Right, 1, true, true, true, "1500$"},
         {Right, 2, true, true, true, "3000$"},
         {Right, 3, true, true, true, "4500$"},
         {Right, 4, true, false, true, "6000$"},
-        {Right, 0, false, true, false, "0$"},   // past the last: back to the first
-        {Left, 4, true, false, true, "6000$"},  // before the first: the last
+        {Right, 0, false, true, false, "OWNED"},  // past the last: back to the first
+        {Left, 4, true, false, true, "6000$"},    // before the first: the last
     };
     for (const Step& s : steps) {
         if (s.press) s.press(*garage);
@@ -119,6 +126,7 @@ TEST_F(GarageScreenTest, ArrowsLocksAndPricesWhileBrowsing) {
         EXPECT_EQ(Shown("LockedImage"), s.locked) << s.index;
         EXPECT_EQ(Shown("BuyButton"), s.locked) << s.index;
         EXPECT_EQ(price->text, s.price);
+        EXPECT_EQ(caption->activeSelf(), s.locked) << s.index;
     }
     EXPECT_EQ(Clicks("settingsClick"), 6u);
     // Browsing never hides a truck; each one shown on the way lit its companion.
@@ -160,6 +168,7 @@ TEST_F(GarageScreenTest, UnlockDialogSpendsThePriceOnceAndNoLeavesEverything) {
     garage->NextBtnFun();  // locked: the dialogs instead of moving on
     EXPECT_TRUE(Shown("UnlockDialog"));
     EXPECT_FALSE(Shown("CarSelection"));
+    EXPECT_EQ(unlockMessage->text, "Buy this truck for 1500$? You have 2000$.");
     garage->UnlockNoBtn();
     EXPECT_FALSE(Shown("UnlockDialog"));
     EXPECT_EQ(store.GetInt("TotalEarning"), 2000);
@@ -174,6 +183,7 @@ TEST_F(GarageScreenTest, UnlockDialogSpendsThePriceOnceAndNoLeavesEverything) {
     h.Frame();
     EXPECT_FALSE(garage->locked());
     EXPECT_EQ(total->text, "500$");
+    EXPECT_EQ(price->text, "OWNED");
 
     // The next truck costs more than is left: the other dialog, and nothing changes.
     garage->RightFun();

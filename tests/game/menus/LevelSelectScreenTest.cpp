@@ -1,5 +1,7 @@
 // Both level selection screens: the first display, locked and unlocked levels, the unlock button, the bar
 // during the level's load, the Back pauses, and level numbers that name no level.
+#include <limits>
+
 #include "tests/game/menus/MenuTestSupport.h"
 
 #include "engine/core/Scene.h"
@@ -115,6 +117,23 @@ TEST_P(LevelSelectScreenTest, FirstDisplayUnlocksLevelOneOnly) {
     screen->SetActive(true);
     EXPECT_EQ(store.GetString("1"), "changed");
     EXPECT_EQ(LockedLevels(), From(5));
+}
+
+// A stored number below 1 (an outside edit, an old bug) would lock level 1 for good: it is repaired like the
+// never-set 0, with one line saying so.
+TEST_P(LevelSelectScreenTest, AnUnlockedLevelBelowOneIsRepairedLikeZero) {
+    for (int stored : {-1, -15, std::numeric_limits<int>::min()}) {
+        SCOPED_TRACE(stored);
+        store.SetInt("UnlockedLevel", stored);
+        LogCapture log;
+        screen->SetActive(false);
+        screen->SetActive(true);
+        EXPECT_EQ(store.GetInt("UnlockedLevel"), 1);
+        EXPECT_EQ(store.GetString("1"), "1 0");
+        EXPECT_EQ(LockedLevels(), From(2));
+        EXPECT_EQ(log.Warnings(), 1u);
+        EXPECT_TRUE(log.Contains("\"UnlockedLevel\" " + std::to_string(stored)));
+    }
 }
 
 TEST_P(LevelSelectScreenTest, ALockedLevelIsStoredShowsTheLockWindowAndLoadsNothing) {

@@ -7,6 +7,8 @@
 #include "engine/core/Runtime.h"
 #include "engine/input/InputService.h"
 #include "engine/math/Mathf.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/prefs/PrefsStore.h"
 #include "engine/ui/EventTrigger.h"
 #include "game/vehicle/CirclingCamera.h"
 #include "game/vehicle/DragOrbitCamera.h"
@@ -224,6 +226,19 @@ TEST_F(OrbitTest, ADragFromTheEventTriggerTurnsTheCameraUntilItEnds) {
     EXPECT_FALSE(orbit->isDrag);
     Move(10, 0);
     EXPECT_NEAR(orbit->orbitYaw(), 5.0f, kTol);
+}
+
+TEST_F(OrbitTest, ThePlayersCameraSensitivityScalesTheDrag) {
+    PrefsStore store;
+    PlayerPrefs::Use(&store);
+    orbit->isDrag = true;
+    for (const auto& [sensitivity, yaw] : {std::pair{2.0f, 10.0f}, {0.5f, 2.5f}, {9.0f, 10.0f}}) {
+        store.SetFloat("CameraSensitivity", sensitivity);  // 9 is kept at the most, 2
+        const float before = orbit->orbitYaw();
+        Move(10, 0);
+        EXPECT_NEAR(orbit->orbitYaw() - before, yaw, kTol) << sensitivity;
+    }
+    PlayerPrefs::Use(nullptr);
 }
 
 TEST_F(OrbitTest, PitchStaysWithinItsLimitsHoweverFarThePlayerDrags) {
