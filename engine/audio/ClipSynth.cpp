@@ -1,7 +1,7 @@
 #include "engine/audio/ClipSynth.h"
 
 // Sections: [tools] canvas, wavetables, envelopes, noise  [interface sounds] click, settingsClick
-//           [event sounds] checkpoint, star, levelComplete, levelFailed, crash, impact
+//           [event sounds] checkpoint, star, ballHit, levelComplete, levelFailed, crash, impact
 //           [loops] engineLoop, tyreSqueal, craneMotor, music
 
 #include <algorithm>
@@ -362,6 +362,22 @@ AudioClip Star() {
     return Make("star", c, 0.7f);
 }
 
+// A ball kicked by the truck: a rubbery thump, falling in pitch, over a short slap of filtered noise.
+AudioClip BallHit() {
+    Canvas c(1, 0.32, false);
+    Noise noise(31);
+    LowPass lp;
+    double phase = 0.0;
+    for (size_t i = 0; i < c.frames(); ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        phase += (70.0 + 150.0 * std::exp(-t / 0.035)) / kRate;
+        const double thump = std::exp(-t / 0.07) * Sine().At(phase);
+        const double slap = std::exp(-t / 0.008) * lp.Step(noise.Next(), 2600.0);
+        c.Add(static_cast<long>(i), 0, static_cast<float>(std::min(1.0, t / 0.001) * (thump + 0.9 * slap)));
+    }
+    return Make("ballHit", c, 0.8f);
+}
+
 // A short bright fanfare: C E G up to a held top C, with the chord sounding under the last note.
 AudioClip LevelComplete() {
     Canvas c(2, 1.9, false);
@@ -594,9 +610,9 @@ AudioClip Music() {
 }  // namespace
 
 const std::vector<std::string>& BuiltInClipNames() {
-    static const std::vector<std::string> names = {"click",         "settingsClick", "checkpoint", "star",
-                                                   "levelComplete", "levelFailed",   "crash",      "impact",
-                                                   "engineLoop",    "tyreSqueal",    "craneMotor", "music"};
+    static const std::vector<std::string> names = {
+        "click", "settingsClick", "checkpoint", "star",       "ballHit",    "levelComplete", "levelFailed",
+        "crash", "impact",        "engineLoop", "tyreSqueal", "craneMotor", "music"};
     return names;
 }
 
@@ -605,6 +621,7 @@ AudioClip SynthesizeBuiltInClip(std::string_view name) {
     if (name == "settingsClick") return SettingsClick();
     if (name == "checkpoint") return Checkpoint();
     if (name == "star") return Star();
+    if (name == "ballHit") return BallHit();
     if (name == "levelComplete") return LevelComplete();
     if (name == "levelFailed") return LevelFailed();
     if (name == "crash") return Crash();

@@ -559,6 +559,7 @@ void Runtime::Activate(std::unique_ptr<Scene> next) {
     TearDown(*active_);
     std::unique_ptr<Scene> old = std::move(active_);
     active_ = std::move(next);
+    ++sceneActivations_;
     old.reset();
     MakeLive(*active_);
     CompactLists();
@@ -807,6 +808,9 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
 }
 std::string SceneManager::ActiveSceneName() {
     return Runtime::Current() ? Runtime::Current()->activeScene().name() : std::string();
+}
+uint64_t SceneManager::SceneActivations() {
+    return Runtime::Current() ? Runtime::Current()->sceneActivations() : 0;
 }
 
 }  // namespace hh

@@ -92,6 +92,9 @@ class Runtime {
     // Builds and activates a scene right now (start-up and tests); false if it cannot be built.
     bool LoadSceneNow(const std::string& name);
     Scene& activeScene() { return *active_; }
+    // How many scenes have become the active one so far: moves on at every scene change, also when a scene
+    // is loaded again under the same name, so a value kept from before tells whether the scene changed since.
+    uint64_t sceneActivations() const { return sceneActivations_; }
     Scene& survivingScene() { return *surviving_; }
     // Marks a root object (and its children) to be kept through scene loads.
     void DontDestroyOnLoad(GameObject* object);
@@ -230,6 +233,7 @@ class Runtime {
     uint64_t nextAttachOrder_ = 1;  // components added to an object, in turn
     uint64_t orderEpoch_ = 0;       // moves on whenever an object changes its place in the scene order
     RoutineId nextRoutineId_ = 1;
+    uint64_t sceneActivations_ = 0;
 
     std::unique_ptr<Scene> active_;
     std::unique_ptr<Scene> surviving_;
@@ -266,6 +270,8 @@ class SceneManager {
     static std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
     static std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
     static std::string ActiveSceneName();
+    // Runtime::sceneActivations of the current runtime (0 without one).
+    static uint64_t SceneActivations();
 };
 
 }  // namespace hh

@@ -267,11 +267,15 @@ void AdsManager::RequestInterstitial() {
         Forward(self, [](AdsManager& manager) {
             Log::Info("HandleInterstitialOpened event received");
             manager.currentTimeScale = Time::TimeScale();
+            manager.sceneAtInterstitialOpen_ = SceneManager::SceneActivations();
         });
     };
     interstitial->onAdClosed += [self] {
         Forward(self, [](AdsManager& manager) {
-            Time::SetTimeScale(manager.currentTimeScale);
+            // The scene that was up when the ad opened gets its time scale back; a scene loaded behind the ad
+            // keeps the one it set itself.
+            if (SceneManager::SceneActivations() == manager.sceneAtInterstitialOpen_)
+                Time::SetTimeScale(manager.currentTimeScale);
             manager.RequestInterstitial();
             Log::Info("HandleInterstitialClosed event received");
         });

@@ -18,6 +18,7 @@
 // Ad objects are owned here. A new request of a format releases the previous object of that format (banner,
 // medium rectangle, interstitial and rewarded alike), and a released object hears nothing more from the
 // network.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -64,7 +65,9 @@ class AdsManager : public Component {
     std::unique_ptr<ads::InterstitialAd> interstitial;
     std::unique_ptr<ads::RewardedAd> rewardedAd;
     std::unique_ptr<ads::BannerView> rectangleAdBannerView;
-    // The game's time scale when the interstitial opened; given back when it closes.
+    // The game's time scale when the interstitial opened; given back when it closes, unless another scene
+    // has come up meanwhile (a RESTART or NEXT loads the level behind the ad): that scene has set its own
+    // time scale (a level waits at 0 behind its objective dialog), and its pause wins.
     float currentTimeScale = 1.0f;
 
     AdsManager();
@@ -114,6 +117,7 @@ class AdsManager : public Component {
     static void describe(Describer<AdsManager>& d);
 
   private:
+    uint64_t sceneAtInterstitialOpen_ = 0;  // SceneManager::SceneActivations() when it opened
     void RequestBanner(ads::AdPosition position);
     // Started on its own in a named scene (LaunchOptions::startScene): the ads come up, nothing else.
     void StartInScene();

@@ -10,6 +10,7 @@
 #include "engine/data/Describer.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputService.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiAutomation.h"
@@ -81,6 +82,29 @@ std::string Autopilot::Engage(bool on) {
 
 void Autopilot::Start() {
     Plan();
+    const float clearance = CrashZoneClearance();
+    if (clearance < zoneClearance)
+        Log::Warning("Autopilot: the driving line of '" + gameObject().scene().name() + "' passes " +
+                     std::to_string(clearance) + " m from a crash zone");
+}
+
+float Autopilot::CrashZoneClearance() const {
+    float best = std::numeric_limits<float>::infinity();
+    for (GameObject* zone : runtime().FindGameObjectsWithTag("GameOver")) {
+        auto* box = zone->GetComponent<BoxCollider>();
+        if (!box) continue;
+        const Transform& t = zone->transform();
+        const Vec3 half = Vec3::Scale(box->size, t.lossyScale()) * 0.5f;
+        for (const Vec3& p : route) {
+            // Flat distance from the line point to the zone's box, in the zone's own axes.
+            const Vec3 local = t.InverseTransformPoint(p) - box->center;
+            const Vec3 scaled = Vec3::Scale(local, t.lossyScale());
+            const float dx = std::max(0.0f, std::fabs(scaled.x) - half.x);
+            const float dz = std::max(0.0f, std::fabs(scaled.z) - half.z);
+            best = std::min(best, std::sqrt(dx * dx + dz * dz));
+        }
+    }
+    return best;
 }
 
 void Autopilot::Plan() {
@@ -151,12 +175,14 @@ Vec3 Autopilot::PointAt(float distance) const {
 }
 
 // The nearest point of the line near where the truck was last found (never a far part of the route that
-// happens to pass close by).
+// happens to pass close by); the whole line when it takes the wheel from the player, who may have driven
+// anywhere.
 void Autopilot::TrackProgress(Vec3 position) {
     const size_t n = route.size();
     if (n < 2) return;
-    const size_t from = segment_ > 3 ? segment_ - 3 : 0;
-    const size_t to = std::min(n - 1, segment_ + 30);
+    const size_t from = lost_ ? 0 : (segment_ > 3 ? segment_ - 3 : 0);
+    const size_t to = lost_ ? n - 1 : std::min(n - 1, segment_ + 30);
+    lost_ = false;
     float best = std::numeric_limits<float>::infinity();
     for (size_t i = from; i < to; ++i) {
         Vec3 a = route[i], b = route[i + 1];
@@ -225,6 +251,7 @@ void Autopilot::Update() {
     if (!Engaged()) {
         LetGo();
         phase_ = Phase::Idle;
+        lost_ = true;
         return;
     }
     if (distances_.size() != route.size()) Plan();
@@ -317,11 +344,12 @@ void Autopilot::Drive(GameObject& truck, VehicleController& controller) {
         phase_ = Phase::GivingWay;
         wanted = 0.0f;
     }
+    if (HoldingForPoints(wanted)) phase_ = Phase::ShortOfPoints;
     const float error = wanted - speed;
     if (toEnd < 0.6f || (phase_ == Phase::Parking && wanted < 0.3f)) {
         // In the bay: stop and stay, without the brake pedal turning into reverse at a standstill.
         c.brake = speed > 0.3f ? 1.0f : 0.0f;
-    } else if (phase_ == Phase::GivingWay) {
+    } else if (phase_ == Phase::GivingWay || (phase_ == Phase::ShortOfPoints && wanted < 0.3f)) {
         // Stop and wait (no brake pedal at a standstill: it would reverse).
         c.brake = speed > 0.3f ? Mathf::Clamp(0.3f + 0.15f * speed, 0.0f, 1.0f) : 0.0f;
     } else if (error >= 0.0f) {
@@ -330,6 +358,22 @@ void Autopilot::Drive(GameObject& truck, VehicleController& controller) {
         c.brake = Mathf::Clamp(0.2f + 0.3f * (-error - 0.8f), 0.0f, 1.0f);
     }
     Send(c);
+}
+
+// Short of the level's points, the bay would end the level: slow so as to stop `bayHoldBack` metres before
+// its middle, and wait there.
+bool Autopilot::HoldingForPoints(float& wanted) {
+    LevelManager* manager = LevelManager::instance.get();
+    if (!manager || manager->PointsRequirementMet()) return false;
+    const float toHold = length() - bayHoldBack - progress_;
+    if (toHold > 40.0f) return false;
+    if (!saidShort_)
+        Log::Info("Autopilot: " + std::to_string(manager->scoress - manager->pointget) +
+                  " points short of the bay's " + std::to_string(manager->scoress) +
+                  "; waiting before the bay");
+    saidShort_ = true;
+    wanted = std::min(wanted, std::sqrt(2.0f * brakeDecel * std::max(0.0f, toHold)));
+    return true;
 }
 
 void Autopilot::Send(const Controls& c) {

@@ -10,6 +10,11 @@
 // (where they are, how fast they move) and slows or stops when the truck would reach a car's path together
 // with the car.
 //
+// The balls, stars and parcels of a level lie on its driving line, so following the line collects them. The
+// bay takes a truck only with the level's points: short of them the autopilot stops before the bay and waits
+// (the clock then runs out) rather than drive in and fail. Crash zones ("GameOver") stay clear of the line;
+// one that comes within reach of it is reported when the autopilot plans its drive.
+//
 // The level generator places one on every level with the driving line; it idles until engaged, by the
 // --autopilot flag (LaunchOptions::autopilot) or by Engage(true), and stays engaged through scene loads.
 #include <optional>
@@ -41,6 +46,8 @@ class Autopilot : public Component {
     float approachLength = 25.0f;   // metres before the crane trigger already at approachSpeed
     float trafficClearance = 7.5f;  // metres kept between the truck's middle and a traffic car's
     float trafficLookAhead = 4.0f;  // seconds ahead the truck and the traffic are foreseen
+    float bayHoldBack = 12.0f;      // metres before the bay's middle where a truck short of points waits
+    float zoneClearance = 4.0f;     // metres the line keeps from a crash zone's edge
 
     static void describe(Describer<Autopilot>& d);
 
@@ -54,14 +61,18 @@ class Autopilot : public Component {
     void OnDisable() override;
 
     // ---- what it is doing, for tests and the log
-    // Waiting: the controls are away (the crane is loading, or the game is paused).
-    enum class Phase { Idle, Objective, Driving, GivingWay, Waiting, Parking, Done };
+    // Waiting: the controls are away (the crane is loading, or the game is paused). ShortOfPoints: held
+    // before the bay for want of points.
+    enum class Phase { Idle, Objective, Driving, GivingWay, Waiting, Parking, ShortOfPoints, Done };
     Phase phase() const { return phase_; }
     // Metres along the driving line the truck has come.
     float progress() const { return progress_; }
     // Planned speed (m/s) at a distance along the line.
     float PlannedSpeed(float distance) const;
     float length() const { return distances_.empty() ? 0.0f : distances_.back(); }
+    // The nearest the driving line comes to a crash zone ("GameOver" trigger), in metres (infinity without
+    // one).
+    float CrashZoneClearance() const;
 
   private:
     struct Controls {
@@ -76,6 +87,7 @@ class Autopilot : public Component {
     void Drive(GameObject& truck, VehicleController& controller);
     void TrackProgress(Vec3 position);
     void WatchTraffic();
+    bool HoldingForPoints(float& wanted);
     bool MustGiveWay(float speed, float wanted) const;
     Vec3 PointAt(float distance) const;
     void Send(const Controls& c);
@@ -86,6 +98,7 @@ class Autopilot : public Component {
     std::vector<float> distances_;  // along the line, per route point
     std::vector<float> planned_;    // speed per route point
     size_t segment_ = 0;            // route segment the truck was last found on
+    bool lost_ = true;              // not driving since then: look for the truck along the whole line
     float progress_ = 0.0f;
     Phase phase_ = Phase::Idle;
     struct Car {
@@ -97,6 +110,7 @@ class Autopilot : public Component {
     bool trafficFound_ = false;
     Controls sent_;
     bool holding_ = false;  // inputs are held through the input service
+    bool saidShort_ = false;
 };
 
 }  // namespace hh

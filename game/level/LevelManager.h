@@ -62,7 +62,7 @@ class LevelManager : public Component {
     Ref<GameObject> controls;
     Ref<GameObject> objectivedialoge;
     Ref<GameObject> warningdialoge;
-    int pointget = 0;       // points collected (stars)
+    int pointget = 0;       // points collected (stars and balls)
     bool modcheck = false;  // the clock runs: from the objective button on, but not while the crane loads
     Ref<GameObject> timebar;
     std::vector<Ref<GameObject>> checkpoints;
@@ -102,6 +102,10 @@ class LevelManager : public Component {
     // The index of `CarsList` the selected vehicle index names; an index outside the list means vehicle 0,
     // with one logged line.
     int ResolveCarIndex(int selected) const;
+
+    // The bay takes a truck that has collected the level's points target: `pointget` against `scoress`, the
+    // two numbers the HUD shows side by side. Equal is enough.
+    bool PointsRequirementMet() const { return pointget >= scoress; }
 
     // Whether the run already has its outcome, and which ("LevelComplete", "TimeUp", "Crash"); used by the
     // truck's crash handling so that one run ends one way.

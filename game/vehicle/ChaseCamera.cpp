@@ -19,7 +19,7 @@ void ChaseCamera::Follow(float dt) {
     Vec3 position = targetPosition - Quat::Euler(0.0f, yaw, 0.0f) * Vec3::Forward() * distance;
     position.y = currentHeight;
     camera.SetPosition(position);
-    camera.LookAt(targetPosition);
+    camera.LookAt(targetPosition + Vec3::Up() * lookHeight);
 }
 
 void ChaseCamera::describe(Describer<ChaseCamera>& d) {
@@ -27,7 +27,8 @@ void ChaseCamera::describe(Describer<ChaseCamera>& d) {
         .field("distance", &ChaseCamera::distance)
         .field("height", &ChaseCamera::height)
         .field("heightDamping", &ChaseCamera::heightDamping)
-        .field("rotationDamping", &ChaseCamera::rotationDamping);
+        .field("rotationDamping", &ChaseCamera::rotationDamping)
+        .field("lookHeight", &ChaseCamera::lookHeight);
 }
 
 }  // namespace hh

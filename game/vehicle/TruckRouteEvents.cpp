@@ -13,6 +13,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/UiImage.h"
 #include "engine/vehicle/VehicleController.h"
+#include "game/level/EndPointCheck.h"
 #include "game/level/LevelManager.h"
 #include "game/level/ResultsScreen.h"
 #include "game/menus/CraneParts.h"
@@ -93,7 +94,13 @@ void TruckRouteEvents::OnTriggerStay(Collider& other) {
         o.SetActive(false);
         gauge->gameObject().SetActive(false);
         gauge->SetFillAmount(0.0f);
-        StartRoutine(waitforlevelComplete());
+        // A truck with an end-point check finishes through it (the bay view, then the completion); the
+        // gauge's own short wait is for vehicles without one.
+        EndPointCheck* check = GetComponent<EndPointCheck>();
+        if (check)
+            check->Park();
+        else
+            StartRoutine(waitforlevelComplete());
     }
 }
 

@@ -3,7 +3,8 @@
 // point, the parking bay at the end point, and the hazards that end the run (the sea, traffic, hills). It
 // also runs the crane-loading sequence: 25 s of game time from the mid-point trigger (a 1 s fade wait, then
 // eight crane steps 3 s apart) during which the side camera replaces the follow camera and the truck stands
-// still.
+// still. A full parking gauge hands over to the truck's end-point check (EndPointCheck), which finishes the
+// level; a truck without one completes 1 s after the gauge is full.
 //
 // The truck carries several colliders and the physics reports contacts per collider pair, so a gate the front
 // touches may be reported again by the cab and the bed in the same step. Each event therefore counts once per
@@ -30,7 +31,7 @@ class TruckRouteEvents : public Component {
     static constexpr float kCraneStepWait = 3.0f;  // before each crane step
     static constexpr float kParkingRate = 0.3f;    // gauge fill per second inside the bay
     static constexpr float kStarFeedback = 1.0f;   // seconds the star feedback shows
-    static constexpr float kCompleteDelay = 1.0f;  // from a full gauge to the completion
+    static constexpr float kCompleteDelay = 1.0f;  // full gauge to completion, without an end-point check
     static constexpr int kStarPoints = 20;
 
     Ref<GameObject> FinalScript;     // the results screen, shown by a crash

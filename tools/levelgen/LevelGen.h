@@ -39,6 +39,17 @@ struct LevelRow {
     int hills = 3;
     double coastGap = 18;  // metres from the route's most seaward point to the quay edge
     uint32_t seed = 1;
+    // The level's goals (defaults for rows that leave them out): scoring balls on the road besides the one
+    // each gate puts down in front of itself, balls standing loose on the road, collectable parcels, closed
+    // docks (crash zones), places where the road closes behind the truck, props scattered at the start, and
+    // the points target (-1: seven tenths of the points there are, in whole tens).
+    int balls = 3;
+    int otherballs = 2;
+    int items = 3;
+    int crashZones = 1;
+    int roadClosers = 1;
+    int props = 8;
+    int target = -1;
     std::vector<LoopRow> traffic;
     std::vector<CrossingRow> crossings;
 };
@@ -49,6 +60,8 @@ struct Figures {
     int objects = 0;
     int trafficCars = 0;
     int crossings = 0;  // places where the route crosses a traffic road
+    int points = 0;     // points there are to collect: stars and balls
+    int target = 0;     // the points the bay asks for
 };
 
 // Reads the table; false with `error` naming the row and field on a bad row.

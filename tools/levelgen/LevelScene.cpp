@@ -36,18 +36,23 @@ bool LevelScene::Build(std::string& error) {
     if (!RouteEvents(error)) return false;
     CraneYard();
     Bay();
+    if (!RoadGoals(error)) return false;
     if (!Traffic(error)) return false;
     Trackside();
     Hills();
     Scenery();
+    if (!YardGoals(error)) return false;
     Trucks();
     CameraAndHud();
-    Effects();
+    TruckAndHudGoals();
+    Effects();  // after the trucks, the sea and the gates stand
     figures.trafficCars = carNo_;
     figures.crossings = static_cast<int>(crossingS_.size());
     figures.routeLength = route_.length;
     figures.midpoint = route_.craneStop;
     figures.objects = static_cast<int>(objects_.size());
+    figures.points = points_;
+    figures.target = target_;
     return true;
 }
 

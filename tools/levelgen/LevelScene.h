@@ -106,6 +106,13 @@ class LevelScene {
     // TrucksAndHud.cpp
     void Trucks();
     void CameraAndHud();
+    // GenGoals.cpp: what the level asks of the player and what there is to collect. RoadGoals goes on the
+    // road between the gates, stars and crossings (the target comes out of it); YardGoals finds room beside
+    // the road once the scenery stands; TruckAndHudGoals equips the trucks, gates, bay and HUD placed before.
+    bool RoadGoals(std::string& error);
+    bool YardGoals(std::string& error);
+    void TruckAndHudGoals();
+    Json& Object(const std::string& id);
     // GenDriveCamera.cpp
     void Trackside();
     void DriveCameraRig();
@@ -123,6 +130,9 @@ class LevelScene {
     std::vector<double> gateS_;
     std::vector<double> starS_;
     std::vector<double> crossingS_;  // where the route crosses a traffic road
+    std::vector<double> goalS_;      // where GenGoals put something on the road
+    std::vector<int> gateBall_;      // per gate: the number of the ball it puts down (0: none)
+    int points_ = 0, target_ = 0;
     int loopNo_ = 0, carNo_ = 0;
     bool trafficGroup_ = false;
     double minX_ = 0, maxX_ = 0, minZ_ = 0, maxZ_ = 0, coastX_ = 0;

@@ -40,7 +40,12 @@ bool ReadLevels(const std::string& text, std::vector<LevelRow>& out, std::string
                   ReadInt(row, "clock", s.clock, true, why) &&
                   ReadInt(row, "checkpoints", s.checkpoints, true, why) &&
                   ReadInt(row, "stars", s.stars, true, why) && ReadInt(row, "hills", s.hills, false, why) &&
-                  ReadInt(row, "seed", seed, false, why);
+                  ReadInt(row, "seed", seed, false, why) && ReadInt(row, "balls", s.balls, false, why) &&
+                  ReadInt(row, "otherballs", s.otherballs, false, why) &&
+                  ReadInt(row, "items", s.items, false, why) &&
+                  ReadInt(row, "crashZones", s.crashZones, false, why) &&
+                  ReadInt(row, "roadClosers", s.roadClosers, false, why) &&
+                  ReadInt(row, "props", s.props, false, why) && ReadInt(row, "target", s.target, false, why);
         if (ok && !(row.contains("route") && row["route"].is_string())) {
             why = "\"route\" must be a string of legs";
             ok = false;

@@ -76,9 +76,9 @@ int main(int argc, char** argv) {
         if (report)
             std::printf(
                 "Level%-3d route %6.0f m  crane stop %5.0f m  clock %4d s  %2d gates  %2d stars  %2d cars  "
-                "%d crossings  %4d objects\n",
+                "%d crossings  %4d objects  target %3d of %3d points\n",
                 row.level, f.routeLength, f.midpoint, row.clock, row.checkpoints, row.stars, f.trafficCars,
-                f.crossings, f.objects);
+                f.crossings, f.objects, f.target, f.points);
         if (check) {
             std::string committed;
             if (!ReadFile(path, committed) || committed != file) {

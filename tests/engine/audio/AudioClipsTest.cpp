@@ -32,10 +32,11 @@ TEST(AudioClips, BuiltInClipsAreAudibleAndOfSensibleLength) {
         double minSeconds, maxSeconds;
     };
     const Case cases[] = {
-        {"click", 0.02, 0.2}, {"settingsClick", 0.02, 0.2}, {"checkpoint", 0.2, 1.5},
-        {"star", 0.2, 1.5},   {"levelComplete", 0.8, 3.0},  {"levelFailed", 0.8, 3.0},
-        {"crash", 0.5, 3.0},  {"engineLoop", 0.5, 3.0},     {"music", 8.0, 40.0},
-        {"impact", 0.2, 1.0}, {"tyreSqueal", 0.5, 3.0},     {"craneMotor", 0.5, 3.0},
+        {"click", 0.02, 0.2},      {"settingsClick", 0.02, 0.2}, {"checkpoint", 0.2, 1.5},
+        {"star", 0.2, 1.5},        {"ballHit", 0.1, 0.6},        {"levelComplete", 0.8, 3.0},
+        {"levelFailed", 0.8, 3.0}, {"crash", 0.5, 3.0},          {"engineLoop", 0.5, 3.0},
+        {"music", 8.0, 40.0},      {"impact", 0.2, 1.0},         {"tyreSqueal", 0.5, 3.0},
+        {"craneMotor", 0.5, 3.0},
     };
     for (const auto& c : cases) {
         const AudioClip clip = AudioClips::Find(c.name);
@@ -57,8 +58,8 @@ TEST(AudioClips, BuiltInClipsAreAudibleAndOfSensibleLength) {
 // A one-shot starts and ends at rest (no click at either end); a loop's last sample leads smoothly into its
 // first, no further apart than neighbouring samples inside the clip.
 TEST(AudioClips, OneShotsStartAndEndAtRestAndLoopsJoinWithoutASeam) {
-    for (const char* name : {"click", "settingsClick", "checkpoint", "star", "levelComplete", "levelFailed",
-                             "crash", "impact"}) {
+    for (const char* name : {"click", "settingsClick", "checkpoint", "star", "ballHit", "levelComplete",
+                             "levelFailed", "crash", "impact"}) {
         const AudioClip clip = AudioClips::Find(name);
         const auto& s = clip.samples();
         const size_t ch = static_cast<size_t>(clip.channels());

@@ -92,6 +92,36 @@ TEST_F(AdFormats, AnInterstitialGivesBackTheTimeScaleItOpenedAtAndIsRequestedAga
     }
 }
 
+// A RESTART or NEXT shows the interstitial at time scale 1 and loads a level behind it, which waits at 0
+// behind its objective dialog: closing the ad leaves the level's pause alone. Within one scene the ad still
+// gives back what it opened at.
+TEST_F(AdFormats, AnInterstitialOverASceneChangeLeavesTheNewScenesTimeScale) {
+    struct Case {
+        const char* what;
+        bool sceneChanges;
+        float expected;
+    };
+    for (const Case& c : {Case{"the scene loaded again behind the ad, as RESTART does", true, 0.0f},
+                          Case{"paused in the same scene", false, 1.0f}}) {
+        SCOPED_TRACE(c.what);
+        AdsManager& manager = Started();
+        ASSERT_TRUE(manager.isinterstitailaAvailable());
+        game->rt().SetTimeScale(1.0f);
+        manager.ShowInterstitial();
+        Frames(2);
+        ASSERT_TRUE(network().IsShowingInterstitial());
+        if (c.sceneChanges) game->Load(ActiveScene());
+        game->rt().SetTimeScale(0.0f);  // the level's objective dialog, or a pause under the ad
+        Seconds(ads::AdsNetwork::kInterstitialCloseAfter + ads::AdsService::kHeadlessAutoClose + 0.2);
+        Settle();
+        Frames(1);
+        ASSERT_FALSE(network().IsShowingInterstitial());
+        EXPECT_EQ(Time::TimeScale(), c.expected);
+        game.reset();
+        network().Reset();
+    }
+}
+
 TEST_F(AdFormats, ShowInterstitialWithNothingLoadedOnlyLogsAndAFailedOneIsNotRetried) {
     AdsManager& manager = Started("nofill");
     LogCapture log;

@@ -29,6 +29,7 @@
 #include "engine/ui/UiComponents.h"
 #include "engine/ui/UiService.h"
 #include "engine/vehicle/VehicleComponents.h"
+#include "game/ads/AdsComponents.h"
 #include "game/flow/LaunchOptions.h"
 #include "game/level/Autopilot.h"
 #include "game/level/LevelComponents.h"
@@ -44,7 +45,8 @@
 
 namespace hh::test {
 
-// Everything a level scene names, in the global registry (the animator resolves its tracks there).
+// Everything a level scene (and the boot scene before it) names, in the global registry (the animator
+// resolves its tracks there).
 inline ComponentRegistry& LevelRegistry() {
     static ComponentRegistry* registry = [] {
         ComponentRegistry* r = &ComponentRegistry::Global();
@@ -60,6 +62,7 @@ inline ComponentRegistry& LevelRegistry() {
         RegisterCameraComponents(*r);
         RegisterCraneComponents(*r);
         RegisterWorldComponents(*r);
+        RegisterAdsComponents(*r);   // the boot scene's ads manager, for the level with its banner
         RegisterMenuComponents(*r);  // the pause menu's settings panel
         return r;
     }();

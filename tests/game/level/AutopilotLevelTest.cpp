@@ -18,9 +18,9 @@ struct LevelRun {
     int level;
     int secondsLeft;
 };
-constexpr LevelRun kLevelRuns[] = {{1, 39},  {2, 43},  {3, 42},  {4, 45},  {5, 49},
-                                   {6, 45},  {7, 47},  {8, 49},  {9, 45},  {10, 44},
-                                   {11, 47}, {12, 46}, {13, 39}, {14, 35}, {15, 36}};
+constexpr LevelRun kLevelRuns[] = {{1, 38},  {2, 42},  {3, 41},  {4, 44},  {5, 48},
+                                   {6, 45},  {7, 46},  {8, 48},  {9, 44},  {10, 43},
+                                   {11, 46}, {12, 45}, {13, 38}, {14, 34}, {15, 35}};
 
 void PrintTo(const LevelRun& run, std::ostream* os) {
     *os << "Level" << run.level << ", " << run.secondsLeft << " s left";
@@ -64,11 +64,17 @@ TEST_P(AutopilotLevels, PlaysTheLevelIntoTheBayWithTheWholeSecondsLeft) {
     EXPECT_EQ(Manager().timeRemaning->text, " " + std::to_string(left) + " Sec");
     EXPECT_EQ(pilot->phase(), Autopilot::Phase::Done);
     EXPECT_EQ(log.Count("Checkpoint" + std::to_string(Manager().checkpoints.size())), 1u);
+    // It collected the bay's points on the way, and its line kept clear of the crash zones.
+    EXPECT_GE(Manager().pointget, Manager().scoress);
+    EXPECT_GE(pilot->CrashZoneClearance(), pilot->zoneClearance);
+    EXPECT_EQ(log.Count("okie"), 0u);
     GameObject* card = Find("Results/Card/LevelComplete");
     ASSERT_NE(card, nullptr);
     EXPECT_TRUE(card->activeInHierarchy());
-    std::printf("%s: %d of %g s left after %.1f s of play, %.1f s of it giving way to traffic\n",
-                scene.c_str(), left, Manager().totalTime, rt->time().time, givingWay * kStep);
+    std::printf(
+        "%s: %d of %g s left after %.1f s of play, %.1f s of it giving way to traffic; %d points of %d\n",
+        scene.c_str(), left, Manager().totalTime, rt->time().time, givingWay * kStep, Manager().pointget,
+        Manager().scoress);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLevel, AutopilotLevels, ::testing::ValuesIn(kLevelRuns),

@@ -22,7 +22,7 @@ TEST_F(AutopilotScreenshots, LevelInPlayAndTheCrane) {
     const Image objective = Shot("objective");
     EXPECT_GT(test::Share(objective, 0.43f, 0.62f, 0.57f, 0.7f, test::Green), 0.6f) << "the OK button";
     ASSERT_EQ(Autopilot::Engage(true), "");
-    Autopilot* pilot = rt->FindObjectOfType<Autopilot>(true);
+    pilot = rt->FindObjectOfType<Autopilot>(true);
     ASSERT_TRUE(RunUntil([&] { return pilot->progress() > 60; }, 60));
     const Image driving = Shot("driving");
     EXPECT_LT(test::Share(driving, 0.43f, 0.62f, 0.57f, 0.7f, test::Green), 0.2f) << "the dialog has gone";
@@ -52,7 +52,8 @@ TEST_F(AutopilotScreenshots, LevelInPlayAndTheCrane) {
     ASSERT_TRUE(RunUntil([&] { return Manager().parkingimage->gameObject().activeSelf(); }, 200));
     Seconds(1.5);
     const Image parking = Shot("parking");
-    EXPECT_GT(test::Share(parking, 0.5f, 0.22f, 0.54f, 0.35f, test::Green), 0.3f)
+    // The gauge stands at the left, clear of the truck; its ring fills clockwise from the top.
+    EXPECT_GT(test::Share(parking, 0.127f, 0.43f, 0.14f, 0.486f, test::Green), 0.3f)
         << "the parking gauge fills";
     ASSERT_TRUE(RunUntil([&] { return Manager().outcomeDecided(); }, 30));
     Frames(3);

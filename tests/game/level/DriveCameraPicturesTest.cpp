@@ -45,8 +45,8 @@ TEST_F(DriveCameraPictures, EveryViewInALevel) {
     const char* which = std::getenv("HH_DRIVE_SHOTS_LEVEL");
     Load(std::string("Level") + (which ? which : "3"));
     ASSERT_EQ(Autopilot::Engage(true), "");
-    Autopilot* pilot = rt->FindObjectOfType<Autopilot>(true);
-    ASSERT_TRUE(RunUntil([&] { return pilot->progress() > 40; }, 60));
+    Autopilot* driver = rt->FindObjectOfType<Autopilot>(true);
+    ASSERT_TRUE(RunUntil([&] { return driver->progress() > 40; }, 60));
     DriveCamera* rig = DriveCamera::instance.get();
     ASSERT_NE(rig, nullptr);
     ASSERT_EQ(rig->FollowedVehicle(), Manager().Loader.get());
@@ -91,11 +91,11 @@ TEST_F(DriveCameraPictures, EveryViewInALevel) {
 
 TEST_F(DriveCameraPictures, ATruckDentedByTheCrashWall) {
     Load("Test Track");
-    GameObject* truck = Find("Truck");
-    ASSERT_NE(truck, nullptr);
+    GameObject* practiceTruck = Find("Truck");
+    ASSERT_NE(practiceTruck, nullptr);
     Seconds(1.0);
     const Vec3 from{-3.5f, 2.6f, 8.5f}, at{0, 1.4f, 2.2f};  // ahead and to the left, looking at the cab
-    Photograph(*truck, from, at);
+    Photograph(*practiceTruck, from, at);
     const Image before = Shot("truck_before_the_wall");
     photographer->SetActive(false);
     input->InjectKey(Key::Up, true);
@@ -109,7 +109,7 @@ TEST_F(DriveCameraPictures, ATruckDentedByTheCrashWall) {
     input->InjectKey(Key::Up, false);
     Seconds(1.5);
     photographer->SetActive(true);
-    Photograph(*truck, from, at);
+    Photograph(*practiceTruck, from, at);
     const Image after = Shot("truck_dented");
     EXPECT_GT(Share(after, 0.3f, 0.2f, 0.7f, 0.8f, Paint), 0.02f) << "the cab is in the picture";
     EXPECT_GT(Difference(before, after), 0.01f) << "and it does not look as it did";

@@ -47,7 +47,8 @@ TEST_F(LevelManagerTest, WaitsBehindTheObjectiveWithTheClockStill) {
     EXPECT_TRUE(Active("Canvas/TimeBar"));
     EXPECT_TRUE(m.modcheck);
     EXPECT_EQ(TimeShown(), " 85 Sec");
-    EXPECT_EQ(m.totalpoints->text, "/80");
+    EXPECT_EQ(m.totalpoints->text, "/" + std::to_string(m.scoress));
+    EXPECT_EQ(m.scoress, 110);  // the level's points target
     // The chosen truck (index 0 unless the car selection changed it) is the only one in play.
     EXPECT_EQ(m.Loader.get(), Find("Truck"));
     EXPECT_TRUE(Find("Truck")->activeSelf());

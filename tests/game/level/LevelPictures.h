@@ -1,7 +1,8 @@
 #pragma once
-// Pictures of real scenes with a display (Xvfb): the level-scene fixture drawing into a hidden window only
-// when a picture is taken, so that the frames in between run as fast as headless ones. Each picture is
-// written to <build>/<folder> (or the folder an environment variable names) for a look.
+// Pictures of real scenes with a display (Xvfb): the level-scene fixture (with its route-driving helpers)
+// drawing into a hidden window only when a picture is taken, so that the frames in between run as fast as
+// headless ones. Each picture, at any size, is written to <build>/<folder> (or the folder an environment
+// variable names) for a look.
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -9,7 +10,7 @@
 
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
-#include "tests/game/level/AutopilotFixture.h"
+#include "tests/game/level/RouteDriveFixture.h"
 #include "tests/support/PictureChecks.h"
 
 namespace hh::test {
@@ -20,7 +21,7 @@ class ShotRenderer : public Renderer {
     void Draw(Runtime&) override {}
 };
 
-class LevelPictures : public LevelScene {
+class LevelPictures : public RouteDrive {
   protected:
     LevelPictures(std::string folder, const char* folderVariable)
         : folder_(std::move(folder)), folderVariable_(folderVariable) {}
@@ -39,10 +40,10 @@ class LevelPictures : public LevelScene {
     }
     // The renderer goes with the runtime, while the window and its GL context still exist.
     void TearDown() override { rt.reset(); }
-    Image Shot(const std::string& name) {
-        Image img = renderer->RenderToImage(*rt, 1280, 720, /*withOverlays=*/true);
+    Image Shot(const std::string& name, int width = 1280, int height = 720) {
+        Image img = renderer->RenderToImage(*rt, width, height, /*withOverlays=*/true);
         EXPECT_TRUE(img.WritePng(out + "/" + name + ".png")) << name;
-        EXPECT_TRUE(test::IsAPicture(img, 1280, 720)) << name;
+        EXPECT_TRUE(test::IsAPicture(img, width, height)) << name;
         return img;
     }
 

@@ -9,82 +9,20 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/ui/UiImage.h"
 #include "engine/vehicle/VehicleController.h"
+#include "game/level/EndPointCheck.h"
 #include "game/level/ResultsScreen.h"
-#include "tests/game/level/AutopilotFixture.h"
+#include "tests/game/level/RouteDriveFixture.h"
 
 namespace hh::test {
 namespace {
 
-class RouteEvents : public LevelScene {
+class RouteEvents : public RouteDrive {
   protected:
-    void SetUp() override {
-        Load("Level1");
-        Manager().objectiveok();
-        Frame();
-        truck = Manager().Loader.get();
-        ASSERT_NE(truck, nullptr);
-        body = truck->GetComponent<Rigidbody>();
-        events = truck->GetComponent<TruckRouteEvents>();
-        pilot = rt->FindObjectOfType<Autopilot>(true);
-        ASSERT_TRUE(body && events && pilot);
-        Vec3 last = pilot->route.front();
-        float s = 0;
-        for (Vec3 p : pilot->route) {
-            s += Vec3::Distance(last, p);
-            distances.push_back(s);
-            last = p;
-        }
-    }
+    void SetUp() override { Start(); }
 
-    // A point of the driving line and the heading there.
-    std::pair<Vec3, float> Line(float s) const {
-        const auto& r = pilot->route;
-        size_t i = 1;
-        while (i + 1 < r.size() && distances[i] < s) ++i;
-        const float t =
-            Mathf::Clamp01((s - distances[i - 1]) / std::max(1e-3f, distances[i] - distances[i - 1]));
-        Vec3 d = r[i] - r[i - 1];
-        return {Vec3::Lerp(r[i - 1], r[i], t), std::atan2(d.x, d.z) * Mathf::kRad2Deg};
-    }
-    void Put(float s) {
-        auto [p, yaw] = Line(s);
-        p.y = truck->transform().position().y;
-        truck->transform().SetPositionAndRotation(p, Quat::Euler(0, yaw, 0));
-        body->Halt();
-    }
-    // Carries the truck from `from` to `to` metres at `speed` m/s of scaled time.
-    void Carry(float from, float to, float speed = 8.0f) {
-        float s = from;
-        const float step = speed * kStep * (to >= from ? 1.0f : -1.0f);
-        while ((step > 0 && s < to) || (step < 0 && s > to)) {
-            Put(s);
-            Frame();
-            s += step;
-        }
-        Put(to);
-        Frame();
-    }
-    float GateDistance(int n) {
-        GameObject* gate = Find("Route/Gate" + std::to_string(n));
-        Vec3 g = gate->transform().position();
-        float best = 1e9f, at = 0;
-        for (float s = 0; s < pilot->length(); s += 0.25f) {
-            float d = Vec3::Distance(Line(s).first, Vec3{g.x, 0, g.z});
-            if (d < best) {
-                best = d;
-                at = s;
-            }
-        }
-        return at;
-    }
+    float GateDistance(int n) { return DistanceOf("Route/Gate" + std::to_string(n)); }
     float Gauge() { return Manager().parkingimage->fillAmount(); }
     bool GaugeShown() { return Manager().parkingimage->gameObject().activeSelf(); }
-
-    GameObject* truck = nullptr;
-    Rigidbody* body = nullptr;
-    TruckRouteEvents* events = nullptr;
-    Autopilot* pilot = nullptr;
-    std::vector<float> distances;
 };
 
 TEST_F(RouteEvents, GatesCountOnceEachLightTheNextAndNeverMoveTheTruck) {
@@ -123,10 +61,7 @@ TEST_F(RouteEvents, GatesCountOnceEachLightTheNextAndNeverMoveTheTruck) {
 TEST_F(RouteEvents, AStarScoresTwentyOnceAndShowsItsBonusForASecond) {
     GameObject* star = Find("Route/Star1");
     ASSERT_NE(star, nullptr);
-    Vec3 p = star->transform().position();
-    float at = 0, best = 1e9f;
-    for (float s = 0; s < pilot->length(); s += 0.25f)
-        if (float d = Vec3::Distance(Line(s).first, Vec3{p.x, 0, p.z}); d < best) best = d, at = s;
+    const float at = DistanceOf(*star);
     Carry(at - 14, at - 7);  // the truck's front reaches 3.4 m ahead of its origin
     EXPECT_EQ(Manager().pointget, 0);
     float s = at - 7;
@@ -150,7 +85,8 @@ TEST_F(RouteEvents, AStarScoresTwentyOnceAndShowsItsBonusForASecond) {
 }
 
 TEST_F(RouteEvents, ParkingFillsOncePerStepAndStartsAgainAfterLeaving) {
-    Manager().finishoint->SetActive(true);  // as after the last gate
+    Manager().finishoint->SetActive(true);   // as after the last gate,
+    Manager().pointget = Manager().scoress;  // with the points the bay asks for
     const float bay = pilot->length();
     Carry(bay - 25, bay - 12);
     EXPECT_FALSE(GaugeShown());
@@ -170,8 +106,10 @@ TEST_F(RouteEvents, ParkingFillsOncePerStepAndStartsAgainAfterLeaving) {
     ASSERT_TRUE(RunUntil([&] { return !Manager().finishoint->activeSelf(); }, 4));
     EXPECT_FALSE(GaugeShown());
     EXPECT_FLOAT_EQ(Gauge(), 0.0f);
+    // The full gauge hands over to the truck's end-point check, which completes the level 2 s later.
+    EXPECT_TRUE(truck->GetComponent<EndPointCheck>()->parking());
     EXPECT_EQ(PlayerPrefs::GetString("GameOver"), "");
-    Seconds(0.9);
+    Seconds(1.9);
     EXPECT_FALSE(Manager().outcomeDecided());
     Seconds(0.2);
     EXPECT_EQ(PlayerPrefs::GetString("GameOver"), "LevelComplete");
