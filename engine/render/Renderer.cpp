@@ -161,6 +161,8 @@ GraphicsQualityLevel Renderer::MeasureQuality() {
             glFinish();
             // The first frame pays for shader variants and uploads.
             if (i > 0) best = std::min(best, SteadySeconds() - t0);
+            // Twice over the budget will not come under it: the frames left would only hold up the start.
+            if (i > 0 && best > 2.0 * kProbeBudgetSeconds) break;
         }
         report << " " << GraphicsQuality::Name(q) << " " << best * 1000.0 << " ms";
         return best;
