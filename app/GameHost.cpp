@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "app/ScenarioRunner.h"
+#include "app/StatsOverlay.h"
 #include "engine/anim/AnimComponents.h"
 #include "engine/audio/AudioComponents.h"
 #include "engine/audio/AudioService.h"
@@ -84,6 +85,8 @@ void RegisterAllComponents() {
 GameHost::GameHost(Options options) : options_(std::move(options)) {}
 
 GameHost::~GameHost() {
+    // A run that did not finish (set-up failed early) still logs the frame times it has.
+    if (runtime_) runtime_->ReportFrameTimes();
     // Scenes go down (and write their last preferences) before the store is closed.
     runtime_.reset();
     store_.reset();
@@ -106,6 +109,7 @@ bool GameHost::Setup() {
             return true;
         });
     runtime_ = std::make_unique<Runtime>();
+    runtime_->SetLogFrameTimes(true);
     InstallServices();
     RegisterAllComponents();
     std::string contentDir = ContentDirectory(options_.contentDir);
@@ -152,7 +156,8 @@ void GameHost::InstallServices() {
             Log::Warning("No window could be opened; running without drawing");
         }
     }
-    // The UI lays itself out before the renderer draws its overlay.
+    // F3's figures are written before the UI lays itself out, and the UI before the renderer draws it.
+    stats_ = rt.AddService(std::make_unique<StatsOverlay>());
     rt.AddService(std::make_unique<UiService>());
     if (window_) {
         // Frames are read back only when a screenshot is asked for; the player's graphics quality rules.
@@ -161,6 +166,7 @@ void GameHost::InstallServices() {
         renderer_ = rt.AddService(std::make_unique<Renderer>(*window_, drawing));
         renderer_->FollowRequestedQuality();
     }
+    stats_->SetRenderer(renderer_);
     // The store commits at the end of each frame; it is the last service so that the frame's last writes
     // (removal hooks included) go with it.
     prefs_ = rt.AddService(std::make_unique<PrefsService>(*store_));
@@ -367,6 +373,8 @@ int GameHost::Run() {
 }
 
 int GameHost::Finish(int code) {
+    // The last scene's frame times and the whole run's go into the log before the scenes go down.
+    if (runtime_) runtime_->ReportFrameTimes();
     runtime_.reset();
     if (!store_) return code;
     const size_t lost = store_->FlushAtExit();

@@ -17,6 +17,7 @@ class PrefsStore;
 class InputService;
 class Window;
 class Renderer;
+class StatsOverlay;
 
 class GameHost {
   public:
@@ -56,6 +57,7 @@ class GameHost {
     InputService* input_ = nullptr;
     std::unique_ptr<Window> window_;  // windowed runs, and headless runs asked for a screenshot
     Renderer* renderer_ = nullptr;
+    StatsOverlay* stats_ = nullptr;
     bool shownFullscreen_ = false;  // the window as last kept in the store
     int shownWidth_ = 0, shownHeight_ = 0;
 };

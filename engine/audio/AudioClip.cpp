@@ -10,30 +10,73 @@
 
 namespace hh {
 
-AudioClip AudioClip::FromSamples(std::string name, int channels, int frequency, std::vector<float> samples) {
+bool AudioClip::Acceptable(const std::string& name, int channels, int frequency) {
     if (channels != 1 && channels != 2) {
         Log::Error("Audio clip '" + name + "' has " + std::to_string(channels) +
                    " channels; only 1 or 2 can play");
-        return {};
+        return false;
     }
     if (frequency < 1) {
         Log::Error("Audio clip '" + name + "' has sample rate " + std::to_string(frequency));
-        return {};
+        return false;
     }
+    return true;
+}
+
+void AudioClip::Clean(std::vector<float>& samples) {
+    for (auto& s : samples) s = std::isfinite(s) ? std::clamp(s, -1.0f, 1.0f) : 0.0f;
+}
+
+AudioClip AudioClip::FromSamples(std::string name, int channels, int frequency, std::vector<float> samples) {
+    if (!Acceptable(name, channels, frequency)) return {};
     if (samples.size() % static_cast<size_t>(channels) != 0) {
         Log::Error("Audio clip '" + name + "' has " + std::to_string(samples.size()) +
                    " samples, not a whole number of " + std::to_string(channels) + "-channel frames");
         return {};
     }
-    for (auto& s : samples) s = std::isfinite(s) ? std::clamp(s, -1.0f, 1.0f) : 0.0f;
+    Clean(samples);
     auto data = std::make_shared<Data>();
     data->name = std::move(name);
     data->channels = channels;
     data->frequency = frequency;
+    data->frames = samples.size() / static_cast<size_t>(channels);
     data->samples = std::move(samples);
+    data->ready.store(true, std::memory_order_release);
     AudioClip clip;
     clip.data_ = std::move(data);
     return clip;
+}
+
+AudioClip AudioClip::Deferred(std::string name, int channels, int frequency, size_t frames,
+                              std::function<std::vector<float>()> make) {
+    if (!Acceptable(name, channels, frequency)) return {};
+    auto data = std::make_shared<Data>();
+    data->name = std::move(name);
+    data->channels = channels;
+    data->frequency = frequency;
+    data->frames = frames;
+    data->make = std::move(make);
+    AudioClip clip;
+    clip.data_ = std::move(data);
+    return clip;
+}
+
+void AudioClip::Realise() const {
+    if (!data_ || data_->ready.load(std::memory_order_acquire)) return;
+    const Data& d = *data_;
+    std::lock_guard lock(d.making);
+    if (d.ready.load(std::memory_order_relaxed)) return;
+    std::vector<float> made = d.make ? d.make() : std::vector<float>{};
+    const size_t wanted = d.frames * static_cast<size_t>(d.channels);
+    if (made.size() != wanted) {
+        Log::Error("Audio clip '" + d.name + "' was made with " + std::to_string(made.size()) +
+                   " samples, not " + std::to_string(wanted) + "; the rest is silence");
+        made.resize(wanted, 0.0f);
+    }
+    Clean(made);
+    d.samples = std::move(made);
+    d.make = nullptr;  // what it captured goes now
+    d.ready.store(true, std::memory_order_release);
 }
 
 const std::string& AudioClip::name() const {
@@ -43,7 +86,9 @@ const std::string& AudioClip::name() const {
 
 const std::vector<float>& AudioClip::samples() const {
     static const std::vector<float> kNone;
-    return data_ ? data_->samples : kNone;
+    if (!data_) return kNone;
+    Realise();
+    return data_->samples;
 }
 
 bool FieldCodec<AudioClip>::Read(const nlohmann::json& j, AudioClip& out, LoadContext& ctx) {

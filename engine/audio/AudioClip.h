@@ -3,7 +3,14 @@
 // A clip is a cheap handle; copies share the samples, which never change once made. An empty clip (the
 // default) is "no clip": playing it is reported and does nothing. In scene files a clip is written as the
 // name of a registered clip (see AudioClips), or null for none.
+//
+// The samples of a deferred clip are made when something first needs them (a device that sounds it), or
+// ahead of that by whoever calls Realise (a worker thread at start-up); its length is known from the start,
+// so a run that never sounds it (headless) never makes them.
+#include <atomic>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -19,6 +26,10 @@ class AudioClip {
     // Samples interleaved by channel. Channels other than 1 or 2, a frequency below 1 or a sample count that
     // is not a whole number of frames are reported and give an empty clip; samples are clamped to -1..1.
     static AudioClip FromSamples(std::string name, int channels, int frequency, std::vector<float> samples);
+    // Samples made by `make` when first needed; it must give channels x frames of them (others are reported,
+    // and cut or padded with silence). Bad channel counts or frequencies are reported as for FromSamples.
+    static AudioClip Deferred(std::string name, int channels, int frequency, size_t frames,
+                              std::function<std::vector<float>()> make);
 
     bool valid() const { return data_ != nullptr; }
     explicit operator bool() const { return valid(); }
@@ -26,10 +37,14 @@ class AudioClip {
     int channels() const { return data_ ? data_->channels : 0; }
     int frequency() const { return data_ ? data_->frequency : 0; }
     // Sample frames (one sample per channel each).
-    size_t frames() const { return data_ ? data_->samples.size() / static_cast<size_t>(data_->channels) : 0; }
+    size_t frames() const { return data_ ? data_->frames : 0; }
     // Seconds at normal pitch.
     double length() const { return data_ ? static_cast<double>(frames()) / data_->frequency : 0.0; }
+    // Makes a deferred clip's samples first, if they are not made yet.
     const std::vector<float>& samples() const;
+    // Makes a deferred clip's samples now, from any thread (a second caller waits for the first).
+    void Realise() const;
+    bool realised() const { return data_ && data_->ready.load(std::memory_order_acquire); }
 
     // The same sound (not merely the same name).
     bool operator==(const AudioClip& other) const { return data_ == other.data_; }
@@ -39,8 +54,15 @@ class AudioClip {
         std::string name;
         int channels = 1;
         int frequency = kFrequency;
-        std::vector<float> samples;
+        size_t frames = 0;
+        // Made once; `ready` is set after they are, and they never change again.
+        mutable std::vector<float> samples;
+        mutable std::function<std::vector<float>()> make;
+        mutable std::mutex making;
+        mutable std::atomic<bool> ready{false};
     };
+    static bool Acceptable(const std::string& name, int channels, int frequency);
+    static void Clean(std::vector<float>& samples);
     std::shared_ptr<const Data> data_;
 };
 

@@ -2,6 +2,8 @@
 
 #include <map>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 #include "engine/audio/ClipSynth.h"
 #include "engine/core/Log.h"
@@ -10,20 +12,24 @@ namespace hh {
 
 namespace {
 
-// A built-in clip is made the first time it is asked for (the music takes a moment; most test programs never
-// need it); PrepareAll makes them all up front. The lock keeps a stray call from another thread safe.
+// The built-in clips are registered from the start with their samples still to make: most runs never sound
+// them (headless ones, test programs), and a window run has a worker make them while the splash shows.
+// The lock keeps a stray call from another thread safe.
 struct Registry {
     std::mutex mutex;
-    std::map<std::string, AudioClip, std::less<>> clips;  // an empty clip: built-in, not made yet
+    std::map<std::string, AudioClip, std::less<>> clips;
+    std::thread maker;  // PrepareAll's worker
 
     Registry() {
-        for (const auto& name : BuiltInClipNames()) clips[name] = AudioClip();
+        Log::LineCount();  // built first, so the log outlives the worker joined below
+        for (const auto& name : BuiltInClipNames()) clips[name] = BuiltInClip(name);
+    }
+    ~Registry() {
+        if (maker.joinable()) maker.join();
     }
     AudioClip Lookup(std::string_view name) {
         auto it = clips.find(name);
-        if (it == clips.end()) return {};
-        if (!it->second) it->second = SynthesizeBuiltInClip(it->first);
-        return it->second;
+        return it == clips.end() ? AudioClip() : it->second;
     }
 };
 
@@ -63,7 +69,15 @@ void AudioClips::Register(const AudioClip& clip) {
 void AudioClips::PrepareAll() {
     Registry& r = TheRegistry();
     std::lock_guard<std::mutex> lock(r.mutex);
-    for (auto& [name, clip] : r.clips) r.Lookup(name);
+    if (r.maker.joinable()) return;
+    // The music first: the main menu plays it as soon as it opens.
+    std::vector<AudioClip> pending;
+    if (auto it = r.clips.find("music"); it != r.clips.end()) pending.push_back(it->second);
+    for (const auto& [name, clip] : r.clips)
+        if (name != "music") pending.push_back(clip);
+    r.maker = std::thread([pending = std::move(pending)] {
+        for (const AudioClip& clip : pending) clip.Realise();
+    });
 }
 
 std::vector<std::string> AudioClips::Names() {

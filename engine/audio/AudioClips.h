@@ -1,9 +1,9 @@
 #pragma once
 // The clips the game can name. The built-in ones are synthesised, so the game needs no sound files: "click",
-// "settingsClick", "crash", "impact", "levelComplete", "levelFailed", "checkpoint", "star", the seamless
-// loops "engineLoop", "tyreSqueal" and "craneMotor", and "music" (a background loop). Each is made the first
-// time it is asked for; PrepareAll makes them all at once (a window run does it at start-up so that no scene
-// load waits for the music).
+// "settingsClick", "crash", "impact", "ballHit", "levelComplete", "levelFailed", "checkpoint", "star", the
+// seamless loops "engineLoop", "tyreSqueal" and "craneMotor", and "music" (a background loop). Their samples
+// are made when something first sounds them; PrepareAll has a worker thread make them all ahead of that (a
+// window run starts it at start-up, so that neither the start nor the first scene waits for the music).
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +20,7 @@ class AudioClips {
     static AudioClip Find(std::string_view name);
     // Adds or replaces a clip under its own name; empty clips are refused.
     static void Register(const AudioClip& clip);
+    // Starts making every registered clip's samples on a worker thread (once); returns at once.
     static void PrepareAll();
     static std::vector<std::string> Names();
     // "click, crash, ..." for messages.

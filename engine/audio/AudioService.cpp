@@ -18,7 +18,7 @@ AudioService::AudioService(std::unique_ptr<AudioDevice> device) : device_(std::m
 }
 
 std::unique_ptr<AudioService> AudioService::CreateWithDevice() {
-    AudioClips::PrepareAll();  // now, rather than when the first scene names its music
+    AudioClips::PrepareAll();  // on a worker, while the splash shows, rather than when the music first plays
     return std::make_unique<AudioService>(SdlAudioDevice::Open());
 }
 

@@ -23,9 +23,10 @@ constexpr double kTwoPi = 6.283185307179586;
 // release tails of a loop's last notes ring into its first bar and the loop joins without a seam.
 class Canvas {
   public:
+    static size_t FramesFor(double seconds) { return static_cast<size_t>(std::llround(seconds * kRate)); }
     Canvas(int channels, double seconds, bool wrap)
         : channels_(channels),
-          frames_(static_cast<size_t>(std::llround(seconds * kRate))),
+          frames_(FramesFor(seconds)),
           wrap_(wrap),
           s_(frames_ * static_cast<size_t>(channels), 0.0f) {}
 
@@ -296,16 +297,11 @@ struct LowPass {
     }
 };
 
-AudioClip Make(const char* name, Canvas& c, float peak) {
-    return AudioClip::FromSamples(name, c.channels(), kRate, c.Finish(peak));
-}
-
 // ============================================================================================ [interface
 // sounds]
 
 // A short, soft tap: a falling sine blip over a breath of filtered noise.
-AudioClip Click() {
-    Canvas c(1, 0.06, false);
+void Click(Canvas& c) {
     Noise noise(7);
     LowPass lp;
     double phase = 0.0;
@@ -317,34 +313,28 @@ AudioClip Click() {
         const double tick = std::exp(-t / 0.0018) * lp.Step(noise.Next(), 5000.0);
         c.Add(static_cast<long>(i), 0, static_cast<float>(std::min(1.0, t / 0.0008) * (body + 0.8 * tick)));
     }
-    return Make("click", c, 0.7f);
 }
 
 // The arrows' lighter, higher tick: two quick glassy partials.
-AudioClip SettingsClick() {
-    Canvas c(1, 0.07, false);
+void SettingsClick(Canvas& c) {
     for (size_t i = 0; i < c.frames(); ++i) {
         const double t = static_cast<double>(i) / kRate;
         const double env = std::min(1.0, t / 0.0006) * std::exp(-t / 0.009);
         const double v = Sine().At(2350.0 * t) + 0.35 * Sine().At(4930.0 * t) * std::exp(-t / 0.004);
         c.Add(static_cast<long>(i), 0, static_cast<float>(env * v));
     }
-    return Make("settingsClick", c, 0.6f);
 }
 
 // ============================================================================================ [event sounds]
 
 // Two rising chime strokes.
-AudioClip Checkpoint() {
-    Canvas c(1, 0.9, false);
+void Checkpoint(Canvas& c) {
     Bell(c, 0.0, Midi(88), 0.8f, 0.16);   // E6
     Bell(c, 0.085, Midi(95), 0.9f, 0.2);  // B6
-    return Make("checkpoint", c, 0.75f);
 }
 
 // A quick sparkling run up a major chord, strokes alternating left and right, with a high shimmer.
-AudioClip Star() {
-    Canvas c(2, 0.8, false);
+void Star(Canvas& c) {
     const int notes[] = {84, 88, 91, 96, 100};  // C6 E6 G6 C7 E7
     for (int i = 0; i < 5; ++i)
         Bell(c, i * 0.045, Midi(notes[i]), 0.6f + 0.08f * i, 0.09, i % 2 ? 0.45f : -0.45f);
@@ -359,12 +349,10 @@ AudioClip Star() {
             c.AddPanned(first + i, static_cast<float>(v), noise.Next() * 0.8f);
         }
     }
-    return Make("star", c, 0.7f);
 }
 
 // A ball kicked by the truck: a rubbery thump, falling in pitch, over a short slap of filtered noise.
-AudioClip BallHit() {
-    Canvas c(1, 0.32, false);
+void BallHit(Canvas& c) {
     Noise noise(31);
     LowPass lp;
     double phase = 0.0;
@@ -375,12 +363,10 @@ AudioClip BallHit() {
         const double slap = std::exp(-t / 0.008) * lp.Step(noise.Next(), 2600.0);
         c.Add(static_cast<long>(i), 0, static_cast<float>(std::min(1.0, t / 0.001) * (thump + 0.9 * slap)));
     }
-    return Make("ballHit", c, 0.8f);
 }
 
 // A short bright fanfare: C E G up to a held top C, with the chord sounding under the last note.
-AudioClip LevelComplete() {
-    Canvas c(2, 1.9, false);
+void LevelComplete(Canvas& c) {
     Tone lead;
     lead.wave = &Bright();
     lead.env = {0.008, 0.08, 0.65, 0.18};
@@ -400,12 +386,10 @@ AudioClip LevelComplete() {
     chord.detuneCents = 4.0;
     Chord(c, 0.33, {Midi(60), Midi(64), Midi(67), Midi(72)}, 0.85, chord);
     Bell(c, 0.33, Midi(96), 0.12f, 0.3);  // a sparkle on the downbeat
-    return Make("levelComplete", c, 0.8f);
 }
 
 // Three falling notes and a long sagging last one: the "aw, no" of a failed run.
-AudioClip LevelFailed() {
-    Canvas c(1, 2.0, false);
+void LevelFailed(Canvas& c) {
     Tone t;
     t.wave = &Warm();
     t.env = {0.02, 0.12, 0.75, 0.08};
@@ -419,12 +403,10 @@ AudioClip LevelFailed() {
     last.vibratoDelay = 0.15;
     last.glideTo = Midi(62.5);
     Note(c, 0.96, Midi(64), 0.75, last);  // E4 sagging
-    return Make("levelFailed", c, 0.75f);
 }
 
 // A hit: a low thump, a burst of noise whose brightness falls away, metal ringing and a few bits of debris.
-AudioClip Crash() {
-    Canvas c(1, 1.5, false);
+void Crash(Canvas& c) {
     Noise noise(1234);
     LowPass body, crunch;
     double thump = 0.0;
@@ -452,12 +434,10 @@ AudioClip Crash() {
                   static_cast<float>(level * std::exp(-t / 0.008) * lp.Step(noise.Next(), 3000.0)));
         }
     }
-    return Make("crash", c, 0.85f);
 }
 
 // A body knock: a short low thump and a clatter of panel noise, much lighter than the crash.
-AudioClip Impact() {
-    Canvas c(1, 0.6, false);
+void Impact(Canvas& c) {
     Noise noise(4321);
     LowPass body, bright;
     double thump = 0.0;
@@ -471,15 +451,13 @@ AudioClip Impact() {
         v += 0.08 * std::exp(-t / 0.2) * (Sine().At(690.0 * t) + Sine().At(1530.0 * t));  // the panel rings
         c.Add(static_cast<long>(i), 0, static_cast<float>(v * std::min(1.0, t / 0.001)));
     }
-    return Make("impact", c, 0.8f);
 }
 
 // ============================================================================================ [loops]
 
 // Tyres scrubbing sideways: a wavering squeal over scuffing noise, exactly one second, so it loops without a
 // seam (whole-hertz partials and a wobble that repeats four times a second).
-AudioClip TyreSqueal() {
-    Canvas c(1, 1.0, true);
+void TyreSqueal(Canvas& c) {
     Noise noise(99);
     LowPass scuff, hiss;
     static constexpr int kPartials[] = {880, 1320, 1760, 2640};
@@ -499,12 +477,10 @@ AudioClip TyreSqueal() {
         v += 0.7 * (scuff.Step(n, 2200.0) - 0.6 * hiss.Step(n, 400.0));
         c.Add(static_cast<long>(i), 0, static_cast<float>(v));
     }
-    return Make("tyreSqueal", c, 0.55f);
 }
 
 // The crane's hoist and slewing motors: an electric whine over the rumble of the gears, one second long.
-AudioClip CraneMotor() {
-    Canvas c(1, 1.0, true);
+void CraneMotor(Canvas& c) {
     Noise noise(555);
     LowPass rumble;
     static constexpr int kPartials[] = {50, 100, 150, 300, 600, 1200, 1201};
@@ -518,13 +494,11 @@ AudioClip CraneMotor() {
         v += 0.6 * rumble.Step(noise.Next(), 180.0);
         c.Add(static_cast<long>(i), 0, static_cast<float>(v));
     }
-    return Make("craneMotor", c, 0.5f);
 }
 
 // A diesel idle exactly one second long. Every partial is a whole number of hertz, so the loop repeats
 // without a seam; the 10 Hz swell gives the uneven pulse of the cylinders.
-AudioClip EngineLoop() {
-    Canvas c(1, 1.0, true);
+void EngineLoop(Canvas& c) {
     static constexpr int kPartials[] = {40, 80, 120, 160, 200, 240, 280, 320, 400, 480, 41, 79, 123};
     static constexpr double kAmps[] = {1.0,  0.8,  0.55, 0.45, 0.3, 0.25, 0.18,
                                        0.14, 0.08, 0.05, 0.35, 0.3, 0.2};
@@ -538,15 +512,14 @@ AudioClip EngineLoop() {
         const double pulse = 1.0 + 0.22 * Sine().At(10.0 * t) + 0.08 * Sine().At(20.0 * t + 0.3);
         c.Add(static_cast<long>(i), 0, static_cast<float>(v * pulse));
     }
-    return Make("engineLoop", c, 0.6f);
 }
+
+constexpr double kBeat = 0.5;
+constexpr double kBar = 4 * kBeat;
 
 // Eight bars at 120 beats a minute in C major (C Am F G, twice, the second time with a lifted melody): a soft
 // pad, a plucked bass, a marimba-like arpeggio, a light kick and off-beat hats. Sixteen seconds that loop.
-AudioClip Music() {
-    constexpr double kBeat = 0.5;
-    constexpr double kBar = 4 * kBeat;
-    Canvas c(2, 8 * kBar, true);
+void Music(Canvas& c) {
     struct Harmony {
         int root;
         std::array<int, 3> tones;
@@ -604,33 +577,68 @@ AudioClip Music() {
             }
         }
     }
-    return Make("music", c, 0.5f);
+}
+
+// How each built-in clip is made: its canvas, the level it is scaled to, and what draws it.
+struct Recipe {
+    const char* name;
+    int channels;
+    double seconds;
+    bool wrap;  // a loop
+    float peak;
+    void (*draw)(Canvas&);
+};
+
+constexpr Recipe kRecipes[] = {
+    {"click", 1, 0.06, false, 0.7f, Click},
+    {"settingsClick", 1, 0.07, false, 0.6f, SettingsClick},
+    {"checkpoint", 1, 0.9, false, 0.75f, Checkpoint},
+    {"star", 2, 0.8, false, 0.7f, Star},
+    {"ballHit", 1, 0.32, false, 0.8f, BallHit},
+    {"levelComplete", 2, 1.9, false, 0.8f, LevelComplete},
+    {"levelFailed", 1, 2.0, false, 0.75f, LevelFailed},
+    {"crash", 1, 1.5, false, 0.85f, Crash},
+    {"impact", 1, 0.6, false, 0.8f, Impact},
+    {"engineLoop", 1, 1.0, true, 0.6f, EngineLoop},
+    {"tyreSqueal", 1, 1.0, true, 0.55f, TyreSqueal},
+    {"craneMotor", 1, 1.0, true, 0.5f, CraneMotor},
+    {"music", 2, 8 * kBar, true, 0.5f, Music},
+};
+
+const Recipe* RecipeFor(std::string_view name) {
+    for (const Recipe& r : kRecipes)
+        if (name == r.name) return &r;
+    return nullptr;
+}
+
+std::vector<float> Draw(const Recipe& r) {
+    Canvas c(r.channels, r.seconds, r.wrap);
+    r.draw(c);
+    return c.Finish(r.peak);
 }
 
 }  // namespace
 
 const std::vector<std::string>& BuiltInClipNames() {
-    static const std::vector<std::string> names = {
-        "click", "settingsClick", "checkpoint", "star",       "ballHit",    "levelComplete", "levelFailed",
-        "crash", "impact",        "engineLoop", "tyreSqueal", "craneMotor", "music"};
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> out;
+        for (const Recipe& r : kRecipes) out.push_back(r.name);
+        return out;
+    }();
     return names;
 }
 
+AudioClip BuiltInClip(std::string_view name) {
+    const Recipe* r = RecipeFor(name);
+    if (!r) return {};
+    return AudioClip::Deferred(r->name, r->channels, kRate, Canvas::FramesFor(r->seconds),
+                               [r] { return Draw(*r); });
+}
+
 AudioClip SynthesizeBuiltInClip(std::string_view name) {
-    if (name == "click") return Click();
-    if (name == "settingsClick") return SettingsClick();
-    if (name == "checkpoint") return Checkpoint();
-    if (name == "star") return Star();
-    if (name == "ballHit") return BallHit();
-    if (name == "levelComplete") return LevelComplete();
-    if (name == "levelFailed") return LevelFailed();
-    if (name == "crash") return Crash();
-    if (name == "impact") return Impact();
-    if (name == "engineLoop") return EngineLoop();
-    if (name == "tyreSqueal") return TyreSqueal();
-    if (name == "craneMotor") return CraneMotor();
-    if (name == "music") return Music();
-    return {};
+    const Recipe* r = RecipeFor(name);
+    if (!r) return {};
+    return AudioClip::FromSamples(r->name, r->channels, kRate, Draw(*r));
 }
 
 }  // namespace hh

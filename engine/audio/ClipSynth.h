@@ -10,7 +10,9 @@
 namespace hh {
 
 const std::vector<std::string>& BuiltInClipNames();
-// The named built-in clip, made afresh; an empty clip for other names.
+// The named built-in clip, its samples made when first needed; an empty clip for other names.
+AudioClip BuiltInClip(std::string_view name);
+// The named built-in clip, made afresh now; an empty clip for other names.
 AudioClip SynthesizeBuiltInClip(std::string_view name);
 
 }  // namespace hh

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cassert>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/core/Log.h"
 
@@ -26,6 +28,7 @@ constexpr double kWaitSlack = 1e-6;
 // ============================================================================================ construction
 
 Runtime::Runtime() {
+    ForgetServiceLookups();
     LiveRuntimes().push_back(this);
     current_ = this;
     active_ = std::make_unique<Scene>(*this, "", -1);
@@ -44,10 +47,23 @@ Runtime::~Runtime() {
     asyncLoads_.clear();
     active_.reset();
     surviving_.reset();
-    while (!services_.empty()) services_.pop_back();
+    while (!services_.empty()) {
+        ForgetServiceLookups();  // a service going down may look for the others
+        services_.pop_back();
+    }
+    ForgetServiceLookups();
     auto& live = LiveRuntimes();
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
     current_ = live.empty() ? nullptr : live.back();
+}
+
+size_t detail::NextServiceSlot() {
+    static std::atomic<size_t> next{0};
+    return next.fetch_add(1);
+}
+
+void Runtime::ForgetServiceLookups() {
+    for (auto& slot : serviceLookups_) slot.store(UnknownService(), std::memory_order_relaxed);
 }
 
 void Runtime::SetTimeScale(float scale) {
@@ -61,6 +77,8 @@ void Runtime::SetTimeScale(float scale) {
 // ============================================================================================ the frame
 
 void Runtime::Frame(float unscaledStep) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point frameStart = Clock::now();
     if (!(unscaledStep >= 0.0f)) unscaledStep = 0.0f;
     time_.unscaledDeltaTime = unscaledStep;
     time_.deltaTime = unscaledStep * time_.timeScale;
@@ -72,6 +90,7 @@ void Runtime::Frame(float unscaledStep) {
     EachService([&](Service& s) { s.Input(*this); });
 
     // 2. physics steps
+    const Clock::time_point physicsStart = Clock::now();
     accumulator_ += time_.deltaTime;
     const float frameDelta = time_.deltaTime;
     for (int steps = 0; accumulator_ + 1e-9 >= time_.fixedDeltaTime; ++steps) {
@@ -88,6 +107,7 @@ void Runtime::Frame(float unscaledStep) {
         time_.inFixedStep = false;
         time_.deltaTime = frameDelta;
     }
+    lastCost_.physics = std::chrono::duration<double>(Clock::now() - physicsStart).count();
 
     // 3. Start
     RunStarts();
@@ -108,6 +128,43 @@ void Runtime::Frame(float unscaledStep) {
     ProcessRemovals();
     CompactLists();
     EachService([&](Service& s) { s.EndFrame(*this); });
+    lastCost_.frame = std::chrono::duration<double>(Clock::now() - frameStart).count();
+    TimeFrame();
+}
+
+// A frame counts for the scene it drew: the one in play at its end (a scene loaded during the frame is the
+// one its drawing step showed).
+void Runtime::TimeFrame() {
+    if (timedScene_ != active_.get()) {
+        EndTimedScene();
+        StartTimedScene();
+    }
+    sceneTimes_.Add(lastCost_.frame);
+    runTimes_.Add(lastCost_.frame);
+    if (sceneTimes_.count() == 1 && logFrameTimes_ && !timedSceneName_.empty()) {
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%.3f", SecondsSinceProgramStart());
+        Log::Info("Scene '" + timedSceneName_ + "' is up: its first frame was done " + seconds +
+                  " s after the program started");
+    }
+}
+
+void Runtime::StartTimedScene() {
+    timedScene_ = active_.get();
+    timedSceneName_ = active_->name();
+    sceneTimes_.Clear();
+}
+
+void Runtime::EndTimedScene() {
+    if (logFrameTimes_ && sceneTimes_.count() > 0 && !timedSceneName_.empty())
+        Log::Info("Frame times in '" + timedSceneName_ + "': " + sceneTimes_.Summary());
+    sceneTimes_.Clear();
+}
+
+void Runtime::ReportFrameTimes() {
+    if (!logFrameTimes_) return;
+    EndTimedScene();
+    if (runTimes_.count() > 0) Log::Info("Frame times over the whole run: " + runTimes_.Summary());
 }
 
 // The hook is a template argument so that each pass makes a plain virtual call.

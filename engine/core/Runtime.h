@@ -4,6 +4,9 @@
 //
 // A frame:  1 input  2 physics steps (FixedUpdate, step, contacts)  3 Start  4 queued UI operations, Update
 //           5 routines  6 tweens  7 LateUpdate  8 scene loads  9 drawing and UI  10 removals, end of frame
+#include <array>
+#include <atomic>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/ComponentIndex.h"
+#include "engine/core/FrameTimes.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
@@ -43,6 +47,16 @@ class AsyncOperation {
     std::unique_ptr<SceneBuilder> builder_;
 };
 
+namespace detail {
+// A small number for each type looked up with GetService, for the runtime's lookup cache.
+size_t NextServiceSlot();
+template <class S>
+size_t ServiceSlot() {
+    static const size_t slot = NextServiceSlot();
+    return slot;
+}
+}  // namespace detail
+
 class Runtime {
   public:
     Runtime();
@@ -58,13 +72,23 @@ class Runtime {
     S* AddService(std::unique_ptr<S> service) {
         S* raw = service.get();
         services_.push_back(std::move(service));
+        ForgetServiceLookups();
         return raw;
     }
+    // The first service that is an S. Looked up once per type (every frame's callers are many: each ray
+    // cast asks for the physics world), until the services change.
     template <class S>
     S* GetService() const {
+        const size_t slot = detail::ServiceSlot<S>();
+        if (slot < kServiceSlots) {
+            void* known = serviceLookups_[slot].load(std::memory_order_relaxed);
+            if (known != UnknownService()) return static_cast<S*>(known);
+        }
+        S* found = nullptr;
         for (const auto& s : services_)
-            if (auto* t = dynamic_cast<S*>(s.get())) return t;
-        return nullptr;
+            if ((found = dynamic_cast<S*>(s.get()))) break;
+        if (slot < kServiceSlots) serviceLookups_[slot].store(found, std::memory_order_relaxed);
+        return found;
     }
     const std::vector<std::unique_ptr<Service>>& services() const { return services_; }
 
@@ -75,6 +99,22 @@ class Runtime {
 
     // ---- the frame
     void Frame(float unscaledStep);
+
+    // How long the last frame took (wall seconds), and its physics steps (the FixedUpdate calls, the step and
+    // the contacts) within it.
+    struct FrameCost {
+        double frame = 0.0;
+        double physics = 0.0;
+    };
+    const FrameCost& lastFrameCost() const { return lastCost_; }
+    // The frame times of the active scene so far, and of the whole run.
+    const FrameTimes& sceneFrameTimes() const { return sceneTimes_; }
+    const FrameTimes& runFrameTimes() const { return runTimes_; }
+    // Logs, for the program's log: when each scene's first frame is done (seconds since the program started)
+    // and the frame-time percentiles of each scene when it ends; ReportFrameTimes adds the scene in play and
+    // the whole run (when the program exits).
+    void SetLogFrameTimes(bool on) { logFrameTimes_ = on; }
+    void ReportFrameTimes();
 
     // ---- scenes
     void SetSceneSource(SceneSource* source) { source_ = source; }
@@ -210,6 +250,9 @@ class Runtime {
     void TearDown(Scene& scene);
     void MakeLive(Scene& scene);
     void Activate(std::unique_ptr<Scene> next);
+    void TimeFrame();
+    void StartTimedScene();
+    void EndTimedScene();
     std::unique_ptr<Scene> BuildNow(const std::string& name, int buildIndex);
     int BuildIndexOf(const std::string& name) const;
     bool Known(const std::string& name) const;
@@ -224,6 +267,13 @@ class Runtime {
                           std::unordered_map<const GameObject*, GameObject*>& map,
                           std::vector<std::pair<Component*, const Component*>>& copies);
 
+    static constexpr size_t kServiceSlots = 64;
+    static void* UnknownService() {
+        static char unknown;
+        return &unknown;
+    }
+    void ForgetServiceLookups();
+
     static Runtime* current_;
 
     TimeState time_;
@@ -237,6 +287,12 @@ class Runtime {
 
     std::unique_ptr<Scene> active_;
     std::unique_ptr<Scene> surviving_;
+    // Frame times: the scene they are being gathered for (compared by address only) and its name.
+    FrameCost lastCost_;
+    FrameTimes sceneTimes_, runTimes_;
+    const Scene* timedScene_ = nullptr;
+    std::string timedSceneName_;
+    bool logFrameTimes_ = false;
     Scene* building_ = nullptr;  // scene under construction; new objects go there
     SceneSource* source_ = nullptr;
     std::vector<std::string> buildOrder_;
@@ -254,6 +310,9 @@ class Runtime {
     std::vector<Ref<Component>> componentRemovals_;
     CloneFixup cloneFixup_;
     std::vector<std::unique_ptr<Service>> services_;
+    // GetService's answers by type slot, UnknownService() until asked. Atomic: a handler on another thread
+    // may ask too.
+    mutable std::array<std::atomic<void*>, kServiceSlots> serviceLookups_;
     std::unordered_set<std::string> reportedFailures_;
     mutable std::unordered_map<std::type_index, std::unique_ptr<ComponentIndexBase>> indexes_;
 

@@ -1,6 +1,7 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -9,8 +10,79 @@
 
 namespace hh {
 
+namespace {
+
+// Versions are unique across every transform, so a child that sees a new parent (or a parent rebuilt at the
+// address of a removed one) never mistakes its version for the one it kept.
+std::atomic<uint64_t> nextWorldVersion{1};
+
+// The read pass alive now, 0 when none is.
+uint64_t currentReadPass = 0;
+uint64_t nextReadPass = 1;
+
+bool SameLocal(const Vec3& a, const Vec3& b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+bool SameLocal(const Quat& a, const Quat& b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
+}
+
+}  // namespace
+
+TransformReadPass::TransformReadPass() : outer_(currentReadPass) {
+    if (currentReadPass == 0) currentReadPass = nextReadPass++;
+}
+
+TransformReadPass::~TransformReadPass() {
+    currentReadPass = outer_;
+}
+
+const Transform::WorldCache& Transform::World() const {
+    WorldCache& w = world_;
+    if (currentReadPass != 0 && w.checkedInPass == currentReadPass) return w;
+    w.checkedInPass = currentReadPass;
+    const WorldCache* up = parent_ ? &parent_->World() : nullptr;
+    const uint64_t parentVersion = up ? up->version : 0;
+    if (w.version != 0 && w.parent == parent_ && w.parentVersion == parentVersion &&
+        SameLocal(w.localPosition, localPosition) && SameLocal(w.localRotation, localRotation) &&
+        SameLocal(w.localScale, localScale))
+        return w;
+    w.localPosition = localPosition;
+    w.localRotation = localRotation;
+    w.localScale = localScale;
+    w.parent = parent_;
+    w.parentVersion = parentVersion;
+    w.version = nextWorldVersion.fetch_add(1, std::memory_order_relaxed);
+    w.matrixMade = false;
+    if (up) {
+        w.position = parent_->MatrixOfCurrent().MultiplyPoint(localPosition);
+        w.rotation = up->rotation * localRotation;
+        w.lossyScale = Vec3::Scale(up->lossyScale, localScale);
+    } else {
+        w.position = localPosition;
+        w.rotation = localRotation;
+        w.lossyScale = localScale;
+    }
+    return w;
+}
+
+const Mat4& Transform::MatrixOfCurrent() const {
+    WorldCache& w = world_;
+    if (!w.matrixMade) {
+        const Mat4 local = Mat4::TRS(localPosition, localRotation, localScale);
+        w.matrix = parent_ ? parent_->MatrixOfCurrent() * local : local;
+        w.matrixMade = true;
+    }
+    return w.matrix;
+}
+
+Mat4 Transform::localToWorldMatrix() const {
+    World();
+    return MatrixOfCurrent();
+}
+
 Vec3 Transform::position() const {
-    return parent_ ? parent_->TransformPoint(localPosition) : localPosition;
+    return parent_ ? World().position : localPosition;
 }
 
 void Transform::SetPosition(Vec3 world) {
@@ -18,7 +90,7 @@ void Transform::SetPosition(Vec3 world) {
 }
 
 Quat Transform::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation : localRotation;
+    return parent_ ? World().rotation : localRotation;
 }
 
 void Transform::SetRotation(Quat world) {
@@ -31,12 +103,7 @@ void Transform::SetPositionAndRotation(Vec3 world, Quat rot) {
 }
 
 Vec3 Transform::lossyScale() const {
-    return parent_ ? Vec3::Scale(parent_->lossyScale(), localScale) : localScale;
-}
-
-Mat4 Transform::localToWorldMatrix() const {
-    Mat4 local = Mat4::TRS(localPosition, localRotation, localScale);
-    return parent_ ? parent_->localToWorldMatrix() * local : local;
+    return parent_ ? World().lossyScale : localScale;
 }
 
 Vec3 Transform::TransformPoint(Vec3 local) const {
@@ -56,10 +123,14 @@ void Transform::Translate(Vec3 delta, Space space) {
 }
 
 void Transform::Rotate(Vec3 e, Space space) {
+    RotateBy(Quat::Euler(e), space);
+}
+
+void Transform::RotateBy(Quat q, Space space) {
     if (space == Space::Self) {
-        localRotation = (localRotation * Quat::Euler(e)).Normalized();
+        localRotation = (localRotation * q).Normalized();
     } else {
-        SetRotation(Quat::Euler(e) * rotation());
+        SetRotation(q * rotation());
     }
 }
 

@@ -1,6 +1,10 @@
 #pragma once
 // Position, rotation and scale of an object relative to its parent, and the hierarchy itself.
-// World values are derived from the parent chain when asked for.
+// World values are derived from the parent chain when asked for, and kept: a query walks up the chain
+// comparing each level's local values with those its kept world values were made from, and only recomputes
+// where something changed. The local fields stay plain fields (write them freely); the comparison is what
+// notices a write, so nothing can go stale.
+#include <cstdint>
 #include <vector>
 
 #include "engine/math/Mat4.h"
@@ -12,6 +16,21 @@ namespace hh {
 class GameObject;
 
 enum class Space { Self, World };
+
+// While one is alive, a transform whose world values were checked once is not checked again: for loops that
+// read many transforms and write none (the physics world's sync before a step), so that a parent shared by
+// many children is compared once per loop instead of once per child. Writing a transform while one is alive
+// is a mistake. Passes nest.
+class TransformReadPass {
+  public:
+    TransformReadPass();
+    ~TransformReadPass();
+    TransformReadPass(const TransformReadPass&) = delete;
+    TransformReadPass& operator=(const TransformReadPass&) = delete;
+
+  private:
+    uint64_t outer_;
+};
 
 class Transform {
   public:
@@ -51,6 +70,8 @@ class Transform {
 
     void Translate(Vec3 delta, Space space = Space::Self);
     void Rotate(Vec3 eulerDegrees, Space space = Space::Self);
+    // Rotate with the rotation made beforehand (a fixed turn applied every frame).
+    void RotateBy(Quat rotation, Space space = Space::Self);
     void RotateAround(Vec3 point, Vec3 axis, float degrees);
     // Forward axis toward the point, world up (or the given up) as up.
     void LookAt(Vec3 worldPoint, Vec3 worldUp = Vec3::Up());
@@ -69,13 +90,38 @@ class Transform {
     bool IsChildOf(const Transform& other) const;
     int GetSiblingIndex() const;
 
+    // A number that changes whenever the world pose or scale may have changed (this transform's local values
+    // or any parent's, or its parent itself): a caller that keeps the number from its last look knows the
+    // world values are unchanged while it still matches. Never 0.
+    uint64_t worldVersion() const { return World().version; }
+
   private:
+    // World values and what they were made from.
+    struct WorldCache {
+        Vec3 localPosition;
+        Quat localRotation;
+        Vec3 localScale;
+        const Transform* parent = nullptr;
+        uint64_t parentVersion = 0;
+        uint64_t version = 0;        // 0: never made
+        uint64_t checkedInPass = 0;  // the read pass in which it was last found up to date
+        bool matrixMade = false;     // the matrix is made when first asked for
+        Mat4 matrix;
+        Vec3 position;
+        Quat rotation;
+        Vec3 lossyScale;
+    };
+    const WorldCache& World() const;
+    // The matrix of a transform whose cache (and its parents') World() has just brought up to date.
+    const Mat4& MatrixOfCurrent() const;
+
     friend class GameObject;
     friend class Scene;
     friend class Runtime;
     GameObject* owner_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    mutable WorldCache world_;
 };
 
 }  // namespace hh

@@ -106,6 +106,11 @@ class InputService : public Service {
     size_t LayerCount() const { return layers_.size(); }
     // A modal layer is up: game code sees no key.
     bool KeysTaken() const;
+    // The program's own keys (the F3 figures) answer whatever layer is up.
+    bool ProgramKeyWentDown(Key key) const {
+        const auto i = static_cast<size_t>(key);
+        return i < kKeyCount && keys_.down[i];
+    }
 
     // ---- listeners get every event (device and injected) after the state has taken it in
     using EventListener = std::function<void(const SDL_Event&)>;

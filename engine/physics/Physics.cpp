@@ -27,6 +27,11 @@ bool Physics::Raycast(Vec3 origin, Vec3 direction, float maxDistance, int layerM
     return Raycast(origin, direction, hit, maxDistance, layerMask, triggers);
 }
 
+bool Physics::Raycast(RayProbe& probe, Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance) {
+    PhysicsWorld* w = PhysicsWorld::Current();
+    return w && w->Raycast(probe, origin, direction, hit, maxDistance);
+}
+
 std::vector<RaycastHit> Physics::RaycastAll(Vec3 origin, Vec3 direction, float maxDistance, int layerMask,
                                             QueryTriggerInteraction triggers) {
     PhysicsWorld* w = PhysicsWorld::Current();

@@ -11,6 +11,7 @@ namespace hh {
 
 class Collider;
 class GameObject;
+class RayProbe;
 class Rigidbody;
 class Transform;
 
@@ -43,6 +44,9 @@ class Physics {
     static bool Raycast(Vec3 origin, Vec3 direction, float maxDistance = kInfinity,
                         int layerMask = kDefaultRaycastLayers,
                         QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);
+    // The same answer as Raycast with the default layers and triggers ignored, for a ray cast every frame
+    // from a slowly moving place: the probe lets most casts on an open road skip Bullet (see RayProbe.h).
+    static bool Raycast(RayProbe& probe, Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance);
     // Every collider the ray passes through, nearest first.
     static std::vector<RaycastHit> RaycastAll(
         Vec3 origin, Vec3 direction, float maxDistance = kInfinity, int layerMask = kDefaultRaycastLayers,

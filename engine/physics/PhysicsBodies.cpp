@@ -12,6 +12,7 @@
 
 namespace hh {
 
+using physics_detail::NotePlacement;
 using physics_detail::SameVec;
 using physics_detail::ShapePose;
 
@@ -65,15 +66,14 @@ void PhysicsWorld::Impl::UnregisterBody(Rigidbody& rb) {
         if (a.bodyGone) a.bodyGone();
     }
     b->actions.clear();
-    if (b->inWorld) world.removeRigidBody(b->body.get());
-    b->inWorld = false;
+    RemoveBodyFromWorld(*b);
     for (ColliderState* c : b->solids) {
         c->body = nullptr;
         c->childIndex = -1;
         c->dirty = true;
     }
     for (ColliderState* c : b->riders) {
-        if (c->object && c->object->getBroadphaseHandle()) world.removeCollisionObject(c->object.get());
+        RemoveObject(*c);
         c->body = nullptr;
         c->dirty = true;
     }
@@ -99,6 +99,11 @@ void physics_detail::ShapePose(const Collider& c, Vec3& p, Quat& q) {
     p = t.position() + q * Vec3::Scale(t.lossyScale(), c.ShapeCenter());
 }
 
+void physics_detail::NotePlacement(ColliderState& c) {
+    c.placedVersion = c.owner->transform().worldVersion();
+    c.placedCenter = c.owner->ShapeCenter();
+}
+
 // The nearest registered rigid body on the collider's object or above it.
 BodyState* PhysicsWorld::Impl::FindBody(Collider& col) {
     for (GameObject* o = &col.gameObject(); o;
@@ -110,13 +115,21 @@ BodyState* PhysicsWorld::Impl::FindBody(Collider& col) {
 }
 
 // (Re)builds the collider's shape for its current scale and fields. A concave mesh riding on a body is
-// replaced by its convex hull, as Bullet cannot move concave shapes.
+// replaced by its convex hull, as Bullet cannot move concave shapes. The shape replaced stays alive in
+// retiredShape until whoever holds it (a compound, the collider's own object) has let go of it.
 bool PhysicsWorld::Impl::EnsureShape(ColliderState& c) {
     Collider& col = *c.owner;
-    Vec3 scale = AbsVec(col.transform().lossyScale());
+    const Transform& t = col.transform();
+    const uint64_t version = t.worldVersion();
     bool hull = c.body && !c.trigger && !col.IsConvex();
     uint64_t key = col.ShapeKey();
-    if (c.shape && key == c.shapeKey && SameVec(scale, c.shapeScale) && hull == c.builtAsHull) return false;
+    if (c.shape && key == c.shapeKey && hull == c.builtAsHull) {
+        // Scale is only looked at again when the Transform chain changed.
+        if (version == c.scaleVersion) return false;
+        c.scaleVersion = version;
+        if (SameVec(AbsVec(t.lossyScale()), c.shapeScale)) return false;
+    }
+    Vec3 scale = AbsVec(t.lossyScale());
     std::unique_ptr<btCollisionShape> shape;
     if (hull) {
         if (!c.warnedHull) {
@@ -130,18 +143,62 @@ bool PhysicsWorld::Impl::EnsureShape(ColliderState& c) {
     }
     c.shapeKey = key;
     c.shapeScale = scale;
+    c.scaleVersion = version;
     c.builtAsHull = hull;
-    if (c.shape && c.object && c.object->getBroadphaseHandle()) {
-        // The old shape goes: take the object out so Bullet drops its cached pair data first.
-        world.removeCollisionObject(c.object.get());
-    }
+    // The old shape goes: take the object out so Bullet drops its cached pair data first.
+    if (c.shape) RemoveObject(c);
+    c.retiredShape = std::move(c.shape);
     c.shape = std::move(shape);
     if (c.shape) c.shape->setUserPointer(&c);
     return true;
 }
 
+void PhysicsWorld::Impl::AddObject(ColliderState& c) {
+    world.addCollisionObject(c.object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    if (!c.body && !c.trigger) StaticsChanged();
+}
+
+void PhysicsWorld::Impl::RemoveObject(ColliderState& c) {
+    if (!c.object || !c.object->getBroadphaseHandle()) return;
+    world.removeCollisionObject(c.object.get());
+    if (c.restless) {
+        std::erase(restless, &c);
+        c.restless = false;
+    }
+    if (!c.body && !c.trigger) StaticsChanged();
+}
+
+void PhysicsWorld::Impl::StaticsChanged() {
+    staticEpoch = physics_detail::NextSerial();
+}
+
+void PhysicsWorld::Impl::NoteStaticMoved(ColliderState& c) {
+    c.stillSteps = 0;
+    if (c.restless) return;
+    c.restless = true;
+    restless.push_back(&c);
+}
+
+void PhysicsWorld::Impl::SettleRestless() {
+    // Still for this many steps: it rests again, and the zones are worked out anew with it where it is.
+    constexpr int kSettleSteps = 50;
+    bool settled = false;
+    for (size_t i = 0; i < restless.size();) {
+        ColliderState* c = restless[i];
+        if (++c->stillSteps < kSettleSteps) {
+            ++i;
+            continue;
+        }
+        c->restless = false;
+        restless[i] = restless.back();
+        restless.pop_back();
+        settled = true;
+    }
+    if (settled) StaticsChanged();
+}
+
 void PhysicsWorld::Impl::Detach(ColliderState& c) {
-    if (c.object && c.object->getBroadphaseHandle()) world.removeCollisionObject(c.object.get());
+    RemoveObject(c);
     if (BodyState* b = c.body) {
         auto& solids = b->solids;
         auto s = std::find(solids.begin(), solids.end(), &c);
@@ -160,10 +217,13 @@ void PhysicsWorld::Impl::Detach(ColliderState& c) {
 void PhysicsWorld::Impl::Place(ColliderState& c) {
     Collider& col = *c.owner;
     Detach(c);
+    c.retiredShape.reset();  // nothing of Bullet's holds it once detached
     c.trigger = col.isTrigger;
     c.body = FindBody(col);
     EnsureShape(c);
+    c.retiredShape.reset();
     c.dirty = false;
+    c.placedVersion = 0;
     if (!c.shape) {
         c.body = nullptr;
         return;
@@ -190,6 +250,7 @@ void PhysicsWorld::Impl::Place(ColliderState& c) {
     if (c.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     c.object->setCollisionFlags(flags);
     ShapePose(col, c.placedPos, c.placedRot);
+    NotePlacement(c);
     c.object->setWorldTransform(ToBt(c.placedPos, c.placedRot));
     if (c.body) {
         c.body->riders.push_back(&c);
@@ -197,20 +258,26 @@ void PhysicsWorld::Impl::Place(ColliderState& c) {
     } else {
         c.object->forceActivationState(ISLAND_SLEEPING);
     }
-    world.addCollisionObject(c.object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    AddObject(c);
 }
 
 void PhysicsWorld::Impl::AddBodyToWorld(BodyState& b) {
     if (b.inWorld) return;
+    // A kinematic body without solid colliders can touch nothing (its triggers are objects of their own, and
+    // its motion is ours to work out): it stays out of Bullet's world, where it would only be swept, paired
+    // with every trigger near it and crossed by rays for nothing. A traffic car is such a body.
+    if (b.kinematic && b.solids.empty()) return;
     world.addRigidBody(b.body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     b.body->forceActivationState(DISABLE_DEACTIVATION);
     b.inWorld = true;
+    if (!b.solids.empty()) movingSolids.push_back(&b);
 }
 
 void PhysicsWorld::Impl::RemoveBodyFromWorld(BodyState& b) {
     if (!b.inWorld) return;
     world.removeRigidBody(b.body.get());
     b.inWorld = false;
+    std::erase(movingSolids, &b);
 }
 
 void PhysicsWorld::Impl::RebuildCompound(BodyState& b) {

@@ -15,6 +15,48 @@ namespace {
 
 constexpr float kMaxRayLength = 1.0e5f;
 
+// Whether the segment passes through the box grown by a centimetre (and a little more far from the origin),
+// so that rounding never makes it miss a box the exact test would touch.
+bool SegmentNearBox(const btVector3& from, const btVector3& to, const btVector3& lo, const btVector3& hi) {
+    float enter = 0.0f, exit = 1.0f;
+    for (int i = 0; i < 3; ++i) {
+        const float slack = 0.01f + 1e-5f * std::max(std::fabs(lo[i]), std::fabs(hi[i]));
+        const float a = lo[i] - slack, b = hi[i] + slack;
+        const float d = to[i] - from[i];
+        if (std::fabs(d) < 1e-12f) {
+            if (from[i] < a || from[i] > b) return false;
+            continue;
+        }
+        float t0 = (a - from[i]) / d, t1 = (b - from[i]) / d;
+        if (t0 > t1) std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        exit = std::min(exit, t1);
+        if (enter > exit) return false;
+    }
+    return true;
+}
+
+bool SegmentNearObject(const btVector3& from, const btVector3& to, const btCollisionObject& o) {
+    btVector3 lo, hi;
+    o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+    return SegmentNearBox(from, to, lo, hi);
+}
+
+// The static solid colliders whose boxes overlap a zone.
+struct ZoneCollector : btBroadphaseAabbCallback {
+    std::vector<RayProbe::Box>* out = nullptr;
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (o->getUserIndex() != static_cast<int>(OwnerKind::Collider)) return true;
+        auto* c = static_cast<const ColliderState*>(o->getUserPointer());
+        if (c->body || c->trigger) return true;  // moving, or not seen by these rays
+        btVector3 lo, hi;
+        o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
+        out->push_back({FromBt(lo), FromBt(hi)});
+        return true;
+    }
+};
+
 }  // namespace
 
 // Collects the hits of one ray: the nearest, or every one when `all` is set.
@@ -126,12 +168,51 @@ struct PhysicsWorld::Impl::RayCollector : btCollisionWorld::RayResultCallback {
     }
 };
 
+bool PhysicsWorld::Impl::MayHitSolid(RayProbe& probe, Vec3 from, Vec3 to) {
+    // Many moving solids: looking at each on every cast would cost more than Bullet's own test.
+    constexpr size_t kMovingLimit = 32;
+    if (movingSolids.size() + restless.size() > kMovingLimit) return true;
+    const Vec3 lo = Vec3::Min(from, to), hi = Vec3::Max(from, to);
+    const bool inside = lo.x >= probe.zoneLo_.x && lo.y >= probe.zoneLo_.y && lo.z >= probe.zoneLo_.z &&
+                        hi.x <= probe.zoneHi_.x && hi.y <= probe.zoneHi_.y && hi.z <= probe.zoneHi_.z;
+    if (!inside || probe.world_ != worldId || probe.epoch_ != staticEpoch) {
+        const Vec3 margin = Vec3::One() * RayProbe::kZoneMargin;
+        probe.world_ = worldId;
+        probe.epoch_ = staticEpoch;
+        probe.zoneLo_ = lo - margin;
+        probe.zoneHi_ = hi + margin;
+        probe.statics_.clear();
+        ZoneCollector collect;
+        collect.out = &probe.statics_;
+        broadphase.aabbTest(ToBt(probe.zoneLo_), ToBt(probe.zoneHi_), collect);
+    }
+    const btVector3 a = ToBt(from), b = ToBt(to);
+    for (const RayProbe::Box& box : probe.statics_)
+        if (SegmentNearBox(a, b, ToBt(box.lo), ToBt(box.hi))) return true;
+    for (const BodyState* body : movingSolids)
+        if (SegmentNearObject(a, b, *body->body)) return true;
+    for (const ColliderState* c : restless)
+        if (SegmentNearObject(a, b, *c->object)) return true;
+    return false;
+}
+
+bool PhysicsWorld::Impl::ProbeCast(RayProbe& probe, Vec3 origin, Vec3 direction, float maxDistance,
+                                   RaycastHit& hit) {
+    const Vec3 d = direction.Normalized();
+    if (!(maxDistance > 0) || d.SqrMagnitude() == 0.0f) return false;
+    if (!MayHitSolid(probe, origin, origin + d * std::min(maxDistance, kMaxRayLength))) return false;
+    return Cast(origin, direction, maxDistance, Physics::kDefaultRaycastLayers, false, nullptr, &hit,
+                nullptr);
+}
+
 bool PhysicsWorld::Impl::Cast(Vec3 origin, Vec3 direction, float maxDistance, int layerMask, bool triggers,
-                              const BodyState* ignore, RaycastHit* best, std::vector<RaycastHit>* all) {
+                              const BodyState* ignore, RaycastHit* best, std::vector<RaycastHit>* all,
+                              bool tapped) {
     if (!(maxDistance > 0)) return false;
     Vec3 d = direction.Normalized();
     if (d.SqrMagnitude() == 0.0f) return false;
     float length = std::min(maxDistance, kMaxRayLength);
+    if (tapped && taps.ray) taps.ray(origin, origin + d * length);
     RayCollector cb;
     cb.impl = this;
     cb.layerMask = layerMask;

@@ -43,8 +43,11 @@ struct ColliderState {
     Collider* owner = nullptr;
     uint64_t id = 0;  // registration order; keys contact pairs deterministically
     std::unique_ptr<btCollisionShape> shape;
+    // The shape a rebuild replaced, kept until no compound or object of Bullet's points at it any more.
+    std::unique_ptr<btCollisionShape> retiredShape;
     uint64_t shapeKey = 0;
     Vec3 shapeScale{1, 1, 1};
+    uint64_t scaleVersion = 0;  // the Transform's world version when shapeScale was last checked
     bool builtAsHull = false;
     bool trigger = false;       // isTrigger as applied
     BodyState* body = nullptr;  // the body this collider rides on
@@ -53,8 +56,16 @@ struct ColliderState {
     std::unique_ptr<btCollisionObject> object;
     Vec3 placedPos;
     Quat placedRot;
+    // What the placement was worked out from: while the Transform's world version and the shape's centre
+    // stay the same, the collider has not moved and costs nothing to sync.
+    uint64_t placedVersion = 0;
+    Vec3 placedCenter;
     bool dirty = true;  // placement must be worked out again
     bool warnedHull = false;
+    // A static solid that moved lately: ray probes look at it on every cast until it has been still for a
+    // while (it then counts as resting again, and the probes' zones are worked out anew).
+    bool restless = false;
+    int stillSteps = 0;
 };
 
 struct BodyAction {
@@ -83,6 +94,7 @@ struct BodyState {
     // The Transform pose as last read or written, to notice code moving the object.
     Vec3 poseP;
     Quat poseR;
+    uint64_t poseVersion = 0;  // the Transform's world version when poseP/poseR were taken
     bool posed = false;
     Vec3 preStepVelocity;    // velocity at the start of the current step (for collision records)
     Vec3 kinematicVelocity;  // how fast a kinematic body's Transform moved in the last step

@@ -13,6 +13,7 @@
 
 namespace hh {
 
+using physics_detail::NotePlacement;
 using physics_detail::SameQuat;
 using physics_detail::SameVec;
 using physics_detail::ShapePose;
@@ -53,7 +54,6 @@ void PhysicsWorld::Impl::ApplySettings(BodyState& b, bool first) {
     bool rebuild = first || r.centerOfMass != b.com;
     bool motionChanged = first || kinematic != b.kinematic;
     if (motionChanged || mass != b.mass || rebuild) {
-        bool wasIn = b.inWorld;
         RemoveBodyFromWorld(b);
         if (rebuild && !first) {
             // Keep the object where it is while its centre of mass moves inside it.
@@ -78,9 +78,8 @@ void PhysicsWorld::Impl::ApplySettings(BodyState& b, bool first) {
             // Riders change their filtering class with the body: re-add them so Bullet pairs them anew.
             for (ColliderState* c : b.riders) {
                 if (c->object && c->object->getBroadphaseHandle()) {
-                    world.removeCollisionObject(c->object.get());
-                    world.addCollisionObject(c->object.get(), btBroadphaseProxy::DefaultFilter,
-                                             btBroadphaseProxy::AllFilter);
+                    RemoveObject(*c);
+                    AddObject(*c);
                 }
             }
         }
@@ -89,7 +88,7 @@ void PhysicsWorld::Impl::ApplySettings(BodyState& b, bool first) {
         } else {
             UpdateMass(b);
             UpdateCcd(b);
-            if (wasIn) AddBodyToWorld(b);
+            if (!first) AddBodyToWorld(b);  // a first build adds it once it is posed
         }
     }
     bool useGravity = r.useGravity && !kinematic;
@@ -116,48 +115,75 @@ void PhysicsWorld::Impl::ApplySettings(BodyState& b, bool first) {
     }
 }
 
-void PhysicsWorld::Impl::PollColliders() {
+// Before a step (shapes too) or when asked to sync (poses only): colliders whose shape or trigger flag
+// changed, and standalone objects (static colliders, triggers) moved to their Transforms. A collider that
+// neither moved nor changed costs a key and a version compare; the Transforms are only read, so a parent
+// shared by many colliders is checked once.
+void PhysicsWorld::Impl::SyncColliders(bool shapes) {
+    TransformReadPass pass;
     for (auto& cp : colliders) {
         ColliderState& c = *cp;
-        if (c.dirty) continue;
-        if (c.owner->isTrigger != c.trigger) {
-            c.dirty = true;
-            structureDirty = true;
-            continue;
-        }
-        if (!c.shape) continue;
-        bool inObject = c.object && c.object->getBroadphaseHandle();
-        if (EnsureShape(c)) {
-            if (c.body && !c.trigger) {
-                RebuildCompound(*c.body);
-            } else if (c.shape) {
-                c.object->setCollisionShape(c.shape.get());
-                world.addCollisionObject(c.object.get(), btBroadphaseProxy::DefaultFilter,
-                                         btBroadphaseProxy::AllFilter);
-            } else {
-                (void)inObject;
-                c.dirty = true;
-                structureDirty = true;
-            }
-        }
+        if (c.dirty) continue;  // Resolve places it
+        if (shapes && !PollShape(c)) continue;
+        if (c.object && c.object->getBroadphaseHandle()) SyncPose(c);
     }
+    if (shapes) SettleRestless();
 }
 
-// Moves standalone collision objects (static colliders and triggers) to their Transforms.
-void PhysicsWorld::Impl::SyncStandalone() {
-    for (auto& cp : colliders) {
-        ColliderState& c = *cp;
-        if (!c.object || !c.object->getBroadphaseHandle()) continue;
-        Vec3 p;
-        Quat q;
-        ShapePose(*c.owner, p, q);
-        if (SameVec(p, c.placedPos) && SameQuat(q, c.placedRot)) continue;
-        c.placedPos = p;
-        c.placedRot = q;
-        c.object->setWorldTransform(ToBt(p, q));
-        c.object->setInterpolationWorldTransform(c.object->getWorldTransform());
-        if (!c.body) world.updateSingleAabb(c.object.get());
+// False when the collider must be placed again.
+bool PhysicsWorld::Impl::PollShape(ColliderState& c) {
+    if (c.owner->isTrigger != c.trigger) {
+        c.dirty = true;
+        structureDirty = true;
+        return false;
     }
+    if (!c.shape) {
+        // It could not be built before: try again once its fields (or its mesh) change.
+        if (c.owner->ShapeKey() != c.shapeKey) {
+            c.dirty = true;
+            structureDirty = true;
+            return false;
+        }
+        return true;
+    }
+    if (EnsureShape(c)) Reshape(c);
+    return true;
+}
+
+void PhysicsWorld::Impl::Reshape(ColliderState& c) {
+    if (!c.shape) {
+        // Out of the world until its fields change again (its own object is already out): a compound must
+        // not keep the shape that is about to go.
+        if (c.body && !c.trigger) Detach(c);
+        c.retiredShape.reset();
+        return;
+    }
+    if (c.body && !c.trigger) {
+        RebuildCompound(*c.body);
+    } else {
+        c.object->setCollisionShape(c.shape.get());
+        world.addCollisionObject(c.object.get(), btBroadphaseProxy::DefaultFilter,
+                                 btBroadphaseProxy::AllFilter);
+        c.placedVersion = 0;  // posed again
+    }
+    c.retiredShape.reset();
+}
+
+void PhysicsWorld::Impl::SyncPose(ColliderState& c) {
+    if (c.placedVersion == c.owner->transform().worldVersion() && c.placedCenter == c.owner->ShapeCenter())
+        return;
+    Vec3 p;
+    Quat q;
+    ShapePose(*c.owner, p, q);
+    const bool same = SameVec(p, c.placedPos) && SameQuat(q, c.placedRot);
+    NotePlacement(c);
+    if (same) return;
+    c.placedPos = p;
+    c.placedRot = q;
+    c.object->setWorldTransform(ToBt(p, q));
+    c.object->setInterpolationWorldTransform(c.object->getWorldTransform());
+    if (!c.body) world.updateSingleAabb(c.object.get());
+    if (!c.body && !c.trigger) NoteStaticMoved(c);
 }
 
 // Before a step: kinematic bodies go where their Transforms are (Bullet derives their velocity from the
@@ -182,7 +208,8 @@ void PhysicsWorld::Impl::SyncBodiesBeforeStep(float dt, bool forStep) {
                 b.preStepVelocity = b.kinematicVelocity;
             }
         } else {
-            if (!b.posed || !SameVec(p, b.poseP) || !SameQuat(q, b.poseR)) {
+            const uint64_t version = t.worldVersion();
+            if (!b.posed || (version != b.poseVersion && (!SameVec(p, b.poseP) || !SameQuat(q, b.poseR)))) {
                 btTransform w = ToBt(p + q * b.com, q);
                 body.setWorldTransform(w);
                 body.setInterpolationWorldTransform(w);
@@ -190,6 +217,7 @@ void PhysicsWorld::Impl::SyncBodiesBeforeStep(float dt, bool forStep) {
                 b.poseR = q;
                 b.posed = true;
             }
+            b.poseVersion = version;
             if (forStep) b.preStepVelocity = FromBt(body.getLinearVelocity());
         }
     }
@@ -206,6 +234,7 @@ void PhysicsWorld::Impl::WriteBackDynamic() {
         t.SetPositionAndRotation(p, q);
         b.poseP = t.position();
         b.poseR = t.rotation();
+        b.poseVersion = t.worldVersion();
         b.posed = true;
     }
 }

@@ -4,6 +4,7 @@
 // The rest of the world's work lives beside this file (see PhysicsWorldImpl.h).
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -16,7 +17,14 @@ namespace hh {
 
 // ==================================================================================== setup
 
+uint64_t physics_detail::NextSerial() {
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 PhysicsWorld::Impl::Impl() {
+    worldId = physics_detail::NextSerial();
+    staticEpoch = physics_detail::NextSerial();
     filter.impl = this;
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
     world.setGravity(ToBt(gravity));
@@ -80,10 +88,15 @@ void PhysicsWorld::Impl::Step(Runtime& rt, float dt) {
     runtime = &rt;
     lastStep = dt;
     Resolve();
-    PollColliders();
+    SyncColliders(true);
     Resolve();
     SyncBodiesBeforeStep(dt, true);
-    SyncStandalone();
+    if (taps.beforeStep) {
+        std::vector<btActionInterface*> actions;
+        for (const auto& b : bodies)
+            for (const BodyAction& a : b->actions) actions.push_back(a.action);
+        taps.beforeStep(world, actions, dt);
+    }
     world.stepSimulation(dt, 0, dt);
     ++steps;
     WriteBackDynamic();
@@ -151,6 +164,11 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float m
                        &hit, nullptr);
 }
 
+bool PhysicsWorld::Raycast(RayProbe& probe, Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance) {
+    impl_->Resolve();
+    return impl_->ProbeCast(probe, origin, direction, maxDistance, hit);
+}
+
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vec3 origin, Vec3 direction, float maxDistance,
                                                  int layerMask, QueryTriggerInteraction triggers) {
     impl_->Resolve();
@@ -163,13 +181,17 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vec3 origin, Vec3 direction, fl
 bool PhysicsWorld::WheelRay(Vec3 from, Vec3 to, const Rigidbody* ignore, RaycastHit& hit) {
     Vec3 d = to - from;
     return impl_->Cast(from, d, d.Magnitude(), Physics::kDefaultRaycastLayers, false,
-                       ignore ? ignore->worldState() : nullptr, &hit, nullptr);
+                       ignore ? ignore->worldState() : nullptr, &hit, nullptr, false);
+}
+
+void PhysicsWorld::SetTaps(Taps taps) {
+    impl_->taps = std::move(taps);
 }
 
 void PhysicsWorld::SyncTransforms() {
     impl_->Resolve();
     impl_->SyncBodiesBeforeStep(impl_->lastStep, false);
-    impl_->SyncStandalone();
+    impl_->SyncColliders(false);
 }
 
 void PhysicsWorld::Register(Collider& collider) {

@@ -27,6 +27,7 @@ class btRigidBody;
 namespace hh {
 
 class Collider;
+class RayProbe;
 class Rigidbody;
 class Runtime;
 struct BodyState;
@@ -54,6 +55,9 @@ class PhysicsWorld : public Service {
     // ---- queries (see Physics.h); `ignore` leaves out the colliders riding on that body.
     bool Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, int layerMask,
                  QueryTriggerInteraction triggers, const Rigidbody* ignore = nullptr);
+    // The default ray (default layers, triggers ignored), skipping Bullet while the probe knows nothing
+    // solid can be on it.
+    bool Raycast(RayProbe& probe, Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance);
     std::vector<RaycastHit> RaycastAll(Vec3 origin, Vec3 direction, float maxDistance, int layerMask,
                                        QueryTriggerInteraction triggers);
     // Applies pending registrations and moves static colliders and kinematic bodies to their Transforms.
@@ -78,6 +82,16 @@ class PhysicsWorld : public Service {
     // Nearest solid hit for a wheel ray: triggers and `ignore`'s own colliders are skipped. Usable during the
     // Bullet step (no registration work is done).
     bool WheelRay(Vec3 from, Vec3 to, const Rigidbody* ignore, RaycastHit& hit);
+
+    // ---- taps for benchmarks: what the world hands Bullet. `beforeStep` runs just before each Bullet step,
+    // with the actions stepped with the world (the vehicles); `ray` for each ray game code casts through
+    // Bullet (the wheels' rays, which a vehicle casts inside the step, are not among them). Empty to stop.
+    struct Taps {
+        std::function<void(btDiscreteDynamicsWorld&, const std::vector<btActionInterface*>&, float)>
+            beforeStep;
+        std::function<void(Vec3 from, Vec3 to)> ray;
+    };
+    void SetTaps(Taps taps);
 
     // ---- statistics for tests and benchmarks
     int BodyCount() const;

@@ -20,6 +20,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsState.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RayProbe.h"
 
 namespace hh {
 
@@ -94,6 +95,15 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<BodyState>> bodies;
     bool structureDirty = false;
 
+    // For ray probes: which world this is, a number that moves on whenever the resting static solids change,
+    // the static solids that moved lately, and the bodies in Bullet's world that have solid colliders.
+    uint64_t worldId = 0;
+    uint64_t staticEpoch = 0;
+    std::vector<ColliderState*> restless;
+    std::vector<BodyState*> movingSolids;
+
+    Taps taps;
+
     std::map<PairKey, PairRecord> contacts;
     std::vector<Event> events;  // queued exits and this step's contacts, delivered in order
     bool delivering = false;
@@ -128,7 +138,19 @@ struct PhysicsWorld::Impl {
     void MarkSubtreeDirty(GameObject& root);
     static BodyState* FindBody(Collider& col);
     bool EnsureShape(ColliderState& c);
+    // The one way a changed shape reaches Bullet (found by PollShape: new shape fields, a new mesh or
+    // mesh version, another scale, or PhysicsWorld::MarkDirty): the compound of its body is rebuilt, or its
+    // own object takes the new shape; a collider left without a shape is out of the world until its fields
+    // change again.
+    void Reshape(ColliderState& c);
     void Detach(ColliderState& c);
+    // A collider's own object into and out of Bullet's world (static colliders, triggers).
+    void AddObject(ColliderState& c);
+    void RemoveObject(ColliderState& c);
+    void StaticsChanged();
+    // A static solid moved; and, once a step, restless ones that kept still long enough rest again.
+    void NoteStaticMoved(ColliderState& c);
+    void SettleRestless();
     void Place(ColliderState& c);
     void AddBodyToWorld(BodyState& b);
     void RemoveBodyFromWorld(BodyState& b);
@@ -141,8 +163,9 @@ struct PhysicsWorld::Impl {
 
     // ---- components and Transforms to Bullet and back (PhysicsSync.cpp)
     void ApplySettings(BodyState& b, bool first);
-    void PollColliders();
-    void SyncStandalone();
+    void SyncColliders(bool shapes);
+    bool PollShape(ColliderState& c);
+    void SyncPose(ColliderState& c);
     void SyncBodiesBeforeStep(float dt, bool forStep);
     void WriteBackDynamic();
 
@@ -155,8 +178,14 @@ struct PhysicsWorld::Impl {
 
     // ---- queries (PhysicsQueries.cpp)
     struct RayCollector;
+    // `tapped`: the ray is game code's (the taps see it), not a wheel's.
     bool Cast(Vec3 origin, Vec3 direction, float maxDistance, int layerMask, bool triggers,
-              const BodyState* ignore, RaycastHit* best, std::vector<RaycastHit>* all);
+              const BodyState* ignore, RaycastHit* best, std::vector<RaycastHit>* all, bool tapped = true);
+    // Cast with the default layers and triggers ignored, unless the probe shows nothing solid can be on the
+    // ray.
+    bool ProbeCast(RayProbe& probe, Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit);
+    // False when nothing solid can lie on the segment (the probe's zone is brought up to date first).
+    bool MayHitSolid(RayProbe& probe, Vec3 from, Vec3 to);
 };
 
 namespace physics_detail {
@@ -174,8 +203,13 @@ inline bool SameQuat(Quat a, Quat b) {
     return Near(a.x, b.x) && Near(a.y, b.y) && Near(a.z, b.z) && Near(a.w, b.w);
 }
 
+// A number never handed out before (world ids, static epochs).
+uint64_t NextSerial();
+
 // World pose of a collider's shape centre.
 void ShapePose(const Collider& c, Vec3& p, Quat& q);
+// Notes what the placement in c.placedPos / c.placedRot was worked out from.
+void NotePlacement(ColliderState& c);
 
 }  // namespace physics_detail
 

@@ -227,14 +227,25 @@ bool Autopilot::MustGiveWay(float speed, float wanted) const {
     // looks ahead as if it moved off.
     const float rolling = std::max({speed, wanted, 3.0f});
     const float stopping = speed * speed / (2.0f * brakeDecel) + 4.0f;
+    // Where the truck will be at each slice, worked out once for all the cars (as far as one needs).
+    std::vector<Vec3>& truckAt = truckSlices_;
+    truckAt.clear();
     for (const Car& car : traffic_) {
         const GameObject* o = car.object.get();
         if (!o || !o->activeInHierarchy()) continue;
         const bool moving = car.velocity.SqrMagnitude() > 1.0f;
         const float horizon = moving ? trafficLookAhead : 1.0f;
-        for (float t = 0.0f; t <= horizon; t += kSlice) {
+        // Neither the truck (along its route) nor the car can close more than this within the horizon: a car
+        // farther off cannot come within the clearance (a metre to spare for rounding).
+        if (truckAt.empty()) truckAt.push_back(PointAt(progress_));
+        const float reach = (rolling + car.velocity.Magnitude()) * horizon + trafficClearance + 1.0f;
+        const float gx = truckAt[0].x - car.position.x, gz = truckAt[0].z - car.position.z;
+        if (gx * gx + gz * gz > reach * reach) continue;
+        size_t slice = 0;
+        for (float t = 0.0f; t <= horizon; t += kSlice, ++slice) {
             const float ahead = rolling * t;
-            const Vec3 truck = PointAt(progress_ + ahead);
+            if (slice == truckAt.size()) truckAt.push_back(PointAt(progress_ + ahead));
+            const Vec3 truck = truckAt[slice];
             const Vec3 other = car.position + car.velocity * t;
             const float dx = truck.x - other.x, dz = truck.z - other.z;
             if (dx * dx + dz * dz >= trafficClearance * trafficClearance) continue;

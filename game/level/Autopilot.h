@@ -107,6 +107,7 @@ class Autopilot : public Component {
         Vec3 velocity;
     };
     std::vector<Car> traffic_;
+    mutable std::vector<Vec3> truckSlices_;  // MustGiveWay's scratch: the truck's place at each slice ahead
     bool trafficFound_ = false;
     Controls sent_;
     bool holding_ = false;  // inputs are held through the input service

@@ -44,20 +44,34 @@ void TrafficWaypointDriver::Update() {
     waypoint_ = waypoints[static_cast<size_t>(WPindexPointer_)].get();
 }
 
+// The rule: each of the three rays that hits an obstacle ("Hardle", "Truck") sets the slow state, and a miss
+// of the third ray sets the driving state whatever the others saw. So the third ray is cast first: when it
+// misses, or itself hits an obstacle, the other two cannot change the outcome and are not cast at all. The
+// probe remembers the static solids around the car, so a ray on an open road costs a few box tests.
 void TrafficWaypointDriver::LookAhead() {
     const Vec3 position = transform().position();
     const Vec3 forward = transform().forward();
-    bool thirdHit = false;
-    for (int i = 0; i < 3; ++i) {
-        RaycastHit h;
-        if (!Physics::Raycast(position + kRayOffsets[i], forward, h, kLookAhead)) continue;
-        hit_ = h;
-        if (i == 2) thirdHit = true;
-        Transform* t = hit_.transform();
-        if (t && (t->gameObject().CompareTag("Hardle") || t->gameObject().CompareTag("Truck")))
-            functionState_ = 1;
+    auto obstacle = [](const RaycastHit& h) {
+        Transform* t = h.transform();
+        return t && (t->gameObject().CompareTag("Hardle") || t->gameObject().CompareTag("Truck"));
+    };
+    RaycastHit third;
+    if (!Physics::Raycast(probe_, position + kRayOffsets[2], forward, third, kLookAhead)) {
+        functionState_ = 0;
+        return;
     }
-    if (!thirdHit) functionState_ = 0;
+    if (!obstacle(third)) {
+        for (int i = 0; i < 2; ++i) {
+            RaycastHit h;
+            if (Physics::Raycast(probe_, position + kRayOffsets[i], forward, h, kLookAhead) && obstacle(h)) {
+                functionState_ = 1;
+                break;
+            }
+        }
+    } else {
+        functionState_ = 1;
+    }
+    hit_ = third;  // the last ray examined, as when all three are cast in order
 }
 
 void TrafficWaypointDriver::Accelerate() {

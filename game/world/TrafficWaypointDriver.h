@@ -11,6 +11,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/RayProbe.h"
 
 namespace hh {
 
@@ -54,6 +55,7 @@ class TrafficWaypointDriver : public Component {
     Ref<GameObject> waypoint_;
     int WPindexPointer_ = 0;
     RaycastHit hit_;
+    RayProbe probe_;  // what the look-ahead rays remember of the statics around the car
     bool warnedNoRoute_ = false;
 };
 

@@ -128,11 +128,20 @@ double AdsNetwork::Now() const {
 
 void AdsNetwork::AdvanceClock(double seconds) {
     if (!(seconds > 0.0) || !std::isfinite(seconds)) return;
-    {
-        std::lock_guard lock(mutex_);
-        now_ += seconds;
-    }
+    std::lock_guard lock(mutex_);
+    now_ += seconds;
+    // The worker sleeps until a job is due: most frames move the clock past nothing.
+    if (Due()) Wake();
+}
+
+void AdsNetwork::Wake() {
+    ++wakes_;
     work_.notify_all();
+}
+
+uint64_t AdsNetwork::workerWakes() const {
+    std::lock_guard lock(mutex_);
+    return wakes_;
 }
 
 void AdsNetwork::Settle() {
@@ -147,7 +156,7 @@ bool AdsNetwork::Due() const {
 
 void AdsNetwork::Post(double delay, std::function<void()> run) {
     jobs_.push(Job{now_ + delay, nextSeq_++, std::move(run)});
-    work_.notify_all();
+    if (Due()) Wake();  // a later job is woken for by the clock that reaches it
 }
 
 void AdsNetwork::Notify(const std::shared_ptr<AdSlot>& slot, AdNotice notice) {

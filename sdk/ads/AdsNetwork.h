@@ -141,6 +141,8 @@ class AdsNetwork {
     void Tick(float unscaledStep, float autoCloseDelay = -1.0f);
 
     std::thread::id workerThreadId() const { return worker_.get_id(); }
+    // How often the worker has been woken: only when a job became due (for tests).
+    uint64_t workerWakes() const;
 
     // Back to a fresh start for tests: drops pending events, the log, the screen, the settings and the
     // clock, and sets the mode to fill. Ad objects still alive stay valid but lose their state.
@@ -179,6 +181,7 @@ class AdsNetwork {
     static std::map<std::string, AdapterStatus> DefaultAdapters();
     bool Due() const;                                                   // a job is due; mutex held
     void Post(double delay, std::function<void()> run);                 // mutex held
+    void Wake();                                                        // mutex held
     void Notify(const std::shared_ptr<AdSlot>& slot, AdNotice notice);  // raised now; mutex held
     void CloseLocked();
     bool ClosableLocked() const;
@@ -186,10 +189,11 @@ class AdsNetwork {
     void WorkerLoop();
 
     mutable std::mutex mutex_;
-    std::condition_variable work_;  // a job was posted, the clock moved, or stop
+    std::condition_variable work_;  // a job became due (posted due, or reached by the clock), or stop
     std::condition_variable idle_;  // the worker finished a job
     std::priority_queue<Job, std::vector<Job>, Later> jobs_;
     uint64_t nextSeq_ = 0;
+    uint64_t wakes_ = 0;
     bool running_ = false;  // the worker is inside a job
     bool stop_ = false;
     double now_ = 0.0;

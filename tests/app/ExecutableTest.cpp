@@ -197,5 +197,19 @@ TEST_F(ExecutableTest, AFullDiskIsSaidAtExitAndFailsAHeadlessRun) {
     EXPECT_EQ(look.out.find("Notes"), std::string::npos) << look.out;
 }
 
+TEST_F(ExecutableTest, TheLogEndsWithTheFrameTimesOfTheLastSceneAndOfTheRun) {
+    const fs::path scenario = Write("short.scenario", "frames 5\nexpect-scene Level2\n");
+    for (const std::vector<std::string>& how : {std::vector<std::string>{"--scenario", scenario.string()},
+                                                std::vector<std::string>{"--frames", "5"}}) {
+        std::vector<std::string> args = Headless({"--scene", "Level2"});
+        args.insert(args.end(), how.begin(), how.end());
+        const Outcome r = Run(args);
+        ASSERT_EQ(r.status, 0) << how[0] << ": " << r.err.substr(0, 2000);
+        const std::string log = Slurp(data / "harborhaul.log");
+        EXPECT_NE(log.find("Frame times in 'Level2': "), std::string::npos) << how[0] << ":\n" << log;
+        EXPECT_NE(log.find("Frame times over the whole run: "), std::string::npos) << how[0];
+    }
+}
+
 }  // namespace
 }  // namespace hh

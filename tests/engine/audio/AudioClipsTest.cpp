@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
+#include <vector>
 
 #include "engine/audio/ClipSynth.h"
 #include "engine/core/Log.h"
@@ -83,6 +86,35 @@ TEST(AudioClips, OneShotsStartAndEndAtRestAndLoopsJoinWithoutASeam) {
 TEST(AudioClips, SynthesisIsDeterministic) {
     for (const auto& name : BuiltInClipNames())
         EXPECT_EQ(SynthesizeBuiltInClip(name).samples(), AudioClips::Find(name).samples()) << name;
+}
+
+// A deferred clip knows its length at once and makes its samples once, when first needed, whichever thread
+// asks first; a maker that gives the wrong count is reported and the clip keeps its length.
+TEST(AudioClips, DeferredSamplesAreMadeOnceWhenFirstNeeded) {
+    std::atomic<int> made{0};
+    const AudioClip tone = AudioClip::Deferred("tone", 2, 8000, 4000, [&] {
+        ++made;
+        return std::vector<float>(8000, 2.0f);
+    });
+    ASSERT_TRUE(tone);
+    EXPECT_DOUBLE_EQ(tone.length(), 0.5);
+    EXPECT_EQ(tone.frames(), 4000u);
+    EXPECT_FALSE(tone.realised());
+    EXPECT_EQ(made, 0);
+    std::vector<std::thread> askers;
+    for (int i = 0; i < 4; ++i) askers.emplace_back([copy = tone] { copy.Realise(); });
+    EXPECT_EQ(tone.samples().size(), 8000u);
+    for (auto& t : askers) t.join();
+    EXPECT_EQ(made, 1);
+    EXPECT_TRUE(tone.realised());
+    EXPECT_EQ(tone.samples()[0], 1.0f) << "clamped as any clip";
+
+    LogCapture log;
+    const AudioClip shortMade =
+        AudioClip::Deferred("short", 1, 8000, 10, [] { return std::vector<float>(4, 0.5f); });
+    EXPECT_EQ(shortMade.samples(), (std::vector<float>{0.5f, 0.5f, 0.5f, 0.5f, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(log.Count("Audio clip 'short' was made with 4 samples, not 10"), 1u);
+    EXPECT_FALSE(AudioClip::Deferred("x", 3, 8000, 1, [] { return std::vector<float>(3, 0.0f); }));
 }
 
 TEST(AudioClips, UnknownNamesAndBadClipsAreReported) {

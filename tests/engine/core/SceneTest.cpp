@@ -1,6 +1,8 @@
 // Scene loads, surviving objects, copies, removal and finding.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -304,6 +306,36 @@ TEST(Scene, CloneFixupRedirectsReferencesInsideTheCopy) {
     tpl->AddComponent<Counted>()->link = wheel;
     GameObject* copy = h.rt().Instantiate(*tpl);
     EXPECT_EQ(copy->GetComponent<Counted>()->link.get(), &copy->transform().GetChild(0)->gameObject());
+}
+
+struct Clock : Service {};
+struct Painter {
+    virtual ~Painter() = default;
+};
+// A service that is also a Painter, and that looks for the clock as it goes down.
+struct Screen : Service, Painter {
+    std::function<void()> onGone;
+    ~Screen() override {
+        if (onGone) onGone();
+    }
+};
+
+TEST(Runtime, ServicesAreFoundByKindAsTheyComeAndGo) {
+    bool clockSeenLast = true;
+    {
+        Runtime rt;
+        EXPECT_EQ(rt.GetService<Clock>(), nullptr);
+        EXPECT_EQ(rt.GetService<Painter>(), nullptr);
+        auto* screen = rt.AddService(std::make_unique<Screen>());
+        EXPECT_EQ(rt.GetService<Painter>(), static_cast<Painter*>(screen)) << "found through its other base";
+        EXPECT_EQ(rt.GetService<Clock>(), nullptr) << "asked before, absent still";
+        auto* clock = rt.AddService(std::make_unique<Clock>());
+        EXPECT_EQ(rt.GetService<Clock>(), clock) << "added after a lookup that found nothing";
+        EXPECT_EQ(rt.GetService<Service>(), static_cast<Service*>(screen)) << "the first that fits";
+        // Services go down last added first: the clock is gone by the time the screen looks for it.
+        screen->onGone = [&] { clockSeenLast = rt.GetService<Clock>() != nullptr; };
+    }
+    EXPECT_FALSE(clockSeenLast);
 }
 
 TEST(Scene, FindingObjects) {

@@ -1,6 +1,9 @@
 // Poses through the hierarchy.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "tests/support/HeadlessRuntime.h"
@@ -90,6 +93,65 @@ TEST(Transform, ReparentingUnderAnInactiveObjectDisablesTheSubtree) {
     EXPECT_FALSE(f->on);
     r.arm->transform().SetParent(&r.crane->transform());
     EXPECT_TRUE(f->on);
+}
+
+// World values are kept between queries; every kind of write to a level of the chain must still show at once
+// in the levels below it, and an untouched chain keeps its version.
+TEST(Transform, KeptWorldValuesFollowEveryWriteUpTheChain) {
+    Rig r;
+    Transform& crane = r.crane->transform();
+    Transform& arm = r.arm->transform();
+    Transform& hook = r.hook->transform();
+    const uint64_t before = hook.worldVersion();
+    EXPECT_NE(before, 0u);
+    EXPECT_EQ(hook.worldVersion(), before) << "nothing moved";
+    const Vec3 start = hook.position();
+
+    struct Write {
+        const char* what;
+        std::function<void()> apply;
+        Vec3 expectedShift;  // of the hook's world position
+    };
+    const std::vector<Write> writes = {
+        {"one field of the root's position", [&] { crane.localPosition.x += 1.0f; }, {1, 0, 0}},
+        {"the middle level's whole position",
+         [&] {
+             arm.localPosition = arm.localPosition + Vec3{0, 1, 0};
+         },
+         {0, 1, 0}},
+        {"a setter on the hook itself",
+         [&] {
+             hook.SetPosition(hook.position() + Vec3{0, 0, 2});
+         },
+         {0, 0, 2}},
+    };
+    Vec3 expected = start;
+    for (const Write& w : writes) {
+        SCOPED_TRACE(w.what);
+        const uint64_t v = hook.worldVersion();
+        w.apply();
+        expected = expected + w.expectedShift;
+        ExpectNear(hook.position(), expected, "hook");
+        EXPECT_NE(hook.worldVersion(), v);
+    }
+    // Scale and rotation reach the children's matrices too.
+    arm.localScale.y = 2.0f;
+    ExpectNear(hook.lossyScale(), {2, 2, 3}, "scale");
+    crane.localRotation = Quat::Identity();
+    ExpectNear(hook.forward(), Vec3::Forward(), "rotation");
+    ExpectNear(hook.localToWorldMatrix().MultiplyPoint({}), hook.position(), "matrix");
+
+    // A new parent is a change even where the local values stay the same.
+    GameObject* twin = r.h.rt().CreateObject("Twin");
+    twin->transform().localPosition = crane.localPosition;
+    arm.SetParent(&twin->transform(), false);
+    const uint64_t moved = hook.worldVersion();
+    twin->transform().localPosition.z += 5.0f;
+    EXPECT_NE(hook.worldVersion(), moved);
+    ExpectNear(
+        hook.position(),
+        twin->transform().localPosition + arm.localPosition + Vec3::Scale(arm.localScale, hook.localPosition),
+        "under the new parent");
 }
 
 TEST(Transform, LookAtPointsForwardAtTheTargetWithWorldUp) {

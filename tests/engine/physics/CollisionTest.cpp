@@ -140,6 +140,19 @@ TEST_F(CollisionTest, SwitchingKinematicStopsAndReleasesTheBody) {
     Step(10);
     EXPECT_LT(crate->transform().position().y, held - 0.1f);
     EXPECT_LT(rb->velocity().y, -1.0f);
+
+    // A kinematic body with only a trigger (a traffic car) is left out of Bullet's world; once it is made
+    // dynamic it falls like any other.
+    GameObject* car = Object("Car", {5, 10, 0});
+    Box(car, {1, 1, 1}, true);
+    Rigidbody* carBody = Body(car);
+    carBody->isKinematic = true;
+    Step(5);
+    EXPECT_EQ(car->transform().position().y, 10.0f);
+    carBody->isKinematic = false;
+    Step(10);
+    EXPECT_LT(car->transform().position().y, 9.9f);
+    EXPECT_LT(carBody->velocity().y, -1.0f);
 }
 
 TEST_F(CollisionTest, FreezingRotationKeepsTorqueFromTurningTheBody) {
@@ -244,6 +257,45 @@ TEST_F(CollisionTest, ConcaveMeshOnABodyCollidesAsItsHull) {
     Step(100);
     EXPECT_EQ(log.Count("collides as its convex hull"), 1u);
     EXPECT_NEAR(crate->transform().position().y, 0.5f, 0.03f);
+}
+
+// Colliders that did not move are skipped by the sync; each of these changes must still reach Bullet by the
+// next step.
+TEST_F(CollisionTest, ChangedCollidersReachTheWorldAtTheNextStep) {
+    GameObject* yard = Object("Yard", {0, 0, 0});
+    GameObject* wall = Object("Wall", {0, 0, 5}, yard);
+    BoxCollider* box = Box(wall, {4, 4, 1});
+    GameObject* cart = Object("Cart", {20, 0, 0});
+    BoxCollider* bed = Box(cart, {2, 2, 2});
+    Rigidbody* body = Body(cart);
+    body->isKinematic = true;
+    Step(1);
+    auto distance = [](Vec3 from) {
+        RaycastHit hit;
+        return Physics::Raycast(from, Vec3::Forward(), hit, 50) ? hit.distance : -1.0f;
+    };
+    ASSERT_NEAR(distance({0, 0, 0}), 4.5f, 1e-3f);
+
+    yard->transform().localPosition.z += 2.0f;  // a parent's field, written directly
+    Step(1);
+    EXPECT_NEAR(distance({0, 0, 0}), 6.5f, 1e-3f) << "moved with its parent";
+    box->center = {0, 0, 1};
+    Step(1);
+    EXPECT_NEAR(distance({0, 0, 0}), 7.5f, 1e-3f) << "a new centre";
+    yard->transform().localScale = {1, 1, 2};  // the wall's depth and offset double
+    Step(1);
+    EXPECT_NEAR(distance({0, 0, 0}), 2.0f + 2 * (5.0f + 1.0f) - 1.0f, 1e-3f) << "a new scale";
+
+    // A collider on a body that can no longer be built leaves its compound, and comes back once it can.
+    LogCapture log;
+    EXPECT_NEAR(distance({20, 0, -10}), 9.0f, 1e-3f);
+    bed->size = {2, 0, 2};
+    Step(2);
+    EXPECT_EQ(log.Count("BoxCollider on 'Cart'"), 1u);
+    EXPECT_LT(distance({20, 0, -10}), 0.0f);
+    bed->size = {2, 2, 4};
+    Step(1);
+    EXPECT_NEAR(distance({20, 0, -10}), 8.0f, 1e-3f);
 }
 
 // How far the hull reaches along each of the 26 directions of a cube's faces, edges and corners.

@@ -1,6 +1,10 @@
 // Ray casts: the nearest hit with its point, normal and object, misses past the length, rays from inside a
 // shape, triggers, layers, bodies with child colliders, and every hit along a ray.
+#include <string>
+#include <vector>
+
 #include "engine/physics/Physics.h"
+#include "engine/physics/RayProbe.h"
 #include "tests/engine/physics/PhysicsFixture.h"
 
 namespace hh::test {
@@ -127,6 +131,74 @@ TEST_F(RaycastTest, RaysFollowMovedAndRemovedObjects) {
     near->SetActive(false);
     ASSERT_TRUE(Physics::Raycast({}, Vec3::Forward(), hit, 20));
     EXPECT_EQ(hit.gameObject(), far);
+}
+
+// A probe skips Bullet only where nothing solid can be on the ray: along a drive through statics, a falling
+// ball, a wall moved by code (and then left still), statics added and removed, a trigger and an ignored
+// layer, every probed cast must give what a plain cast gives.
+TEST_F(RaycastTest, AProbedRayAnswersAsAPlainOne) {
+    for (int i = 0; i < 40; ++i) {  // posts on both sides of the road, some across it
+        GameObject* post = Object("Post" + std::to_string(i), {(i % 5 - 2) * 1.5f, 0.5f, 12.0f + 3.0f * i});
+        Box(post, {0.4f, 1, 0.4f});
+    }
+    GameObject* ball = Object("Ball", {0, 6, 36});  // falls through the rays as the car passes
+    ball->AddComponent<SphereCollider>()->radius = 0.5f;
+    Body(ball);
+    GameObject* wall = Object("Wall", {6, 0.5f, 50});  // slides onto the road, then stays
+    Box(wall, {4, 1, 0.5f});
+    GameObject* gate = Object("Gate", {0, 0.5f, 90});
+    Box(gate, {6, 1, 0.3f}, true);  // a trigger: no ray sees it
+    GameObject* hidden = Object("Hidden", {0, 0.5f, 100});
+    Box(hidden, {6, 1, 0.3f});
+    hidden->layer = Physics::kIgnoreRaycastLayer;
+    Step(1);
+
+    RayProbe probe;
+    int hits = 0, wallHits = 0;
+    for (int frame = 0; frame < 760; ++frame) {
+        const float z = 0.2f * static_cast<float>(frame % 380);  // two laps: the second after the wall rests
+        if (frame >= 150 && frame <= 210) wall->transform().localPosition.x = 6.0f - 0.1f * (frame - 150);
+        if (frame == 300) Box(Object("Late", {0, 0.5f, 75}), {2, 1, 0.3f});
+        if (frame == 500) near->SetActive(false);
+        if (frame % 3 == 0) Step(1);
+        for (float x : {-0.6f, 0.0f, 0.6f}) {
+            SCOPED_TRACE(testing::Message() << "frame " << frame << " ray at x " << x);
+            const Vec3 from{x, 0.5f, z};
+            RaycastHit plain, probed;
+            const bool a = Physics::Raycast(from, Vec3::Forward(), plain, 8.0f);
+            const bool b = Physics::Raycast(probe, from, Vec3::Forward(), probed, 8.0f);
+            ASSERT_EQ(a, b);
+            if (!a) continue;
+            ++hits;
+            if (plain.gameObject() == wall) ++wallHits;
+            EXPECT_EQ(plain.collider, probed.collider);
+            EXPECT_FLOAT_EQ(plain.distance, probed.distance);
+        }
+    }
+    EXPECT_GT(wallHits, 20) << "the wall was met, moving and at rest";
+
+    // A car standing still keeps its zone: what comes onto its ray must still be seen. A ball falls through
+    // the ray, then a wall slides onto it and stays there long enough to count as resting.
+    const Vec3 from{0, 0.5f, 200};
+    GameObject* drop = Object("Drop", {0, 4, 204});
+    drop->AddComponent<SphereCollider>()->radius = 0.3f;
+    Body(drop);
+    GameObject* door = Object("Door", {6, 0.5f, 206});
+    Box(door, {4, 1, 0.5f});
+    Step(1);
+    std::vector<std::string> seen;
+    for (int frame = 0; frame < 600; ++frame) {
+        if (frame >= 200 && frame <= 260) door->transform().localPosition.x = 6.0f - 0.1f * (frame - 200);
+        if (frame % 3 == 0) Step(1);
+        RaycastHit plain, probed;
+        const bool a = Physics::Raycast(from, Vec3::Forward(), plain, 8.0f);
+        const bool b = Physics::Raycast(probe, from, Vec3::Forward(), probed, 8.0f);
+        ASSERT_EQ(a, b) << "standing, frame " << frame;
+        const std::string what = a ? plain.gameObject()->name : "-";
+        if (seen.empty() || seen.back() != what) seen.push_back(what);
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"-", "Drop", "-", "Door"}));
+    EXPECT_GT(hits, 200) << "the drive met things";
 }
 
 }  // namespace

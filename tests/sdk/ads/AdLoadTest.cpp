@@ -132,6 +132,20 @@ std::vector<bool> RandomOutcomes(const char* mode, int count) {
     return out;
 }
 
+TEST_F(AdLoad, TheNetworkThreadIsWokenOnlyWhenAJobIsDue) {
+    InterstitialAd interstitial("unit-inter");
+    EventLog log;
+    log.Watch(interstitial);
+    interstitial.Load(AdRequest());
+    const uint64_t before = network().workerWakes();
+    for (int frame = 0; frame < 17; ++frame) Pass(1.0 / 60.0);  // 0.28 s: not due yet
+    EXPECT_EQ(network().workerWakes(), before);
+    EXPECT_TRUE(log.events().empty());
+    Pass(0.05);
+    EXPECT_EQ(log.events(), std::vector<std::string>{"loaded"});
+    EXPECT_GE(network().workerWakes(), before + 1);
+}
+
 TEST_F(AdLoad, RandomModeFillsByASeededGeneratorInRequestOrder) {
     const auto first = RandomOutcomes("random:7", 40);
     EXPECT_EQ(RandomOutcomes("random:7", 40), first);  // setting the mode restarts the sequence

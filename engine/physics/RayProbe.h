@@ -1,0 +1,34 @@
+#pragma once
+// What a ray cast again and again from a slowly moving origin remembers between casts (a traffic car's
+// look-ahead, every frame): the static solid colliders near it. With it, Physics::Raycast skips Bullet's
+// ray test whenever nothing solid can lie on the ray: no static solid near it crosses the ray, and no moving
+// one does either (those are looked at on every cast). The answers are always the same as without it.
+//
+// Only for rays with the default treatment of triggers (ignored); the zone of statics is worked out again
+// when a ray leaves it or when any static solid of the world is added, removed, reshaped or comes to rest
+// after moving.
+#include <cstdint>
+#include <vector>
+
+#include "engine/math/Vec3.h"
+
+namespace hh {
+
+class RayProbe {
+  public:
+    // How far beyond a ray the zone reaches: a car at 10 m/s works it out again about every 17 frames.
+    static constexpr float kZoneMargin = 3.0f;
+
+    struct Box {
+        Vec3 lo, hi;
+    };
+
+  private:
+    friend class PhysicsWorld;
+    uint64_t world_ = 0;  // the world and the state of its statics the zone was made in
+    uint64_t epoch_ = 0;
+    Vec3 zoneLo_, zoneHi_;
+    std::vector<Box> statics_;  // the static solids overlapping the zone
+};
+
+}  // namespace hh
