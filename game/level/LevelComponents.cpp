@@ -8,6 +8,7 @@
 #include "game/level/BayPointsNotice.h"
 #include "game/level/CareerLevelManager.h"
 #include "game/level/CollectableItem.h"
+#include "game/level/CompletionBurst.h"
 #include "game/level/EndPointCheck.h"
 #include "game/level/GuideArrowAim.h"
 #include "game/level/ItemPickup.h"
@@ -26,7 +27,11 @@
 namespace hh {
 
 void RegisterLevelComponents(ComponentRegistry& registry) {
-    registry.Add<LevelManager>().Add<Autopilot>().Add<Speedometer>().Add<PracticeHud>();
+    registry.Add<LevelManager>()
+        .Add<Autopilot>()
+        .Add<Speedometer>()
+        .Add<PracticeHud>()
+        .Add<CompletionBurst>();
     // What a level's goals are made of: scoring, spawners, the guide arrow, the end point and collectables.
     registry.Add<VehicleScoring>()
         .Add<BarrierDropTrigger>()
