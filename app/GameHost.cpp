@@ -159,7 +159,13 @@ void GameHost::InstallServices() {
     // F3's figures are written before the UI lays itself out, and the UI before the renderer draws it.
     stats_ = rt.AddService(std::make_unique<StatsOverlay>());
     rt.AddService(std::make_unique<UiService>());
-    if (window_) renderer_ = rt.AddService(std::make_unique<Renderer>(*window_));
+    if (window_) {
+        // Frames are read back only when a screenshot is asked for; the player's graphics quality rules.
+        RendererSettings drawing;
+        drawing.keepLastFrame = !options_.screenshot.empty();
+        renderer_ = rt.AddService(std::make_unique<Renderer>(*window_, drawing));
+        renderer_->FollowRequestedQuality();
+    }
     stats_->SetRenderer(renderer_);
     // The store commits at the end of each frame; it is the last service so that the frame's last writes
     // (removal hooks included) go with it.

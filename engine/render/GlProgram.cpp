@@ -33,6 +33,15 @@ GLuint Compile(const std::string& name, GLenum kind, const char* source, const s
 
 }  // namespace
 
+GlProgram& GlProgram::operator=(GlProgram&& other) noexcept {
+    if (this == &other) return *this;
+    if (id_) glDeleteProgram(id_);
+    id_ = std::exchange(other.id_, 0);
+    name_ = std::move(other.name_);
+    uniforms_ = std::move(other.uniforms_);
+    return *this;
+}
+
 GlProgram::~GlProgram() {
     if (id_) glDeleteProgram(id_);
 }

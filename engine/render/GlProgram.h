@@ -4,6 +4,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 namespace hh {
 
@@ -12,6 +13,8 @@ class GlProgram {
     GlProgram() = default;
     GlProgram(const GlProgram&) = delete;
     GlProgram& operator=(const GlProgram&) = delete;
+    GlProgram(GlProgram&& other) noexcept { *this = std::move(other); }
+    GlProgram& operator=(GlProgram&& other) noexcept;
     ~GlProgram();
 
     // Compiles and links; false (with one logged line naming `name` and the driver's message) on failure.

@@ -16,7 +16,8 @@ void MeshRenderer::describe(Describer<MeshRenderer>& d) {
         .field("smoothness", &MeshRenderer::smoothness)
         .field("unlit", &MeshRenderer::unlit)
         .field("castShadows", &MeshRenderer::castShadows)
-        .field("receiveShadows", &MeshRenderer::receiveShadows);
+        .field("receiveShadows", &MeshRenderer::receiveShadows)
+        .field("water", &MeshRenderer::water);
 }
 
 }  // namespace hh

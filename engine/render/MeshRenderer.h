@@ -20,6 +20,7 @@ class MeshRenderer : public Component {
     bool unlit = false;               // plain colour, no light and no shadow (markers, arrows)
     bool castShadows = true;
     bool receiveShadows = true;
+    bool water = false;  // a sea surface: rolling waves in its light, glints of the sun and the sky on them
 
     static void describe(Describer<MeshRenderer>& d);
 

@@ -5,6 +5,8 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/PointLight.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/SpriteRenderer.h"
 
@@ -15,6 +17,8 @@ void RegisterRenderComponents(ComponentRegistry& registry) {
         .Add<MeshRenderer>()
         .Add<Camera>()
         .Add<Light>()
+        .Add<PointLight>()
+        .Add<ParticleSystem>()
         .Add<RenderSettings>()
         .Add<SpriteRenderer>();
 }

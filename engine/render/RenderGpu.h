@@ -21,7 +21,8 @@ struct RenderGpu {
     struct MeshUniforms {
         GLint viewProjection, shadowMatrix, shadowNormalOffset, toLight, lightColor, ambientSky,
             ambientGround, cameraPosition, fogColor, fogStart, fogDensity, shadowsOn, shadowStrength,
-            shadowTexel, shadowMap;
+            shadowTexel, shadowMap, pointCount, pointPlaces, pointColors, time, skyReflection;
+        static MeshUniforms Of(GlProgram& program);
     };
     struct SpriteUniforms {
         GLint modelViewProjection, model, uvRect, texture, color, cameraPosition, fogColor, fogStart,
@@ -29,7 +30,7 @@ struct RenderGpu {
     };
     struct SkyUniforms {
         GLint inverseViewProjection, cameraPosition, topColor, horizonColor, groundColor, fogColor, toLight,
-            lightColor, sunSize;
+            lightColor, sunSize, clouds, cloudCover, cloudColor, cloudDrift;
     };
 
     RenderGpu() = default;
@@ -37,13 +38,29 @@ struct RenderGpu {
     RenderGpu& operator=(const RenderGpu&) = delete;
     ~RenderGpu();
 
-    // Builds the programs (logging what fails) and the shared buffers; false when a program does not build.
+    // Builds what 2D drawing needs (the sprite program, the shared buffers); false (logged) when it does not
+    // build. The programs every 3D scene needs follow, one at a time (BuildNextScenePart, so a start-up
+    // screen shows while they compile) or all at once (BuildScene); false (logged) when one does not build.
     bool Build(bool softShadows);
+    bool BuildNextScenePart();
+    bool BuildScene();
+    bool sceneReady() const { return sceneStage >= kSceneStages; }
+    // (Re)builds the mesh program (and the sea's, when in use) with four-tap or one-tap shadow filtering;
+    // false (logged, the old program kept) when it does not build.
+    bool BuildMeshProgram(bool softShadows);
+    // Programs only some scenes need, built when first needed; false (logged) when they do not build.
+    bool EnsureWaterProgram();
+    bool EnsureParticleProgram();
+    bool EnsureFxaaProgram();
     // The texture of a procedural sprite ("" is the plain square), made at first use.
     GLuint SpriteTexture(std::string_view name);
 
-    GlProgram meshProgram, shadowProgram, skyProgram, spriteProgram, fxaaProgram;
-    MeshUniforms mu{};
+    struct ParticleUniforms {
+        GLint viewProjection, cameraRight, cameraUp, cameraPosition, fogColor, fogStart, fogDensity, additive;
+    };
+    GlProgram meshProgram, waterProgram, shadowProgram, skyProgram, spriteProgram, fxaaProgram,
+        particleProgram;
+    MeshUniforms mu{}, wu{};  // of the mesh and the sea programs
     SpriteUniforms su{};
     SkyUniforms ku{};
     GLint fxaaScene = -1, fxaaTexel = -1;
@@ -51,10 +68,17 @@ struct RenderGpu {
     GLuint instanceVbo = 0;
     GLuint emptyVao = 0;  // the full-screen triangle is made in the vertex shader
     GLuint quadVao = 0, quadVbo = 0;
+    GLuint cloudTexture = 0;                // tiling cloud density for the sky
+    static constexpr int kSceneStages = 3;  // the mesh, shadow and sky programs
+    int sceneStage = 0;                     // scene parts built so far
+    bool softShadowsWanted = true;          // how the mesh programs are built when their turn comes
+    bool meshSoftShadows = true;            // how they were built
+    ParticleUniforms pu{};
+    GLuint particleVao = 0, particleVbo = 0;  // the quad's corners and the frame's particles
     GpuMeshCache meshes;
     ShadowMap shadowMap;
-    RenderTarget sceneTarget;  // the raw scene when antialiasing works on it afterwards
-    RenderTarget frameTarget;  // the finished frame with overlays, kept for screenshots
+    RenderTarget sceneTarget;   // the raw scene when a post-process works on it afterwards
+    RenderTarget windowTarget;  // the window's back buffer
     std::unordered_map<std::string, GLuint> spriteTextures;
 };
 

@@ -30,7 +30,11 @@ void RenderSettings::describe(Describer<RenderSettings>& d) {
         .field("fogColor", &RenderSettings::fogColor)
         .field("fogStart", &RenderSettings::fogStart)
         .field("fogDensity", &RenderSettings::fogDensity)
-        .field("sunSize", &RenderSettings::sunSize);
+        .field("sunSize", &RenderSettings::sunSize)
+        .field("cloudCover", &RenderSettings::cloudCover)
+        .field("cloudColor", &RenderSettings::cloudColor)
+        .field("cloudWind", &RenderSettings::cloudWind)
+        .field("lampsOn", &RenderSettings::lampsOn);
 }
 
 }  // namespace hh

@@ -1,8 +1,9 @@
 #pragma once
-// Sky, ambient light and fog of a scene, set by placing this component on any object. Without one the
-// defaults below apply (a bright late-morning harbour sky).
+// Sky, clouds, ambient light, fog and lamps of a scene: its time of day, with the sun (Light). Set by placing
+// this component on any object. Without one the defaults below apply (a bright late-morning harbour sky).
 #include "engine/core/Component.h"
 #include "engine/math/Color.h"
+#include "engine/math/Vec3.h"
 
 namespace hh {
 
@@ -25,6 +26,12 @@ class RenderSettings : public Component {
     float fogStart = 40.0f;      // metres from the camera where haze begins
     float fogDensity = 0.0045f;  // per metre beyond fogStart (squared exponential)
     float sunSize = 1.0f;        // scale of the sun's disc and glow in the sky, 0 for none
+    float cloudCover = 0.45f;    // share of the sky under cloud, 0 clear .. 1 overcast
+    Color cloudColor = Color(0.97f, 0.97f, 0.98f);
+    Vec2 cloudWind = Vec2(6.0f, 2.5f);  // metres per second the clouds drift (x, z)
+    // Whether the scene's point lights (lamps) shine: off by day, on at dusk. Their glowing heads are the
+    // lamps' own emissive colour either way.
+    bool lampsOn = false;
 
     // The settings in force: the first active and enabled RenderSettings in scene order, else the defaults.
     static const RenderSettings& Current(const Runtime& runtime);

@@ -17,12 +17,20 @@ void RenderTarget::Release() {
     if (depth_) glDeleteRenderbuffers(1, &depth_);
     fbo_ = color_ = depth_ = colorTexture_ = 0;
     width_ = height_ = samples_ = 0;
+    window_ = false;
+}
+
+void RenderTarget::UseWindow(int width, int height) {
+    if (!window_) Release();
+    window_ = true;
+    width_ = width;
+    height_ = height;
 }
 
 bool RenderTarget::Ensure(int width, int height, int samples) {
     if (width < 1) width = 1;
     if (height < 1) height = 1;
-    if (fbo_ && width == width_ && height == height_ && samples == samples_) return true;
+    if (fbo_ && !window_ && width == width_ && height == height_ && samples == samples_) return true;
     Release();
     glGenFramebuffers(1, &fbo_);
     glGenRenderbuffers(1, &depth_);
@@ -76,12 +84,14 @@ void RenderTarget::BlitTo(const RenderTarget* other) const {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, other ? other->fbo_ : 0);
     int w = other ? other->width_ : width_;
     int h = other ? other->height_ : height_;
-    glBlitFramebuffer(0, 0, width_, height_, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    // A smaller scene is stretched smoothly over a larger target.
+    const GLenum filter = w == width_ && h == height_ ? GL_NEAREST : GL_LINEAR;
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, w, h, GL_COLOR_BUFFER_BIT, filter);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 Image RenderTarget::Read() const {
-    if (!fbo_ || samples_ > 0) return {};
+    if (!valid() || samples_ > 0) return {};
     Image img(width_, height_);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

@@ -1,6 +1,7 @@
 #pragma once
 // An offscreen framebuffer: a colour buffer and a depth buffer of one size, optionally multisampled. Without
-// samples the colour is a texture, so a later pass can read it. Needs a current GL context.
+// samples the colour is a texture, so a later pass can read it. A target may also stand for the window's
+// own back buffer (UseWindow), so passes draw into either the same way. Needs a current GL context.
 #include <epoxy/gl.h>
 
 #include "engine/render/Image.h"
@@ -16,8 +17,13 @@ class RenderTarget {
 
     // (Re)creates the buffers when the size or sample count differs; false when the driver refuses.
     bool Ensure(int width, int height, int samples);
+    // Frees the buffers and stands for the window's back buffer of this size instead.
+    void UseWindow(int width, int height);
+    // Frees the buffers (an unused target costs no memory).
+    void Release();
     void Bind() const;
-    // Copies the colour into another target (resolving samples) or, with nullptr, into the window.
+    // Copies the colour into another target (resolving samples, stretching when the sizes differ) or, with
+    // nullptr, into the window.
     void BlitTo(const RenderTarget* other) const;
     // The colour buffer, rows from the top. Only for targets without samples.
     Image Read() const;
@@ -28,10 +34,10 @@ class RenderTarget {
     int width() const { return width_; }
     int height() const { return height_; }
     int samples() const { return samples_; }
-    bool valid() const { return fbo_ != 0; }
+    bool valid() const { return fbo_ != 0 || window_; }
+    bool isWindow() const { return window_; }
 
   private:
-    void Release();
     GLuint fbo_ = 0;
     GLuint color_ = 0;         // multisampled colour
     GLuint colorTexture_ = 0;  // single-sampled colour
@@ -39,6 +45,7 @@ class RenderTarget {
     int width_ = 0;
     int height_ = 0;
     int samples_ = 0;
+    bool window_ = false;
 };
 
 }  // namespace hh

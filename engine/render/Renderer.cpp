@@ -1,17 +1,45 @@
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <iomanip>
+#include <sstream>
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/QualityProbe.h"
 #include "engine/render/RenderGpu.h"
 #include "engine/render/ScenePasses.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/render/Window.h"
 
 namespace hh {
 
 namespace {
+
 constexpr int kCollectEveryFrames = 120;
+constexpr uint64_t kMeasureAtFrame = 2;
+constexpr int kProbeFrames = 4;
+// The probe's drawing must leave room in a 60 fps frame for the UI, the game and the swap.
+constexpr double kProbeBudgetSeconds = 0.0105;
+constexpr float kMinResolutionScale = 0.25f;
+
+// Whether the frame draws anything beyond a flat clear (a 2D start-up screen does not).
+bool NeedsScenePrograms(const Runtime& runtime) {
+    const Camera* camera = Camera::Drawing(runtime);
+    return camera &&
+           (camera->clearSky || runtime.Index<MeshRenderer>().size() > 0 ||
+            runtime.Index<SpriteRenderer>().size() > 0 || runtime.Index<ParticleSystem>().size() > 0);
+}
+
+double SteadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 }  // namespace
 
 // ------------------------------------------------------------------------------------------ set-up
@@ -20,8 +48,17 @@ Renderer::Renderer(Window& window, RendererSettings settings) : window_(&window)
     window_->MakeCurrent();
     gpu_ = std::make_unique<RenderGpu>();
     scene_ = std::make_unique<ScenePasses>(*gpu_);
+    const double buildStart = SteadySeconds();
     ready_ = gpu_->Build(settings_.softShadows);
     if (!ready_) return;
+    compileSeconds_ = SteadySeconds() - buildStart;
+}
+
+// Made at the first frame that draws shadows, and again when the quality changes its size: a map made at the
+// start and replaced by a smaller one at once would still count in the program's peak memory.
+void Renderer::EnsureShadowMap() {
+    if (!settings_.shadows || !ready_) return;
+    if (gpu_->shadowMap.size() == std::max(16, settings_.shadowMapSize)) return;
     if (!gpu_->shadowMap.Ensure(settings_.shadowMapSize)) {
         Log::Warning("renderer: the driver refuses a shadow map; drawing without sun shadows");
         settings_.shadows = false;
@@ -31,41 +68,178 @@ Renderer::Renderer(Window& window, RendererSettings settings) : window_(&window)
 // The GL objects go after this, while the context is still current.
 Renderer::~Renderer() {
     window_->MakeCurrent();
+    if (frames_ < 2) return;
+    const double seconds = SteadySeconds() - firstFrameSeconds_;
+    std::ostringstream line;
+    line << "renderer: drew " << frames_ << " frames in " << std::fixed << std::setprecision(1) << seconds
+         << " s (" << std::setprecision(1) << static_cast<double>(frames_ - 1) / std::max(seconds, 1e-6)
+         << " fps) at " << GraphicsQuality::Name(inForce_) << " quality";
+    Log::Info(line.str());
 }
 
-bool Renderer::EnsureTargets(RenderTarget& work, RenderTarget& out, int width, int height) {
+// ------------------------------------------------------------------------------------------ quality
+
+void Renderer::SetQuality(GraphicsQualityLevel quality) {
+    explicitSettings_ = false;
+    requested_ = quality;
+    GraphicsQualityLevel use = quality;
+    if (quality == GraphicsQualityLevel::Auto) {
+        // Not measured yet in this run: Medium until the measurement settles it.
+        const std::optional<GraphicsQualityLevel> picked = GraphicsQuality::AutoPick();
+        if (!picked) measurePending_ = true;
+        use = picked.value_or(GraphicsQualityLevel::Medium);
+    }
+    if (use == inForce_) return;
+    ApplySteps(StepsOf(use));
+    inForce_ = use;
+    Log::Info(std::string("renderer: drawing at ") + std::string(GraphicsQuality::Name(use)) + " quality" +
+              (quality == GraphicsQualityLevel::Auto ? " (Auto)" : ""));
+}
+
+void Renderer::ApplySteps(const QualitySteps& steps) {
+    settings_.fxaa = steps.fxaa;
+    settings_.msaaSamples = 0;
+    settings_.shadowDistance = steps.shadowDistance;
+    settings_.resolutionScale = steps.resolutionScale;
+    if (!ready_) return;
+    window_->MakeCurrent();
+    gpu_->softShadowsWanted = steps.softShadows;
+    // Mesh programs not built yet are built the right way when their turn comes.
+    if (gpu_->sceneStage == 0 || steps.softShadows == settings_.softShadows ||
+        gpu_->BuildMeshProgram(steps.softShadows))
+        settings_.softShadows = steps.softShadows;
+    settings_.shadowMapSize = steps.shadowMapSize;
+}
+
+void Renderer::FollowRequest() {
+    const uint64_t count = GraphicsQuality::RequestCount();
+    if (count == requestsSeen_ && !explicitSettings_) return;
+    requestsSeen_ = count;
+    const GraphicsQualityLevel want = GraphicsQuality::Requested();
+    if (want != requested_ || explicitSettings_) SetQuality(want);
+}
+
+bool Renderer::EnsureScenePrograms(bool allNow) {
+    if (!ready_) return false;
+    if (gpu_->sceneReady()) return true;
+    const double start = SteadySeconds();
+    const bool ok = allNow ? gpu_->BuildScene() : gpu_->BuildNextScenePart();
+    compileSeconds_ += SteadySeconds() - start;
+    if (!ok) {
+        Log::Error("renderer: the 3D scene's shaders do not build; drawing the interface only");
+        ready_ = false;
+        return false;
+    }
+    if (gpu_->sceneReady()) {
+        std::ostringstream built;
+        built << "renderer: shader programs built (" << std::fixed << std::setprecision(1)
+              << compileSeconds_ * 1000.0 << " ms of compiling, by frame " << frames_ << ")";
+        Log::Info(built.str());
+    }
+    return gpu_->sceneReady();
+}
+
+GraphicsQualityLevel Renderer::MeasureQuality() {
+    EnsureScenePrograms(true);
+    Runtime probe;
+    BuildQualityProbe(probe);
+    probe.Frame(1.0f / 60.0f);
+    // Drawn into the window's back buffer (the next frame draws over it before it is shown), so measuring
+    // costs no memory of its own.
+    RenderTarget& out = gpu_->windowTarget;
+    out.UseWindow(window_->width(), window_->height());
+    const RendererSettings kept = settings_;
+    std::ostringstream report;
+    report << std::fixed << std::setprecision(1);
+    auto measure = [&](GraphicsQualityLevel q) {
+        ApplySteps(StepsOf(q));
+        EnsureShadowMap();
+        double best = 1e9;
+        for (int i = 0; i < kProbeFrames; ++i) {
+            const double t0 = SteadySeconds();
+            if (PrepareWork(gpu_->sceneTarget, out)) RenderFrame(probe, gpu_->sceneTarget, out);
+            glFinish();
+            // The first frame pays for shader variants and uploads.
+            if (i > 0) best = std::min(best, SteadySeconds() - t0);
+            // Twice over the budget will not come under it: the frames left would only hold up the start.
+            if (i > 0 && best > 2.0 * kProbeBudgetSeconds) break;
+        }
+        report << " " << GraphicsQuality::Name(q) << " " << best * 1000.0 << " ms";
+        return best;
+    };
+    // Medium first; High only where Medium leaves plenty of room (its bigger shadow map and smoothing pass
+    // cost memory, and about half again the time), Low where Medium does not fit.
+    GraphicsQualityLevel picked = GraphicsQualityLevel::Medium;
+    const double medium = measure(GraphicsQualityLevel::Medium);
+    if (medium > kProbeBudgetSeconds)
+        picked = GraphicsQualityLevel::Low;
+    else if (medium < kProbeBudgetSeconds * 0.6 && measure(GraphicsQualityLevel::High) <= kProbeBudgetSeconds)
+        picked = GraphicsQualityLevel::High;
+    settings_ = kept;
+    // Put the programs back the way the frame expects them.
+    ApplySteps(StepsOf(inForce_ == GraphicsQualityLevel::Auto ? GraphicsQualityLevel::Medium : inForce_));
+    settings_ = kept;
+    Log::Info("renderer: Auto quality picked " + std::string(GraphicsQuality::Name(picked)) + " (probe at " +
+              std::to_string(window_->width()) + "x" + std::to_string(window_->height()) + ":" +
+              report.str() + ")");
+    return picked;
+}
+
+// ------------------------------------------------------------------------------------------ targets
+
+bool Renderer::PrepareWork(RenderTarget& work, const RenderTarget& out) {
+    const int w = out.width(), h = out.height();
     int samples = std::max(0, settings_.msaaSamples);
-    if (samples > 0 && !work.Ensure(width, height, samples)) {
+    if (samples > 0) {
+        if (work.Ensure(w, h, samples)) return true;
         Log::Warning("renderer: no multisampled target; drawing without antialiasing");
-        settings_.msaaSamples = samples = 0;
+        settings_.msaaSamples = 0;
     }
-    if (samples == 0 && settings_.fxaa && !work.Ensure(width, height, 0)) settings_.fxaa = false;
-    return out.Ensure(width, height, 0);
+    const float scale = std::clamp(settings_.resolutionScale, kMinResolutionScale, 1.0f);
+    if (scale < 1.0f) {
+        const int sw = std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * scale)));
+        const int sh = std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * scale)));
+        if (work.Ensure(sw, sh, 0)) return true;
+        settings_.resolutionScale = 1.0f;
+    }
+    if (settings_.fxaa && ready_ && gpu_->sceneReady()) {
+        // Without its program or its target the frame goes without smoothing from now on.
+        if (gpu_->EnsureFxaaProgram() && work.Ensure(w, h, 0)) return true;
+        settings_.fxaa = false;
+    }
+    work.Release();  // straight into `out`: the offscreen scene would only cost memory
+    return true;
 }
 
-void Renderer::RenderFrame(Runtime& runtime, RenderTarget& work, RenderTarget& out) {
-    if (settings_.msaaSamples > 0) {
-        scene_->Draw(runtime, work, ready_, settings_, stats_);
-        work.BlitTo(&out);
-    } else if (settings_.fxaa && ready_) {
-        scene_->Draw(runtime, work, ready_, settings_, stats_);
-        out.Bind();
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
-        glDisable(GL_BLEND);
-        gpu_->fxaaProgram.Use();
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, work.colorTexture());
-        glUniform1i(gpu_->fxaaScene, 0);
-        glUniform2f(gpu_->fxaaTexel, 1.0f / static_cast<float>(work.width()),
-                    1.0f / static_cast<float>(work.height()));
-        glBindVertexArray(gpu_->emptyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        glBindVertexArray(0);
-        glEnable(GL_DEPTH_TEST);
-    } else {
-        scene_->Draw(runtime, out, ready_, settings_, stats_);
+void Renderer::FxaaInto(const RenderTarget& scene, RenderTarget& out) {
+    out.Bind();
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    gpu_->fxaaProgram.Use();
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, scene.colorTexture());
+    glUniform1i(gpu_->fxaaScene, 0);
+    glUniform2f(gpu_->fxaaTexel, 1.0f / static_cast<float>(scene.width()),
+                1.0f / static_cast<float>(scene.height()));
+    glBindVertexArray(gpu_->emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glEnable(GL_DEPTH_TEST);
+}
+
+void Renderer::RenderFrame(const Runtime& runtime, RenderTarget& work, RenderTarget& out) {
+    const bool scene = ready_ && gpu_->sceneReady();
+    if (!work.valid()) {
+        scene_->Draw(runtime, out, scene, settings_, stats_);
+        return;
     }
+    scene_->Draw(runtime, work, scene, settings_, stats_);
+    const bool sameSize = work.width() == out.width() && work.height() == out.height();
+    if (work.samples() == 0 && sameSize && settings_.fxaa && scene)
+        FxaaInto(work, out);
+    else
+        work.BlitTo(&out);  // resolves samples, stretches a smaller scene
 }
 
 // ------------------------------------------------------------------------------------------ the frame
@@ -74,29 +248,46 @@ void Renderer::Draw(Runtime& runtime) {
     window_->MakeCurrent();
     int w = window_->width(), h = window_->height();
     if (w <= 0 || h <= 0) return;  // minimised
-    if (!EnsureTargets(gpu_->sceneTarget, gpu_->frameTarget, w, h)) return;
+    if (followRequest_) FollowRequest();
+    // The 3D programs compile a part a frame while nothing needs them (the splash), at once when a camera
+    // draws.
+    if (ready_ && !gpu_->sceneReady()) EnsureScenePrograms(NeedsScenePrograms(runtime));
+    // Behind the splash, once the window shows a picture.
+    if (measurePending_ && frames_ >= kMeasureAtFrame && ready_) {
+        measurePending_ = false;
+        GraphicsQuality::ReportAutoPick(MeasureQuality());
+        if (requested_ == GraphicsQualityLevel::Auto) {
+            inForce_ = GraphicsQualityLevel::Auto;  // re-applied below
+            SetQuality(GraphicsQualityLevel::Auto);
+        }
+    }
+    EnsureShadowMap();
+    RenderTarget& out = gpu_->windowTarget;
+    out.UseWindow(w, h);
+    if (!PrepareWork(gpu_->sceneTarget, out)) return;
     frameWidth_ = w;
     frameHeight_ = h;
-    RenderFrame(runtime, gpu_->sceneTarget, gpu_->frameTarget);
-    RunOverlays(gpu_->frameTarget);
-    haveFrame_ = true;
-    Present(gpu_->frameTarget);
-    if (++frames_ % kCollectEveryFrames == 0) gpu_->meshes.Collect();
-}
-
-void Renderer::Present(RenderTarget& target) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, target.fbo());
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, target.width(), target.height(), 0, 0, window_->width(), window_->height(),
-                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    RenderFrame(runtime, gpu_->sceneTarget, out);
+    RunOverlays(out);
+    if (settings_.keepLastFrame) {
+        lastFrame_ = out.Read();
+        haveFrame_ = !lastFrame_.empty();
+    } else {
+        lastFrame_ = {};
+        haveFrame_ = false;
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     window_->Swap();
+    if (frames_++ == 0) firstFrameSeconds_ = SteadySeconds();
+    if (frames_ % kCollectEveryFrames == 0) gpu_->meshes.Collect();
 }
 
 Image Renderer::RenderToImage(Runtime& runtime, int width, int height, bool withOverlays) {
     window_->MakeCurrent();
+    EnsureScenePrograms(true);
+    EnsureShadowMap();
     RenderTarget work, out;
-    if (!EnsureTargets(work, out, width, height)) return {};
+    if (!out.Ensure(width, height, 0) || !PrepareWork(work, out)) return {};
     RenderFrame(runtime, work, out);
     if (withOverlays) {
         // Overlays lay themselves out by width() and height(): the image's, for this once.
@@ -115,9 +306,7 @@ const GpuMeshCache& Renderer::meshCache() const {
 }
 
 Image Renderer::LastFrame() const {
-    if (!haveFrame_) return {};
-    window_->MakeCurrent();
-    return gpu_->frameTarget.Read();
+    return haveFrame_ ? lastFrame_ : Image{};
 }
 
 bool Renderer::Screenshot(const std::string& path) {

@@ -1,8 +1,15 @@
 #pragma once
 // Draws the frame at the drawing step: the 3D scene in its passes (ScenePasses: the sun's shadow map, the
 // solid meshes of every enabled MeshRenderer lit, shadowed and hazed with distance, the sky behind them,
-// see-through meshes, sprites), edge smoothing, then the overlays (the UI, full-screen ads) and finally the
-// swap. Only windowed runs have a Renderer; every component works without one.
+// see-through meshes, particles, sprites), edge smoothing, then the overlays (the UI, full-screen ads) and
+// finally the swap. Only windowed runs have a Renderer; every component works without one.
+//
+// Without a post-process (no edge smoothing, full resolution, no multisampling) the scene draws straight into
+// the window's back buffer; otherwise into an offscreen target that the post-process reads, at the quality's
+// internal resolution, and the result lands in the back buffer. The overlays always draw at full size.
+//
+// The graphics quality ladder (QualityLadder.h) sets the drawing settings; a renderer made with explicit
+// settings keeps them until SetQuality or FollowRequestedQuality is called.
 //
 // Overlays run in `order` (lower first) after the 3D scene, with the GL context current and the frame's
 // framebuffer bound with viewport (0, 0, width(), height()), depth test and culling off and alpha blending
@@ -19,6 +26,7 @@
 #include "engine/math/Color.h"
 #include "engine/math/Mat4.h"
 #include "engine/render/Image.h"
+#include "engine/render/QualityLadder.h"
 
 namespace hh {
 
@@ -38,6 +46,10 @@ struct RendererSettings {
     bool softShadows = true;  // four filtered taps per pixel instead of one (fixed when made)
     int shadowMapSize = 2048;
     float shadowDistance = 70.0f;  // metres from the camera that receive sun shadows
+    float resolutionScale = 1.0f;  // the 3D scene's size against the window's, 0.25..1
+    // Keeps a copy of each finished window frame for LastFrame and Screenshot (a read-back per frame). The
+    // game keeps frames only when asked for a screenshot.
+    bool keepLastFrame = true;
 };
 
 struct RenderStats {
@@ -47,6 +59,7 @@ struct RenderStats {
     int meshesCulled = 0;
     int shadowCasters = 0;
     int sprites = 0;
+    int particles = 0;
     int64_t triangles = 0;
 };
 
@@ -56,7 +69,8 @@ class Renderer : public Service, public OverlayHost {
     explicit Renderer(Window& window, RendererSettings settings = {});
     ~Renderer() override;
 
-    // False when the shaders could not be built (logged); Draw then only clears.
+    // False when the shaders could not be built (logged); Draw then only clears. The 3D scene's programs are
+    // built over the first frames that do not need them (a part a frame), or at once when a frame does.
     bool ready() const { return ready_; }
 
     void Draw(Runtime& runtime) override;
@@ -82,18 +96,39 @@ class Renderer : public Service, public OverlayHost {
     RendererSettings& settings() { return settings_; }
     const GpuMeshCache& meshCache() const;
 
+    // Draws with the steps of a quality from the next frame on. Auto measures the probe scene once per run
+    // (at the third frame, behind the splash) and then uses what it picked; until then it draws at Medium.
+    void SetQuality(GraphicsQualityLevel quality);
+    // Follows the player's choice from now on (GraphicsQuality::Requested, which the settings set from the
+    // stored "GraphicsQuality"): a new request shows from the next frame.
+    void FollowRequestedQuality() { followRequest_ = true; }
+    // The quality in force: Low, Medium or High (Auto while the renderer keeps explicit settings).
+    GraphicsQualityLevel quality() const { return inForce_; }
+    // Frames drawn into the window so far.
+    uint64_t framesDrawn() const { return frames_; }
+
   private:
     struct Overlay {
         OverlayId id;
         int order;
         std::function<void()> draw;
     };
-    // The scene, antialiased, into `out` (using `work` for the raw scene when antialiasing needs it).
-    void RenderFrame(Runtime& runtime, RenderTarget& work, RenderTarget& out);
+    // The scene, post-processed, into `out`, using `work` for the raw scene when a post-process needs it.
+    void RenderFrame(const Runtime& runtime, RenderTarget& work, RenderTarget& out);
+    // Makes `work` ready for a frame into `out` (or frees it when the frame draws straight into `out`); false
+    // when the frame cannot be drawn.
+    bool PrepareWork(RenderTarget& work, const RenderTarget& out);
+    void FxaaInto(const RenderTarget& scene, RenderTarget& out);
     void RunOverlays(RenderTarget& target);
-    void Present(RenderTarget& target);
-    bool EnsureTargets(RenderTarget& work, RenderTarget& out, int width, int height);
     void DrawQuad2D(unsigned texture, float x, float y, float w, float h, Color color);
+    void ApplySteps(const QualitySteps& steps);
+    void EnsureShadowMap();
+    void FollowRequest();
+    // Builds the 3D scene's programs: the next part, or all that are left; false while they are not all
+    // there.
+    bool EnsureScenePrograms(bool allNow);
+    // Draws the probe scene at each quality, highest first, and keeps the first that fits the frame budget.
+    GraphicsQualityLevel MeasureQuality();
 
     Window* window_;
     RendererSettings settings_;
@@ -104,8 +139,18 @@ class Renderer : public Service, public OverlayHost {
     OverlayId nextOverlayId_ = 1;
     int frameWidth_ = 0, frameHeight_ = 0;
     bool haveFrame_ = false;
+    Image lastFrame_;
     uint64_t frames_ = 0;
     RenderStats stats_;
+    GraphicsQualityLevel requested_ = GraphicsQualityLevel::Auto;
+    GraphicsQualityLevel inForce_ = GraphicsQualityLevel::Auto;
+    uint64_t requestsSeen_ = 0;
+    bool explicitSettings_ = true;  // made with settings and never told a quality
+    bool measurePending_ = false;
+    bool followRequest_ = false;
+    double firstFrameSeconds_ = 0.0;
+    double compileSeconds_ = 0.0;  // spent building shader programs  // steady clock at the first window
+                                   // frame, for the closing figure
 };
 
 }  // namespace hh

@@ -11,6 +11,8 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/PointLight.h"
 #include "engine/render/RenderGpu.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
@@ -34,10 +36,11 @@ void NormalMatrix(const Mat4& m, float out[9]) {
     float G = b * f - c * e, H = -(a * f - c * d), I = a * e - b * d;
     float det = a * A + b * B + c * C;
     float k = std::fabs(det) > 1e-12f ? 1.0f / det : 0.0f;
-    // Column-major inverse transpose = cofactor matrix / det.
-    out[0] = A * k, out[1] = B * k, out[2] = C * k;
-    out[3] = D * k, out[4] = E * k, out[5] = F * k;
-    out[6] = G * k, out[7] = H * k, out[8] = I * k;
+    // The inverse transpose is the cofactor matrix / det; written column by column (A B C is the first row of
+    // cofactors, so the first column is A D G).
+    out[0] = A * k, out[1] = D * k, out[2] = G * k;
+    out[3] = B * k, out[4] = E * k, out[5] = H * k;
+    out[6] = C * k, out[7] = F * k, out[8] = I * k;
 }
 
 float Determinant3(const Mat4& m) {
@@ -80,21 +83,33 @@ void ScenePasses::Draw(const Runtime& runtime, RenderTarget& target, bool ready,
     Clear(target, camera, env);
     if (!ready || !camera) return;
 
-    const View view = MakeView(*camera, env, target);
+    View view = MakeView(*camera, env, target);
+    // Wrapped so the float keeps its precision over long runs.
+    view.time = static_cast<float>(std::fmod(runtime.time().unscaledTime, 3600.0));
     const SunLight sun = FindSun(runtime);
+    PointLights lamps;
+    if (env.lampsOn) FindPointLights(runtime, view, lamps);
     Gather(runtime, view, lists_);
     bool shadows = FitShadows(view, sun, settings, lists_.casters);
     BuildBatches(lists_, batches_);
+    // The sea's program is built when a sea first shows; without it the sea draws as plain water.
+    bool water = false;
+    for (const auto* list : {&batches_.solid, &batches_.seeThrough})
+        for (const Batch& b : *list) water = water || b.water;
+    if (water && !gpu_->EnsureWaterProgram())
+        for (auto* list : {&batches_.solid, &batches_.seeThrough})
+            for (Batch& b : *list) b.water = false;
     // Without casters the map would hold an old frame's shadows: switch shadows off instead of clearing.
     if (batches_.casters.empty()) shadows = false;
     if (shadows) {
         ShadowPass(batches_.casters, target);
         stats.shadowCasters = static_cast<int>(lists_.casters.size());
     }
-    SolidPass(view, sun, shadows, batches_.solid);
+    SolidPass(view, sun, shadows, lamps, batches_.solid);
     stats.meshesDrawn = static_cast<int>(lists_.solid.size() + lists_.seeThrough.size());
     if (camera->clearSky) SkyPass(view, sun);
     SeeThroughPass(batches_.seeThrough);
+    ParticlePass(runtime, view);
     GatherSprites(runtime, view, sprites_);
     SpritePass(view, sprites_);
     glBindVertexArray(0);
@@ -119,6 +134,7 @@ void ScenePasses::Clear(RenderTarget& target, const Camera* camera, const Render
 ScenePasses::View ScenePasses::MakeView(const Camera& camera, const RenderSettings& env,
                                         const RenderTarget& target) {
     View v;
+    v.time = 0.0f;
     v.camera = &camera;
     v.env = &env;
     v.aspect = static_cast<float>(target.width()) / static_cast<float>(target.height());
@@ -157,7 +173,7 @@ void ScenePasses::Gather(const Runtime& runtime, const View& view, DrawLists& ou
         filter->GetMesh();
         const GpuMesh* gpu = gpu_->meshes.Get(filter->mesh);
         if (!gpu) return;
-        DrawItem item{gpu, &mr, mr.transform().localToWorldMatrix(), {}, {}, false, 0.0f};
+        DrawItem item{gpu, &mr, mr.transform().localToWorldMatrix(), {}, {}, false, 0.0f, mr.water};
         Frustum::TransformBox(item.model, filter->mesh->bounds.center, filter->mesh->bounds.extents,
                               item.center, item.extents);
         item.mirrored = Determinant3(item.model) < 0.0f;
@@ -224,7 +240,7 @@ void ScenePasses::BuildBatches(DrawLists& lists, Batches& out) {
               [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
     out.seeThrough.clear();
     for (const DrawItem& it : lists.seeThrough) {
-        out.seeThrough.push_back(Batch{it.gpu, it.mirrored, out.instances.size(), 1});
+        out.seeThrough.push_back(Batch{it.gpu, it.mirrored, it.water, out.instances.size(), 1});
         out.instances.push_back(InstanceOf(it));
     }
     glBindBuffer(GL_ARRAY_BUFFER, gpu_->instanceVbo);
@@ -240,6 +256,7 @@ void ScenePasses::AppendBatches(std::vector<DrawItem>& items, std::vector<Batch>
     std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
         if (a.gpu != b.gpu) return a.gpu < b.gpu;
         if (a.mirrored != b.mirrored) return a.mirrored < b.mirrored;
+        if (a.water != b.water) return a.water < b.water;
         return a.distance < b.distance;
     });
     struct Run {
@@ -249,7 +266,8 @@ void ScenePasses::AppendBatches(std::vector<DrawItem>& items, std::vector<Batch>
     std::vector<Run> runs;
     for (size_t i = 0; i < items.size();) {
         size_t j = i;
-        while (j < items.size() && items[j].gpu == items[i].gpu && items[j].mirrored == items[i].mirrored)
+        while (j < items.size() && items[j].gpu == items[i].gpu && items[j].mirrored == items[i].mirrored &&
+               items[j].water == items[i].water)
             ++j;
         // Ground, sea and hills cover most of the screen behind everything else: drawn after the rest they
         // are shaded only where nothing stands in front of them.
@@ -262,14 +280,21 @@ void ScenePasses::AppendBatches(std::vector<DrawItem>& items, std::vector<Batch>
         std::stable_sort(runs.begin(), runs.end(),
                          [](const Run& a, const Run& b) { return a.nearest < b.nearest; });
     for (const Run& run : runs) {
-        out.push_back(Batch{items[run.start].gpu, items[run.start].mirrored, instances.size(), run.count});
+        const DrawItem& first = items[run.start];
+        out.push_back(Batch{first.gpu, first.mirrored, first.water, instances.size(), run.count});
         for (size_t n = run.start; n < run.start + run.count; ++n) instances.push_back(InstanceOf(items[n]));
     }
 }
 
 void ScenePasses::DrawBatches(const std::vector<Batch>& batches, bool shadowPass) {
     const GLsizei stride = sizeof(Instance);
+    bool water = false;
+    if (!shadowPass) gpu_->meshProgram.Use();
     for (const Batch& b : batches) {
+        if (!shadowPass && b.water != water) {
+            water = b.water;
+            (water ? gpu_->waterProgram : gpu_->meshProgram).Use();
+        }
         glBindVertexArray(b.gpu->vao);
         glBindBuffer(GL_ARRAY_BUFFER, gpu_->instanceVbo);
         const size_t base = b.first * sizeof(Instance);
@@ -302,31 +327,72 @@ void ScenePasses::DrawBatches(const std::vector<Batch>& batches, bool shadowPass
 // ------------------------------------------------------------------------------------------ solid, sky,
 // see-through
 
-void ScenePasses::SolidPass(const View& view, const SunLight& sun, bool shadows,
+void ScenePasses::SolidPass(const View& view, const SunLight& sun, bool shadows, const PointLights& lamps,
                             const std::vector<Batch>& solid) {
     const RenderSettings& env = *view.env;
-    const RenderGpu::MeshUniforms& u = gpu_->mu;
-    gpu_->meshProgram.Use();
-    SetUniform(u.viewProjection, view.viewProjection);
-    SetUniform(u.shadowMatrix, gpu_->shadowMap.lightViewProjection());
-    glUniform1f(u.shadowNormalOffset, shadows ? gpu_->shadowMap.texelWorld() * 1.5f : 0.0f);
-    SetUniform(u.toLight, sun.toLight);
-    SetUniform(u.lightColor, sun.color, sun.intensity);
     const float ambient = std::max(0.0f, env.ambientIntensity);
-    SetUniform(u.ambientSky, env.ambientSkyColor, ambient);
-    SetUniform(u.ambientGround, env.ambientGroundColor, ambient);
-    SetUniform(u.cameraPosition, view.position);
-    SetUniform(u.fogColor, env.fogColor);
-    glUniform1f(u.fogStart, std::max(0.0f, env.fogStart));
-    glUniform1f(u.fogDensity, FogDensity(env));
-    glUniform1i(u.shadowsOn, shadows ? 1 : 0);
-    glUniform1f(u.shadowStrength, sun.shadowStrength);
-    glUniform1f(u.shadowTexel, gpu_->shadowMap.texelUv());
-    glUniform1i(u.shadowMap, 1);
+    // The mesh and the sea programs share the frame's light; the see-through pass reuses it.
+    auto setUp = [&](GlProgram& program, const RenderGpu::MeshUniforms& u) {
+        program.Use();
+        SetUniform(u.viewProjection, view.viewProjection);
+        SetUniform(u.shadowMatrix, gpu_->shadowMap.lightViewProjection());
+        glUniform1f(u.shadowNormalOffset, shadows ? gpu_->shadowMap.texelWorld() : 0.0f);
+        SetUniform(u.toLight, sun.toLight);
+        SetUniform(u.lightColor, sun.color, sun.intensity);
+        SetUniform(u.ambientSky, env.ambientSkyColor, ambient);
+        SetUniform(u.ambientGround, env.ambientGroundColor, ambient);
+        SetUniform(u.cameraPosition, view.position);
+        SetUniform(u.fogColor, env.fogColor);
+        glUniform1f(u.fogStart, std::max(0.0f, env.fogStart));
+        glUniform1f(u.fogDensity, FogDensity(env));
+        glUniform1i(u.shadowsOn, shadows ? 1 : 0);
+        glUniform1f(u.shadowStrength, sun.shadowStrength);
+        glUniform1f(u.shadowTexel, gpu_->shadowMap.texelUv());
+        glUniform1i(u.shadowMap, 1);
+        glUniform1i(u.pointCount, lamps.count);
+        if (lamps.count > 0) {
+            glUniform4fv(u.pointPlaces, lamps.count, lamps.places);
+            glUniform3fv(u.pointColors, lamps.count, lamps.colors);
+        }
+        glUniform1f(u.time, view.time);
+        Color sky = Color::Lerp(env.skyHorizonColor, env.skyTopColor, 0.35f);
+        SetUniform(u.skyReflection, sky);
+    };
+    if (gpu_->waterProgram.valid()) setUp(gpu_->waterProgram, gpu_->wu);
+    setUp(gpu_->meshProgram, gpu_->mu);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, gpu_->shadowMap.texture());
     glActiveTexture(GL_TEXTURE0);
     DrawBatches(solid, false);
+}
+
+void ScenePasses::FindPointLights(const Runtime& runtime, const View& view, PointLights& out) {
+    struct Near {
+        const PointLight* light;
+        Vec3 position;
+        float distance;
+    };
+    std::vector<Near> near;
+    runtime.Index<PointLight>().ForEach([&](const PointLight& p) {
+        const float range = std::max(0.0f, p.range);
+        if (range <= 0.0f || p.intensity <= 0.0f) return;
+        const Vec3 at = p.transform().position();
+        if (!Frustum::BoxVisible(view.planeNormals, view.planeOffsets, at, {range, range, range})) return;
+        near.push_back({&p, at, (at - view.position).Magnitude()});
+    });
+    std::sort(near.begin(), near.end(), [](const Near& a, const Near& b) { return a.distance < b.distance; });
+    out.count = static_cast<int>(std::min<size_t>(near.size(), 8));
+    for (int i = 0; i < out.count; ++i) {
+        const Near& n = near[static_cast<size_t>(i)];
+        const float k = n.light->intensity;
+        out.places[i * 4 + 0] = n.position.x;
+        out.places[i * 4 + 1] = n.position.y;
+        out.places[i * 4 + 2] = n.position.z;
+        out.places[i * 4 + 3] = n.light->range;
+        out.colors[i * 3 + 0] = n.light->color.r * k;
+        out.colors[i * 3 + 1] = n.light->color.g * k;
+        out.colors[i * 3 + 2] = n.light->color.b * k;
+    }
 }
 
 void ScenePasses::SkyPass(const View& view, const SunLight& sun) {
@@ -342,6 +408,15 @@ void ScenePasses::SkyPass(const View& view, const SunLight& sun) {
     SetUniform(u.toLight, sun.toLight);
     SetUniform(u.lightColor, sun.color, std::min(sun.intensity, 1.5f));
     glUniform1f(u.sunSize, sun.fromScene ? std::max(0.0f, env.sunSize) : 0.0f);
+    // The clouds drift with the wind; one texture repeat spans about 4.5 km of sky at this scale.
+    constexpr float kRepeatMetres = 4500.0f;
+    glUniform1f(u.cloudCover, Mathf::Clamp01(env.cloudCover));
+    SetUniform(u.cloudColor, env.cloudColor);
+    glUniform2f(u.cloudDrift, std::fmod(env.cloudWind.x * view.time / kRepeatMetres, 1.0f),
+                std::fmod(env.cloudWind.y * view.time / kRepeatMetres, 1.0f));
+    glUniform1i(u.clouds, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, gpu_->cloudTexture);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);  // the screen triangle winds the other way
     glBindVertexArray(gpu_->emptyVao);
@@ -360,6 +435,72 @@ void ScenePasses::SeeThroughPass(const std::vector<Batch>& seeThrough) {
     DrawBatches(seeThrough, false);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+}
+
+// ------------------------------------------------------------------------------------------ particles
+
+void ScenePasses::ParticlePass(const Runtime& runtime, const View& view) {
+    struct Run {
+        const ParticleSystem* system;
+        size_t first, count;
+    };
+    std::vector<Run> runs;
+    particleData_.clear();
+    runtime.Index<ParticleSystem>().ForEach([&](const ParticleSystem& ps) {
+        const auto& list = ps.particles();
+        if (list.empty()) return;
+        // One box around the system's particles decides whether it is in view.
+        Vec3 lo = list.front().position, hi = lo;
+        float biggest = 0.0f;
+        for (const ParticleSystem::Particle& p : list) {
+            lo = Vec3::Min(lo, p.position);
+            hi = Vec3::Max(hi, p.position);
+            biggest = std::max(biggest, ps.SizeOf(p));
+        }
+        Vec3 half = (hi - lo) * 0.5f + Vec3::One() * biggest;
+        if (!Frustum::BoxVisible(view.planeNormals, view.planeOffsets, (lo + hi) * 0.5f, half)) return;
+        const size_t first = particleData_.size() / 8;
+        for (const ParticleSystem::Particle& p : list) {
+            const Color c = ps.ColorOf(p);
+            particleData_.insert(particleData_.end(), {p.position.x, p.position.y, p.position.z, ps.SizeOf(p),
+                                                       c.r, c.g, c.b, c.a});
+        }
+        runs.push_back({&ps, first, list.size()});
+    });
+    if (runs.empty() || !gpu_->EnsureParticleProgram()) return;
+    const RenderSettings& env = *view.env;
+    const RenderGpu::ParticleUniforms& u = gpu_->pu;
+    gpu_->particleProgram.Use();
+    SetUniform(u.viewProjection, view.viewProjection);
+    SetUniform(u.cameraRight, view.rotation * Vec3::Right());
+    SetUniform(u.cameraUp, view.rotation * Vec3::Up());
+    SetUniform(u.cameraPosition, view.position);
+    SetUniform(u.fogColor, env.fogColor);
+    glUniform1f(u.fogStart, std::max(0.0f, env.fogStart));
+    glUniform1f(u.fogDensity, FogDensity(env));
+    glBindVertexArray(gpu_->particleVao);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu_->particleVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleData_.size() * sizeof(float)),
+                 particleData_.data(), GL_STREAM_DRAW);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    constexpr GLsizei kStride = 8 * sizeof(float);
+    for (const Run& r : runs) {
+        const size_t base = r.first * kStride;
+        glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, kStride, reinterpret_cast<void*>(base));
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, kStride,
+                              reinterpret_cast<void*>(base + 4 * sizeof(float)));
+        glBlendFunc(GL_SRC_ALPHA, r.system->additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+        glUniform1f(u.additive, r.system->additive ? 1.0f : 0.0f);
+        glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(r.count));
+        ++stats_->drawCalls;
+        stats_->particles += static_cast<int>(r.count);
+    }
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
 }
 
 // ------------------------------------------------------------------------------------------ sprites

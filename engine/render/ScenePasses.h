@@ -7,6 +7,7 @@
 //   solid        solid meshes in view     -> lit, shadowed, hazed colour and depth, nearest batches first
 //   sky          the depth of the solids  -> the sky gradient and the sun wherever nothing solid was drawn
 //   see-through  see-through meshes       -> blended far to near over the rest, depth left as it was
+//   particles    enabled particle systems -> camera-facing soft quads, instanced, one call per system
 //   sprites      enabled sprite renderers -> quads in view, blended by sorting order, then far to near
 //
 // The meshes of the first three passes are grouped into instanced batches and uploaded once per frame.
@@ -52,6 +53,7 @@ class ScenePasses {
         Mat4 viewProjection;
         Vec3 planeNormals[6];  // the view volume, for culling
         float planeOffsets[6];
+        float time;  // seconds of unscaled time, for what moves by itself (waves, clouds)
     };
     // The scene's sun, or the default one when it has no light.
     struct SunLight {
@@ -71,6 +73,7 @@ class ScenePasses {
         Vec3 extents;
         bool mirrored;
         float distance;  // along the view axis
+        bool water;
     };
     struct DrawLists {
         std::vector<DrawItem> solid, seeThrough, casters;
@@ -87,12 +90,19 @@ class ScenePasses {
     struct Batch {
         const GpuMesh* gpu;
         bool mirrored;
+        bool water;    // drawn with the sea's program
         size_t first;  // index into Batches::instances
         size_t count;
     };
     struct Batches {
         std::vector<Instance> instances;
         std::vector<Batch> solid, seeThrough, casters;
+    };
+    // The lamps that light this frame, nearest first.
+    struct PointLights {
+        int count = 0;
+        float places[8 * 4];  // position, range
+        float colors[8 * 3];
     };
     struct SpriteItem {
         const SpriteRenderer* sprite;
@@ -104,6 +114,7 @@ class ScenePasses {
     static void Clear(RenderTarget& target, const Camera* camera, const RenderSettings& env);
     static View MakeView(const Camera& camera, const RenderSettings& env, const RenderTarget& target);
     static SunLight FindSun(const Runtime& runtime);
+    static void FindPointLights(const Runtime& runtime, const View& view, PointLights& out);
 
     void Gather(const Runtime& runtime, const View& view, DrawLists& out);
     // Fits the shadow map and keeps the casters whose shadow can land in view; false when the frame draws
@@ -117,9 +128,11 @@ class ScenePasses {
     void DrawBatches(const std::vector<Batch>& batches, bool shadowPass);
 
     void ShadowPass(const std::vector<Batch>& casters, RenderTarget& target);
-    void SolidPass(const View& view, const SunLight& sun, bool shadows, const std::vector<Batch>& solid);
+    void SolidPass(const View& view, const SunLight& sun, bool shadows, const PointLights& lamps,
+                   const std::vector<Batch>& solid);
     void SkyPass(const View& view, const SunLight& sun);
     void SeeThroughPass(const std::vector<Batch>& seeThrough);
+    void ParticlePass(const Runtime& runtime, const View& view);
     void GatherSprites(const Runtime& runtime, const View& view, std::vector<SpriteItem>& out);
     void SpritePass(const View& view, std::vector<SpriteItem>& sprites);
 
@@ -129,6 +142,7 @@ class ScenePasses {
     DrawLists lists_;
     Batches batches_;
     std::vector<SpriteItem> sprites_;
+    std::vector<float> particleData_;  // per particle: centre and size, colour
 };
 
 }  // namespace hh

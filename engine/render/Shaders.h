@@ -20,7 +20,8 @@ layout(location = 11) in vec4 iEmissive;
 layout(location = 12) in vec4 iMaterial;  // specular, shininess, unlit, receives shadows
 uniform mat4 uViewProjection;
 uniform mat4 uShadowMatrix;
-uniform float uShadowNormalOffset;
+uniform float uShadowNormalOffset;  // one shadow-map texel in metres; 0 without shadows
+uniform vec3 uToLight;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
@@ -35,8 +36,12 @@ void main() {
     vColor = aColor * iTint;
     vEmissive = iEmissive.rgb;
     vMaterial = iMaterial;
-    // Pushing the lookup point out along the normal keeps lit faces free of shadow acne.
-    vec4 s = uShadowMatrix * vec4(world.xyz + vNormal * uShadowNormalOffset, 1.0);
+    // Pushing the lookup point out along the normal keeps lit faces free of shadow acne. The filter reads up
+    // to two texels around the point, over which a face the light grazes climbs steeply in depth: the push
+    // grows with the angle.
+    float ndl = clamp(abs(dot(vNormal, uToLight)), 0.0, 1.0);
+    float push = uShadowNormalOffset * (1.0 + 1.6 * sqrt(1.0 - ndl * ndl));
+    vec4 s = uShadowMatrix * vec4(world.xyz + vNormal * push, 1.0);
     vShadow = s.xyz * 0.5 + 0.5;
     gl_Position = uViewProjection * world;
 }
@@ -61,6 +66,15 @@ uniform int uShadowsOn;
 uniform float uShadowStrength;
 uniform float uShadowTexel;
 uniform sampler2DShadow uShadowMap;
+// Lamps near the camera: position and reach, colour times intensity.
+#define MAX_POINT_LIGHTS 8
+uniform int uPointCount;
+uniform vec4 uPointPlaces[MAX_POINT_LIGHTS];
+uniform vec3 uPointColors[MAX_POINT_LIGHTS];
+#if WATER
+uniform float uTime;
+uniform vec3 uSkyReflection;
+#endif
 out vec4 fragColor;
 
 float SunVisibility() {
@@ -84,21 +98,60 @@ float SunVisibility() {
     return mix(1.0, s * 0.25, fade);
 }
 
+vec3 PointLight(vec3 n) {
+    vec3 sum = vec3(0.0);
+    for (int i = 0; i < uPointCount; ++i) {
+        vec3 d = uPointPlaces[i].xyz - vWorld;
+        float r = uPointPlaces[i].w;
+        float d2 = dot(d, d);
+        // Falls smoothly to nothing at the light's reach.
+        float k = max(1.0 - d2 / (r * r), 0.0);
+        sum += uPointColors[i] * (k * k * max(dot(n, d * inversesqrt(max(d2, 1e-4))), 0.0));
+    }
+    return sum;
+}
+
+#if WATER
+// The sea's surface: a few travelling swells and a short chop, as the slope of their sum. They calm down with
+// distance, where they would only flicker.
+vec3 WaveNormal(vec2 p, float distance) {
+    const vec2 d1 = vec2(0.80, 0.60), d2 = vec2(-0.42, 0.91), d3 = vec2(0.96, -0.28), d4 = vec2(0.20, 0.98);
+    vec2 slope = d1 * (0.070 * cos(dot(d1, p) * 0.23 + uTime * 1.05));
+    slope += d2 * (0.055 * cos(dot(d2, p) * 0.37 + uTime * 1.40));
+    slope += d3 * (0.040 * cos(dot(d3, p) * 0.81 + uTime * 2.10));
+    slope += d4 * (0.030 * cos(dot(d4, p) * 1.70 + uTime * 3.20));
+    slope *= clamp(1.4 - distance / 220.0, 0.25, 1.0);
+    return normalize(vec3(-slope.x, 1.0, -slope.y));
+}
+#endif
+
 void main() {
     vec4 base = vColor;
     vec3 color;
     if (vMaterial.z > 0.5) {
         color = base.rgb;
     } else {
+        vec3 toEye = uCameraPosition - vWorld;
+        float eyeDistance = length(toEye);
+        toEye /= max(eyeDistance, 1e-4);
+#if WATER
+        vec3 n = WaveNormal(vWorld.xz, eyeDistance);
+#else
         vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
+#endif
         float ndl = max(dot(n, uToLight), 0.0);
         float sun = ndl > 0.0 ? SunVisibility() : 1.0;
         sun = mix(1.0, sun, uShadowStrength);
         vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-        vec3 toEye = normalize(uCameraPosition - vWorld);
         vec3 h = normalize(uToLight + toEye);
         float spec = ndl > 0.0 ? vMaterial.x * pow(max(dot(n, h), 0.0), vMaterial.y) : 0.0;
-        color = base.rgb * (ambient + uLightColor * ndl * sun) + uLightColor * spec * sun;
+        color = base.rgb * (ambient + uLightColor * ndl * sun + PointLight(n)) + uLightColor * spec * sun;
+#if WATER
+        // The sky mirrored in the waves, strongest where the eye skims the surface.
+        float f = 1.0 - max(dot(n, toEye), 0.0);
+        color = mix(color, uSkyReflection, 0.08 + 0.62 * f * f * f);
+        base.a = mix(base.a, 1.0, f);
+#endif
     }
     color += vEmissive;
     float d = max(length(vWorld - uCameraPosition) - uFogStart, 0.0) * uFogDensity;
@@ -144,11 +197,24 @@ uniform vec3 uFogColor;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform float uSunSize;
+uniform sampler2D uClouds;
+uniform float uCloudCover;  // 0 clear .. 1 overcast
+uniform vec3 uCloudColor;
+uniform vec2 uCloudDrift;  // how far the wind has carried the clouds, in texture repeats
 out vec4 fragColor;
 void main() {
     vec3 dir = normalize(vFar.xyz / vFar.w - uCameraPosition);
     float up = dir.y;
     vec3 color = up >= 0.0 ? mix(uHorizonColor, uTopColor, sqrt(up)) : mix(uHorizonColor, uGroundColor, min(-up * 6.0, 1.0));
+    if (up > 0.0 && uCloudCover > 0.0) {
+        // A layer of cloud overhead: the view ray meets a plane, so clouds shrink and crowd toward the horizon.
+        vec2 uv = dir.xz / (up + 0.08) * 0.22 + uCloudDrift;
+        float density = texture(uClouds, uv).r;
+        float cover = smoothstep(1.0 - uCloudCover, 1.25 - uCloudCover * 0.75, density) * smoothstep(0.0, 0.10, up);
+        float sunSide = pow(max(dot(dir, uToLight), 0.0), 6.0);
+        vec3 cloud = uCloudColor * (0.78 + 0.30 * density) + uLightColor * (0.25 * sunSide);
+        color = mix(color, cloud, cover * 0.92);
+    }
     // A haze band where the world fades into the sky.
     color = mix(color, uFogColor, exp(-abs(up) * 14.0) * 0.6);
     if (uSunSize > 0.0) {
@@ -192,6 +258,47 @@ void main() {
     float d = max(length(vWorld - uCameraPosition) - uFogStart, 0.0) * uFogDensity;
     c.rgb = mix(c.rgb, uFogColor, 1.0 - exp(-d * d));
     fragColor = c;
+}
+)";
+
+// Particles: instances of one quad turned to face the camera, soft round, tinted and hazed.
+inline constexpr const char* kParticleVertex = R"(#version 330 core
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 iPlace;  // centre, size
+layout(location = 2) in vec4 iColor;
+uniform mat4 uViewProjection;
+uniform vec3 uCameraRight;
+uniform vec3 uCameraUp;
+out vec2 vUv;
+out vec4 vColor;
+out vec3 vWorld;
+void main() {
+    vUv = aCorner * 2.0;
+    vColor = iColor;
+    vWorld = iPlace.xyz + (uCameraRight * aCorner.x + uCameraUp * aCorner.y) * iPlace.w;
+    gl_Position = uViewProjection * vec4(vWorld, 1.0);
+}
+)";
+
+inline constexpr const char* kParticleFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vWorld;
+uniform vec3 uCameraPosition;
+uniform vec3 uFogColor;
+uniform float uFogStart;
+uniform float uFogDensity;
+uniform float uAdditive;
+out vec4 fragColor;
+void main() {
+    float r2 = dot(vUv, vUv);
+    if (r2 >= 1.0) discard;
+    float a = vColor.a * (1.0 - r2) * (1.0 - r2);
+    float d = max(length(vWorld - uCameraPosition) - uFogStart, 0.0) * uFogDensity;
+    float haze = 1.0 - exp(-d * d);
+    // Glowing particles fade into the haze instead of taking its colour.
+    vec3 c = mix(vColor.rgb, uFogColor, haze * (1.0 - uAdditive));
+    fragColor = vec4(c, a * mix(1.0, 1.0 - haze, uAdditive));
 }
 )";
 

@@ -16,6 +16,7 @@
 #include "engine/ui/UiAutomation.h"
 #include "engine/vehicle/VehicleController.h"
 #include "game/flow/LaunchOptions.h"
+#include "game/level/CareerLevelManager.h"
 #include "game/level/LevelManager.h"
 #include "game/vehicle/TruckRouteEvents.h"
 
@@ -73,7 +74,8 @@ std::string Autopilot::Engage(bool on) {
     Autopilot* a = rt->FindObjectOfType<Autopilot>(true);
     if (!a) return "scene '" + scene + "' is not a level with a driving line";
     if (a->route.size() < 2) return "the driving line of scene '" + scene + "' has fewer than two points";
-    if (!LevelManager::instance) return "scene '" + scene + "' has no level manager running";
+    if (!LevelManager::instance && !CareerLevelManager::instance)
+        return "scene '" + scene + "' has no level manager running";
     engaged_ = true;
     return "";
 }
@@ -268,7 +270,10 @@ void Autopilot::Update() {
     if (distances_.size() != route.size()) Plan();
     WatchTraffic();  // every frame, so the cars' speeds are fresh when the truck moves off
     LevelManager* manager = LevelManager::instance.get();
-    if (!manager) return;
+    if (!manager) {
+        if (CareerLevelManager* career = CareerLevelManager::instance.get()) DriveCareer(*career);
+        return;
+    }
     if (manager->outcomeDecided()) {
         LetGo();
         phase_ = Phase::Done;
@@ -285,6 +290,24 @@ void Autopilot::Update() {
     const bool away = (events && events->loading()) || !controller || !controller->isActiveAndEnabled() ||
                       !manager->controls || !manager->controls->activeInHierarchy();
     if (away) {
+        LetGo();
+        phase_ = Phase::Waiting;
+        return;
+    }
+    Drive(*truck, *controller);
+}
+
+// A career level: no dialog in front of it and no crane; the game stands while it is paused or asks about a
+// skip, and the run ends when the truck drives into the bay.
+void Autopilot::DriveCareer(CareerLevelManager& career) {
+    if (career.outcomeDecided()) {
+        LetGo();
+        phase_ = Phase::Done;
+        return;
+    }
+    GameObject* truck = career.Loader.get();
+    VehicleController* controller = truck ? truck->GetComponent<VehicleController>() : nullptr;
+    if (Time::TimeScale() == 0.0f || !controller || !controller->isActiveAndEnabled()) {
         LetGo();
         phase_ = Phase::Waiting;
         return;

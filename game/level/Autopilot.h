@@ -17,6 +17,9 @@
 //
 // The level generator places one on every level with the driving line; it idles until engaged, by the
 // --autopilot flag (LaunchOptions::autopilot) or by Engage(true), and stays engaged through scene loads.
+//
+// In the career scene ("Game Play") each level's group carries its own driving line, from the level's spawn
+// point to its delivery bay; only the running level's group is active, so only its autopilot drives.
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,6 +33,7 @@ namespace hh {
 
 template <class T>
 class Describer;
+class CareerLevelManager;
 class VehicleController;
 
 class Autopilot : public Component {
@@ -83,6 +87,7 @@ class Autopilot : public Component {
     };
 
     void Plan();
+    void DriveCareer(CareerLevelManager& career);
     bool PressDialogs();
     void Drive(GameObject& truck, VehicleController& controller);
     void TrackProgress(Vec3 position);

@@ -103,6 +103,7 @@ void LevelManager::Show(const Ref<GameObject>& object, bool on, const char* fiel
 void LevelManager::Awake() {
     if (AdsManager* ads = AdsManager::Instance()) ads->RequestBannerTop();
     instance = this;
+    PlayerPrefs::SetInt(ResultsScreen::kCareerKey, 0);  // the results after this level lead back to free mode
     // The level selection stores "Level" before it loads the scene; a run started straight into the scene
     // (or a stale key) would leave the results screen's restart, next and rating prompt on another level.
     if (const int number = LevelNumberOf(gameObject().scene().name());

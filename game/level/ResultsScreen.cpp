@@ -103,13 +103,18 @@ bool ResultsScreen::LevelInRange(int level, const char* button) {
     return false;
 }
 
+std::string ResultsScreen::SceneOfLevel(int level) {
+    if (PlayerPrefs::GetInt(kCareerKey) == 1) return kCareerScene;
+    return "Level" + std::to_string(level);
+}
+
 void ResultsScreen::Restart() {
     AskForInterstitial();
     const int level = PlayerPrefs::GetInt("Level");
     if (!LevelInRange(level, "Restart")) return;
     // The progress load shows the loading panel.
     Log::Info(std::to_string(level));
-    LoadWithBar("Level" + std::to_string(level));
+    LoadWithBar(SceneOfLevel(level));
 }
 
 void ResultsScreen::mainMenu() {
@@ -126,7 +131,7 @@ void ResultsScreen::Next() {
     if (level >= kLastLevel) return;  // the last level has no next one
     const int next = level + 1;
     PlayerPrefs::SetInt("Level", next);
-    LoadWithBar("Level" + std::to_string(next));
+    LoadWithBar(SceneOfLevel(next));
 }
 
 void ResultsScreen::rateusnow() {

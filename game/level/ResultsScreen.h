@@ -10,6 +10,11 @@
 //
 // A stored "Level" outside 1..15 names no level scene: Restart and Next then log a line and go to the main
 // menu instead.
+//
+// The same results follow a free-mode level ("Level1".."Level15", one scene a level) and a career level (the
+// "Game Play" scene, which holds them all): the level managers store "Career" when their level starts (1 in
+// the career, 0 in free mode; absent reads as free mode), and Restart and Next load "Game Play" after a
+// career level, "Level" + the number after a free-mode one.
 #include <string>
 
 #include "engine/audio/AudioClip.h"
@@ -28,6 +33,8 @@ class ResultsScreen : public Component {
   public:
     static constexpr int kFirstLevel = 1;
     static constexpr int kLastLevel = 15;
+    static constexpr const char* kCareerKey = "Career";
+    static constexpr const char* kCareerScene = "Game Play";
 
     Ref<GameObject> crash;
     Ref<GameObject> timeUp;
@@ -50,6 +57,8 @@ class ResultsScreen : public Component {
     void mainMenu();
     void Next();
     void rateusnow();
+    // The scene that plays `level`: "Game Play" after a career level, else "Level" + the number.
+    static std::string SceneOfLevel(int level);
     void rateuslater();
     void playCompleteSound();
     void playCrashSound();

@@ -22,7 +22,8 @@ void LevelSelectScreen::describe(Describer<LevelSelectScreen>& d) {
         .field("levelNum", &LevelSelectScreen::levelNum)
         .field("lockLevelPanel", &LevelSelectScreen::lockLevelPanel)
         .field("previousPanel", &LevelSelectScreen::previousPanel)
-        .field("timeToLoad", &LevelSelectScreen::timeToLoad);
+        .field("timeToLoad", &LevelSelectScreen::timeToLoad)
+        .field("levelScene", &LevelSelectScreen::levelScene);
     d.operation("LoadLevel", &LevelSelectScreen::LoadLevel)
         .operation("Selectlevel", &LevelSelectScreen::Selectlevel)
         .operation("NextButtonFunction", &LevelSelectScreen::NextButtonFunction)
@@ -85,14 +86,15 @@ std::optional<int> LevelSelectScreen::ParseLevelNumber(std::string_view text) {
 }
 
 bool LevelSelectScreen::StartLevelLoad(Component& owner, int level, const Ref<GameObject>& loading,
-                                       const Ref<Slider>& bar, bool levelSelectionBar) {
+                                       const Ref<Slider>& bar, bool levelSelectionBar,
+                                       const std::string& scene) {
     if (level < 1 || level > kLastLevel) {
         Log::Error(std::string(owner.TypeName()) + ": level " + std::to_string(level) +
                    " has no scene (levels are 1 to " + std::to_string(kLastLevel) + "); nothing is loaded");
         return false;
     }
     LoadingPatterns::StartProgressLoad(
-        owner, loading, bar, "Level" + std::to_string(level),
+        owner, loading, bar, scene.empty() ? "Level" + std::to_string(level) : scene,
         levelSelectionBar ? LoadingPatterns::kLevelSelectionBar : LoadingPatterns::kPercentBar);
     return true;
 }
@@ -136,7 +138,7 @@ void LevelSelectScreen::NextButtonFunction() {
 }
 
 void LevelSelectScreen::Wait() {
-    StartLevelLoad(*this, levelNum, loading, loadingbar, /*levelSelectionBar=*/true);
+    StartLevelLoad(*this, levelNum, loading, loadingbar, /*levelSelectionBar=*/true, levelScene);
 }
 
 void LevelSelectScreen::OkButtonClick() {

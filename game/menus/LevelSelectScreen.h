@@ -33,6 +33,9 @@ class LevelSelectScreen : public Component {
     Ref<GameObject> lockLevelPanel;
     Ref<GameObject> previousPanel;
     float timeToLoad = 1.0f;
+    // The scene that plays the chosen level: "" for the level's own scene ("Level" + the number); the career
+    // grid names "Game Play", which holds every level and plays the one stored in "Level".
+    std::string levelScene;
 
     void OnEnable() override;
 
@@ -57,10 +60,10 @@ class LevelSelectScreen : public Component {
     static void unlockLevels(const Component& owner, const std::vector<Ref<Button>>& buttons, int num);
     // A level button's argument as a decimal number (surrounding blanks allowed); nullopt when it is not one.
     static std::optional<int> ParseLevelNumber(std::string_view text);
-    // Starts loading "Level" + level behind the bar (progress x factor); a level outside 1..kLastLevel logs
-    // one line and loads nothing. True when the load started.
+    // Starts loading "Level" + level (or `scene` when it is not empty) behind the bar (progress x factor); a
+    // level outside 1..kLastLevel logs one line and loads nothing. True when the load started.
     static bool StartLevelLoad(Component& owner, int level, const Ref<GameObject>& loading,
-                               const Ref<Slider>& bar, bool levelSelectionBar);
+                               const Ref<Slider>& bar, bool levelSelectionBar, const std::string& scene = "");
 
     static void describe(Describer<LevelSelectScreen>& d);
 

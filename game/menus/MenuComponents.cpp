@@ -7,6 +7,7 @@
 #include "engine/data/ComponentRegistry.h"
 #include "game/menus/CarSelectScreen.h"
 #include "game/menus/GarageScreen.h"
+#include "game/menus/HarbourBonus.h"
 #include "game/menus/LevelSelectScreen.h"
 #include "game/menus/LoadingRingSpinner.h"
 #include "game/menus/MainMenuButtons.h"
@@ -18,6 +19,8 @@
 #include "game/menus/ScrollListMagnifier.h"
 #include "game/menus/SettingsPanel.h"
 #include "game/menus/ShowHideActions.h"
+#include "game/menus/SpriteAspectFit.h"
+#include "game/menus/StoredCountdown.h"
 #include "game/menus/UiSoundPlayer.h"
 
 namespace hh {
@@ -36,7 +39,11 @@ void RegisterMenuComponents(ComponentRegistry& registry) {
         .Add<ShowHideActions>()
         .Add<UiSoundPlayer>()
         .Add<LoadingRingSpinner>()
-        .Add<SettingsPanel>();
+        .Add<SettingsPanel>()
+        .Add<StoredCountdown>()
+        .Add<HarbourBonus>()
+        .Add<SpriteAspectFit>()
+        .Add<SpriteAspectFitWithMove>();
 }
 
 namespace menus {

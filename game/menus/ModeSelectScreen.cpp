@@ -16,6 +16,8 @@ void ModeSelectScreen::describe(Describer<ModeSelectScreen>& d) {
         .field("lsst", &ModeSelectScreen::lsst)
         .field("lsps", &ModeSelectScreen::lsps)
         .field("lsss", &ModeSelectScreen::lsss)
+        .field("lspc", &ModeSelectScreen::lspc)
+        .field("lssc", &ModeSelectScreen::lssc)
         .field("msp", &ModeSelectScreen::msp)
         .field("mss", &ModeSelectScreen::mss)
         .field("loading", &ModeSelectScreen::loading)
@@ -24,6 +26,7 @@ void ModeSelectScreen::describe(Describer<ModeSelectScreen>& d) {
         .field("click", &ModeSelectScreen::click);
     d.operation("modetime", &ModeSelectScreen::modetime)
         .operation("modeScore", &ModeSelectScreen::modeScore)
+        .operation("modeCareer", &ModeSelectScreen::modeCareer)
         .operation("Back", &ModeSelectScreen::Back)
         .operation("playClickSound", &ModeSelectScreen::playClickSound);
 }
@@ -54,6 +57,11 @@ void ModeSelectScreen::modeScore() {
     playClickSound();
     PlayerPrefs::SetInt("Mode", kScoreMode);
     SwitchTo(lsps, "lsps", lsss, "lsss");
+}
+
+void ModeSelectScreen::modeCareer() {
+    playClickSound();
+    SwitchTo(lspc, "lspc", lssc, "lssc");
 }
 
 void ModeSelectScreen::Back() {

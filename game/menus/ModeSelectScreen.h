@@ -27,6 +27,8 @@ class ModeSelectScreen : public Component {
     Ref<GameObject> lsst;  // level selection script, time mode
     Ref<GameObject> lsps;  // level selection panel, score mode
     Ref<GameObject> lsss;  // level selection script, score mode
+    Ref<GameObject> lspc;  // level selection panel, career (the "Game Play" scene)
+    Ref<GameObject> lssc;  // level selection script, career
     Ref<GameObject> msp;   // mode selection panel (this screen)
     Ref<GameObject> mss;   // mode selection script (this screen)
     Ref<GameObject> loading;
@@ -36,6 +38,9 @@ class ModeSelectScreen : public Component {
 
     void modetime();
     void modeScore();
+    // The career: the level grid that plays the levels in the one harbour of "Game Play" with the truck
+    // chosen in the garage. "Mode" is left as it was (it tells time from score mode).
+    void modeCareer();
     void Back();
     void playClickSound();
 

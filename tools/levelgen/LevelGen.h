@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/levelgen/Geometry.h"
+
 namespace levelgen {
 
 struct LoopRow {
@@ -74,5 +76,23 @@ bool ReadLevels(const std::string& text, std::vector<LevelRow>& out, std::string
 // The scene file for one level; false with `error` when the row cannot be built (a bad leg, a crane yard
 // that is not straight, scenery that finds no room).
 bool Generate(const LevelRow& row, std::string& fileText, Figures& figures, std::string& error);
+
+}  // namespace levelgen
+
+namespace levelgen {
+
+// ---- the career scene, "Game Play" (GenCareer.cpp), from tools/levelgen/career.json
+struct CareerRow {
+    int level = 0;
+    int clock = 0;         // seconds on the level clock
+    int score = 0;         // points target shown on the HUD
+    std::vector<P> route;  // metres: the truck starts at the first point; the bay is at the last
+};
+struct CareerTable {
+    double grid = 60;  // metres between lanes
+    std::vector<CareerRow> levels;
+};
+bool ReadCareer(const std::string& text, CareerTable& out, std::string& error);
+bool GenerateCareer(const CareerTable& table, std::string& fileText, std::string& error);
 
 }  // namespace levelgen

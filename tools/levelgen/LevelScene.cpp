@@ -39,6 +39,7 @@ bool LevelScene::Build(std::string& error) {
     Trucks();
     CameraAndHud();
     TruckAndHudGoals();
+    Effects();  // after the trucks, the sea and the gates stand
     figures.trafficCars = carNo_;
     figures.crossings = static_cast<int>(crossingS_.size());
     figures.routeLength = route_.length;

@@ -140,6 +140,8 @@ class LevelScene {
     // GenDriveCamera.cpp
     void Trackside();
     void DriveCameraRig();
+    // GenEffects.cpp (after the trucks, the sea and the gates stand)
+    void Effects();
 
     const LevelRow& row_;
     const Route& route_;

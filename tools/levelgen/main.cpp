@@ -1,9 +1,10 @@
 // levelgen: the level scenes from the level table.
 //
-//   levelgen [--table FILE] [--out DIR] [--level N] [--check] [--report]
+//   levelgen [--table FILE] [--career FILE] [--out DIR] [--level N] [--check] [--report]
 //
-// Without --check it writes DIR/LevelN.json for every row (or the one named). With --check it writes nothing
-// and exits 1 naming every level whose committed file differs from what the table gives.
+// Without --check it writes DIR/LevelN.json for every row (or the one named) and, without --level, the career
+// scene DIR/Game Play.json from the career table. With --check it writes nothing and exits 1 naming every
+// scene whose committed file differs from what the tables give.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -26,7 +27,8 @@ bool ReadFile(const std::filesystem::path& path, std::string& out) {
 }
 
 int Usage() {
-    std::cerr << "usage: levelgen [--table FILE] [--out DIR] [--level N] [--check] [--report]\n";
+    std::cerr
+        << "usage: levelgen [--table FILE] [--career FILE] [--out DIR] [--level N] [--check] [--report]\n";
     return 2;
 }
 
@@ -34,6 +36,7 @@ int Usage() {
 
 int main(int argc, char** argv) {
     std::filesystem::path table = HH_SOURCE_DIR "/tools/levelgen/levels.json";
+    std::filesystem::path careerTable = HH_SOURCE_DIR "/tools/levelgen/career.json";
     std::filesystem::path outDir = HH_SOURCE_DIR "/content/scenes";
     int only = 0;
     bool check = false, report = false;
@@ -41,6 +44,8 @@ int main(int argc, char** argv) {
         std::string a = argv[i];
         if (a == "--table" && i + 1 < argc)
             table = argv[++i];
+        else if (a == "--career" && i + 1 < argc)
+            careerTable = argv[++i];
         else if (a == "--out" && i + 1 < argc)
             outDir = argv[++i];
         else if (a == "--level" && i + 1 < argc)
@@ -95,6 +100,41 @@ int main(int argc, char** argv) {
             return 1;
         }
         ++written;
+    }
+    if (!only) {
+        std::string careerText;
+        levelgen::CareerTable career;
+        if (!ReadFile(careerTable, careerText)) {
+            std::cerr << "levelgen: cannot read " << careerTable.string() << "\n";
+            return 2;
+        }
+        if (!levelgen::ReadCareer(careerText, career, error)) {
+            std::cerr << careerTable.string() << ": " << error << "\n";
+            return 2;
+        }
+        std::string file;
+        if (!levelgen::GenerateCareer(career, file, error)) {
+            std::cerr << careerTable.string() << ": " << error << "\n";
+            return 1;
+        }
+        const std::filesystem::path path = outDir / "Game Play.json";
+        if (check) {
+            std::string committed;
+            if (!ReadFile(path, committed) || committed != file) {
+                std::cerr << path.string() << " differs from what " << careerTable.string()
+                          << " gives: run levelgen and commit the result\n";
+                ++differing;
+            }
+        } else if (!report) {
+            std::ofstream out(path, std::ios::binary);
+            out << file;
+            if (!out) {
+                std::cerr << "levelgen: cannot write " << path.string() << "\n";
+                return 1;
+            }
+            std::printf("levelgen: wrote the career scene (%zu levels) to %s\n", career.levels.size(),
+                        path.string().c_str());
+        }
     }
     if (check) return differing ? 1 : 0;
     if (!report)

@@ -48,6 +48,7 @@ void DrawHarbor(benchmark::State& state, Variant v) {
     rs.fxaa = v.fxaa;
     rs.shadows = v.shadows;
     rs.softShadows = v.softShadows;
+    rs.keepLastFrame = false;
     hh::Runtime rt;
     hh::Camera* cam = nullptr;
     if (v.emptyScene)

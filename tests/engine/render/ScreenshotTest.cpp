@@ -2,6 +2,8 @@
 // otherwise. Checks look for colours where the scene puts them, not for exact pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -9,6 +11,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/GpuMeshCache.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/PointLight.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Window.h"
@@ -236,6 +240,287 @@ TEST_F(DrawingTest, ScreenshotIsTheLastFrameWithOverlays) {
     renderer->Draw(rt);
     EXPECT_EQ(order, (std::vector<int>{2}));
     EXPECT_FALSE(Green(renderer->LastFrame().At(60, 45)));
+}
+
+// ---- drawing artefacts: surfaces fighting for the same depth, and NaN or black pixels
+
+// What a sub-pixel camera nudge changes between two pictures of the same view. Edges move by a pixel at most
+// (thin lines of change); two surfaces at one depth swap places in whole patches. A patch pixel differs and
+// so does every pixel around it.
+struct ArtefactReport {
+    float patchShare = 0.0f;  // of the picture
+    int blackPixels = 0;      // NaN shades come out black
+};
+
+ArtefactReport CompareNudged(const Image& a, const Image& b) {
+    ArtefactReport r;
+    const int w = a.width(), h = a.height();
+    std::vector<uint8_t> differs(static_cast<size_t>(w) * h, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            Color ca = a.At(x, y), cb = b.At(x, y);
+            float d = std::max({std::fabs(ca.r - cb.r), std::fabs(ca.g - cb.g), std::fabs(ca.b - cb.b)});
+            differs[static_cast<size_t>(y) * w + x] = d > 0.12f ? 1 : 0;
+            for (const Color& c : {ca, cb})
+                if (std::max({c.r, c.g, c.b}) < 4.0f / 255.0f) ++r.blackPixels;
+        }
+    int patch = 0;
+    for (int y = 2; y < h - 2; ++y)
+        for (int x = 2; x < w - 2; ++x) {
+            bool all = true;
+            for (int dy = -2; dy <= 2 && all; ++dy)
+                for (int dx = -2; dx <= 2 && all; ++dx)
+                    all = differs[static_cast<size_t>(y + dy) * w + x + dx];
+            patch += all ? 1 : 0;
+        }
+    r.patchShare = static_cast<float>(patch) / static_cast<float>(w * h);
+    return r;
+}
+
+// The quay as the level generator lays it today: the road piece (road_straight.json, its top at the object's
+// height) at 0.02 m on the paved apron (level_pad.json, 0.02 m thick, placed at 0.01 m), over the land.
+// `roadAbove` lifts the road clear of the apron the way layered surfaces must lie.
+Camera* BuildQuayRoad(Runtime& rt, float roadTop, float apronTop) {
+    test::AddModel(rt, "Land",
+                   {test::Part(PrimitiveType::Box, {400, 4, 400}, Color(0.52f, 0.70f, 0.36f), {0, -2, 0})},
+                   {});
+    GameObject* apron = test::AddModel(
+        rt, "Apron", {test::Part(PrimitiveType::Box, {1, 0.02f, 1}, Color(0.64f, 0.64f, 0.60f))},
+        {0, apronTop - 0.01f, 40});
+    apron->transform().localScale = {30, 1, 200};
+    apron->GetComponent<MeshRenderer>()->castShadows = false;
+    // A bend: pieces turning away from the apron's grid, as the route's pieces do.
+    const float kHeading = 24.0f;
+    const Vec3 along{std::sin(kHeading * Mathf::kDeg2Rad), 0, std::cos(kHeading * Mathf::kDeg2Rad)};
+    for (int i = 0; i < 4; ++i) {
+        GameObject* road = test::AddModel(
+            rt, "Road",
+            {test::Part(PrimitiveType::Box, {10, 0.5f, 40}, Color(0.23f, 0.23f, 0.23f), {0, -0.25f, 0})},
+            Vec3{-6, roadTop, 0} + along * (40.0f * static_cast<float>(i)), Color::White());
+        road->transform().SetEulerAngles({0, kHeading, 0});
+    }
+    test::AddModel(rt, "Truck", test::TruckParts(test::kTruckRed), Vec3{-6, roadTop, 0} + along * 12.0f)
+        ->transform()
+        .SetEulerAngles({0, kHeading, 0});
+    GameObject* sun = rt.CreateObject("Sun");
+    sun->transform().SetEulerAngles({48, -35, 0});
+    sun->AddComponent<Light>();
+    GameObject* cam = rt.CreateObject("Main Camera");
+    cam->transform().localPosition = Vec3{-6, 4.2f, 0} + along * 2.0f;
+    cam->transform().LookAt(Vec3{-6, 1.0f, 0} + along * 30.0f);
+    return cam->AddComponent<Camera>();
+}
+
+ArtefactReport RenderNudged(Renderer& renderer, Runtime& rt, Camera& cam, const std::string& png) {
+    rt.Frame(1.0f / 60.0f);
+    Image a = renderer.RenderToImage(rt, 640, 360);
+    Transform& t = cam.transform();
+    const Vec3 at = t.localPosition;
+    t.localPosition = at + t.right() * 0.004f + t.up() * 0.003f;  // about a tenth of a pixel
+    rt.Frame(1.0f / 60.0f);
+    Image b = renderer.RenderToImage(rt, 640, 360);
+    t.localPosition = at;
+    a.WritePng(png);
+    return CompareNudged(a, b);
+}
+
+TEST_F(DrawingTest, NoFightingSurfacesOrBlackPixels) {
+    struct Case {
+        const char* name;
+        float roadTop, apronTop;
+        bool fights;
+    };
+    // Today's quay road first: its top and the apron's top both at 0.02 m.
+    for (Case c : {Case{"coplanar", 0.02f, 0.02f, true}, Case{"layered", 0.03f, 0.01f, false}}) {
+        SCOPED_TRACE(c.name);
+        Runtime rt;
+        Camera* cam = BuildQuayRoad(rt, c.roadTop, c.apronTop);
+        for (GraphicsQualityLevel q : {GraphicsQualityLevel::High, GraphicsQualityLevel::Low}) {
+            SCOPED_TRACE(GraphicsQuality::Name(q));
+            renderer->SetQuality(q);
+            ArtefactReport r = RenderNudged(
+                *renderer, rt, *cam,
+                OutDir() + "/quay-" + c.name + "-" + std::string(GraphicsQuality::Name(q)) + ".png");
+            EXPECT_EQ(r.blackPixels, 0);
+            if (c.fights)
+                EXPECT_GT(r.patchShare, 0.002f) << "the road and the apron swap places";
+            else
+                EXPECT_LT(r.patchShare, 0.0005f);
+        }
+    }
+}
+
+// Shadow acne: a lone container's own faces are never in its shadow, so with sun shadows on they must look as
+// they do with shadows off, at every turn against the sun (down to faces the light only grazes), for a high
+// noon sun and a low evening one.
+TEST_F(DrawingTest, LitFacesShowNoShadowAcne) {
+    const Color magenta{0.80f, 0.10f, 0.70f};
+    auto isBox = [](Color c) { return c.r > 1.6f * c.g && c.b > 1.6f * c.g; };
+    for (float sunPitch : {48.0f, 18.0f})
+        for (float yaw : {0.0f, 35.0f, 52.0f, 58.0f, 80.0f})
+            for (GraphicsQualityLevel q : {GraphicsQualityLevel::High, GraphicsQualityLevel::Low}) {
+                SCOPED_TRACE(testing::Message()
+                             << "sun " << sunPitch << ", box " << yaw << ", " << GraphicsQuality::Name(q));
+                Runtime rt;
+                test::AddModel(rt, "Land",
+                               {test::Part(PrimitiveType::Box, {400, 4, 400}, test::kYardGrey, {0, -2, 0})},
+                               {});
+                GameObject* box = test::AddModel(
+                    rt, "Container",
+                    {test::Part(PrimitiveType::Box, {2.5f, 2.6f, 6.1f}, magenta, {0, 1.3f, 0})}, {0, 0, 14});
+                box->transform().SetEulerAngles({0, yaw, 0});
+                GameObject* sun = rt.CreateObject("Sun");
+                sun->transform().SetEulerAngles({sunPitch, -35, 0});
+                sun->AddComponent<Light>();
+                GameObject* cam = rt.CreateObject("Main Camera");
+                cam->transform().localPosition = {0, 3.5f, 0};
+                cam->transform().LookAt({0, 1.3f, 14});
+                cam->AddComponent<Camera>();
+                renderer->SetQuality(q);
+                Image lit = Render(rt);
+                renderer->settings().shadows = false;
+                Image plain = Render(rt);
+                renderer->settings().shadows = true;
+                int boxPixels = 0, darker = 0;
+                // Inside the container's outline: its edge pixels blend with the shadow beside it.
+                for (int y = 1; y < plain.height() - 1; ++y)
+                    for (int x = 1; x < plain.width() - 1; ++x) {
+                        Color p = plain.At(x, y);
+                        if (!isBox(p) || !isBox(plain.At(x - 1, y)) || !isBox(plain.At(x + 1, y)) ||
+                            !isBox(plain.At(x, y - 1)) || !isBox(plain.At(x, y + 1)))
+                            continue;
+                        ++boxPixels;
+                        darker += lit.At(x, y).r < p.r - 0.06f ? 1 : 0;
+                    }
+                ASSERT_GT(boxPixels, 2000);
+                if (darker > boxPixels / 200) lit.WritePng(OutDir() + "/acne.png");
+                EXPECT_LE(darker, boxPixels / 200) << "shadowed pixels on the container's own faces";
+            }
+}
+
+// The time of day as a scene sets it: at dusk the lamps light pools on the road, the sea's waves roll on by
+// themselves, and clouds cover as much of the sky as the settings ask.
+TEST_F(DrawingTest, DuskLampsWavesAndClouds) {
+    Runtime rt;
+    auto* env = rt.CreateObject("Render Settings")->AddComponent<RenderSettings>();
+    env->skyTopColor = Color(0.16f, 0.20f, 0.42f);
+    env->skyHorizonColor = Color(0.86f, 0.52f, 0.36f);
+    env->fogColor = Color(0.62f, 0.46f, 0.42f);
+    env->ambientIntensity = 0.35f;
+    env->cloudCover = 0.0f;
+    test::AddModel(rt, "Land", {test::Part(PrimitiveType::Box, {200, 4, 200}, test::kYardGrey, {0, -2, 0})},
+                   {0, 0, -60});
+    GameObject* sea = test::AddModel(
+        rt, "Sea", {test::Part(PrimitiveType::Box, {400, 0.1f, 400}, Color(0.18f, 0.44f, 0.62f))},
+        {0, -1.2f, 240});
+    sea->GetComponent<MeshRenderer>()->water = true;
+    sea->GetComponent<MeshRenderer>()->specular = 0.8f;
+    GameObject* lamp = rt.CreateObject("Lamp");
+    lamp->transform().localPosition = {0, 7, 14};
+    lamp->AddComponent<PointLight>()->range = 13.0f;
+    GameObject* sun = rt.CreateObject("Sun");
+    sun->transform().SetEulerAngles({12, -60, 0});
+    sun->AddComponent<Light>()->intensity = 0.5f;
+    GameObject* cam = rt.CreateObject("Main Camera");
+    cam->transform().localPosition = {0, 4, 0};
+    cam->transform().SetEulerAngles({6, 0, 0});
+    cam->AddComponent<Camera>();
+
+    const int poolX = 320, poolY = 235;  // the ground under the lamp
+    Image day = Render(rt);
+    env->lampsOn = true;
+    Image dusk = Render(rt);
+    dusk.WritePng(OutDir() + "/dusk.png");
+    EXPECT_GT(dusk.At(poolX, poolY).r, day.At(poolX, poolY).r + 0.15f)
+        << "a pool of warm light under the lamp";
+    EXPECT_NEAR(dusk.At(20, poolY).r, day.At(20, poolY).r, 0.02f) << "and none beyond its reach";
+
+    // The sea a little later: the waves have moved on.
+    for (int i = 0; i < 40; ++i) rt.Frame(1.0f / 60.0f);
+    Image later = Render(rt);
+    int moved = 0;
+    for (int x = 0; x < 640; x += 2)
+        moved += std::fabs(later.At(x, 162).b - dusk.At(x, 162).b) > 0.01f ? 1 : 0;
+    EXPECT_GT(moved, 20) << "the sea's surface moves";
+
+    env->cloudCover = 1.0f;
+    Image overcast = Render(rt);
+    overcast.WritePng(OutDir() + "/overcast.png");
+    EXPECT_GT(overcast.At(320, 20).b - later.At(320, 20).b, 0.2f) << "clouds over the dark blue of the sky";
+}
+
+// Particles draw as soft round spots where they are, glowing ones adding light, one call per system.
+TEST_F(DrawingTest, ParticlesDrawWhereTheyFly) {
+    Runtime rt;
+    Camera* cam = test::BuildYard(rt);
+    GameObject* o = rt.CreateObject("Glow");
+    o->transform().localPosition = cam->transform().position() + cam->transform().forward() * 5.0f;
+    auto* ps = o->AddComponent<ParticleSystem>();
+    ps->speed = 0.0f;
+    ps->gravity = Vec3::Zero();
+    ps->startSize = ps->endSize = 1.0f;
+    ps->startColor = ps->endColor = Color(0.1f, 0.9f, 0.1f, 1.0f);
+    ps->Emit(3);
+    Image img = Render(rt);
+    img.WritePng(OutDir() + "/particles.png");
+    EXPECT_EQ(renderer->stats().particles, 3);
+    EXPECT_TRUE(Green(img.At(320, 180))) << "in the middle of the spot";
+    EXPECT_FALSE(Green(img.At(320 + 60, 180))) << "a metre wide, soft edged";
+    ps->additive = true;
+    ps->startColor = ps->endColor = Color(0.3f, 0.3f, 0.3f, 1.0f);
+    Color behind = Render(rt, 640, 360).At(320 + 100, 180);
+    Color glow = Render(rt).At(320, 180);
+    EXPECT_GT(glow.r, 0.3f) << "adds its light";
+    EXPECT_GT(glow.g + glow.b, behind.g + behind.b - 0.05f);
+}
+
+// The player's graphics quality rules the drawing once the renderer follows it: Auto measures once and keeps
+// what it picked (and reports it for the settings), Low, Medium and High set their steps from the next frame.
+// Each step draws a proper picture into the window, straight or through its offscreen scene.
+TEST_F(DrawingTest, RequestedGraphicsQualityRulesTheDrawing) {
+    LogCapture log;
+    GraphicsQuality::Reset();
+    Runtime rt;
+    test::BuildYard(rt);
+    renderer->FollowRequestedQuality();
+    auto drawFrames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            rt.Frame(1.0f / 60.0f);
+            renderer->Draw(rt);
+        }
+    };
+    drawFrames(4);
+    ASSERT_TRUE(GraphicsQuality::AutoPick()) << "measured behind the first frames";
+    EXPECT_EQ(renderer->quality(), *GraphicsQuality::AutoPick());
+    EXPECT_TRUE(log.Contains("Auto quality picked"));
+
+    struct Step {
+        GraphicsQualityLevel level;
+        bool fxaa;
+        int shadowMapSize;
+        float scale;
+    };
+    for (Step step : {Step{GraphicsQualityLevel::Low, false, 1024, 0.75f},
+                      Step{GraphicsQualityLevel::High, true, 2048, 1.0f},
+                      Step{GraphicsQualityLevel::Medium, true, 1024, 1.0f}}) {
+        SCOPED_TRACE(GraphicsQuality::Name(step.level));
+        GraphicsQuality::Request(step.level);
+        drawFrames(1);
+        EXPECT_EQ(renderer->quality(), step.level);
+        EXPECT_EQ(renderer->settings().fxaa, step.fxaa);
+        EXPECT_EQ(renderer->settings().shadowMapSize, step.shadowMapSize);
+        EXPECT_FLOAT_EQ(renderer->settings().resolutionScale, step.scale);
+        Image frame = renderer->LastFrame();
+        ASSERT_EQ(frame.width(), kW);
+        EXPECT_GT(Share(frame, 0.45f, 0.45f, 0.55f, 0.55f, TruckRed), 0.5f);
+        EXPECT_GT(Share(frame, 0.0f, 0.0f, 1.0f, 0.08f, SkyBlue), 0.9f);
+    }
+    // Back to Auto: what was picked, without measuring again.
+    GraphicsQuality::Request(GraphicsQualityLevel::Auto);
+    drawFrames(2);
+    EXPECT_EQ(renderer->quality(), *GraphicsQuality::AutoPick());
+    EXPECT_EQ(log.Count("Auto quality picked"), 1u);
+    GraphicsQuality::Reset();
 }
 
 TEST_F(DrawingTest, LevelSizedHarbour) {

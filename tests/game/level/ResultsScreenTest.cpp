@@ -312,6 +312,36 @@ TEST_F(ResultsScreenTest, MainMenuRestartsTheClockAndLeaves) {
     EXPECT_TRUE(ReachScene("Main Menu"));
 }
 
+// "Career" (stored by the level managers) tells a career level's results from a free-mode level's: after a
+// career level RESTART and NEXT go back to "Game Play" (which plays the stored "Level"); a free-mode level,
+// or a store from before the career (no key), goes to the level's own scene.
+TEST_F(ResultsScreenTest, RestartAndNextGoBackToTheCareerAfterACareerLevel) {
+    struct Case {
+        const char* button;
+        int career;  // -1: never stored
+        int levelAfter;
+        const char* scene;
+    };
+    const Case cases[] = {{kRestart, 1, 4, "Game Play"},
+                          {kNext, 1, 5, "Game Play"},
+                          {kRestart, 0, 4, "Level4"},
+                          {kNext, 0, 5, "Level5"},
+                          {kNext, -1, 5, "Level5"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.button) + " with Career " + std::to_string(c.career));
+        Fresh();
+        h().AddScene(
+            "Game Play", [](Runtime& rt, hh::Scene&) { rt.CreateObject("Terminal"); }, 4);
+        h().AddScene(
+            "Level5", [](Runtime& rt, hh::Scene&) { rt.CreateObject("Road"); }, 4);
+        if (c.career >= 0) PlayerPrefs::SetInt("Career", c.career);
+        OpenGameOver({"LevelComplete", 4, 4, 0, 150, 20, 0});
+        Click(c.button);
+        EXPECT_TRUE(ReachScene(c.scene));
+        EXPECT_EQ(PlayerPrefs::GetInt("Level"), c.levelAfter);
+    }
+}
+
 TEST_F(ResultsScreenTest, AStoredLevelThatNamesNoLevelSendsRestartAndNextToTheMainMenu) {
     struct Case {
         const char* button;
