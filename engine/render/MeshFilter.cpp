@@ -1,6 +1,9 @@
 #include "engine/render/MeshFilter.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/data/Describer.h"
 #include "engine/render/Primitives.h"
 
@@ -11,7 +14,11 @@ MeshFilter::MeshFilter(const MeshFilter& other)
       shape(other.shape),
       mesh(other.mesh ? std::make_shared<Mesh>(*other.mesh) : nullptr),
       builtShape_(other.builtShape_),
-      shapeMesh_(other.mesh && other.mesh.get() == other.shapeMesh_ ? mesh.get() : nullptr) {}
+      shapeMesh_(other.mesh && other.mesh.get() == other.shapeMesh_ ? mesh.get() : nullptr),
+      builtVersion_(other.builtVersion_),
+      distant_(other.distant_),
+      distantBuilt_(other.distantBuilt_),
+      builtCleanly_(other.builtCleanly_) {}
 
 Mesh& MeshFilter::GetMesh() {
     if (!mesh || (mesh.get() == shapeMesh_ && shape != builtShape_)) RebuildFromShape();
@@ -20,7 +27,10 @@ Mesh& MeshFilter::GetMesh() {
 
 void MeshFilter::RebuildFromShape() {
     std::string where = attached() ? gameObject().Path() + "/MeshFilter" : std::string("MeshFilter");
+    const size_t linesBefore = Log::LineCount();
     auto built = Primitives::Build(shape, where);
+    // A shape that needed mending gets no stand-in: building that would report the same faults again.
+    builtCleanly_ = Log::CountWarnings(linesBefore) == 0;
     if (mesh) {
         uint64_t version = mesh->version;
         *mesh = std::move(*built);
@@ -30,6 +40,31 @@ void MeshFilter::RebuildFromShape() {
     }
     builtShape_ = shape;
     shapeMesh_ = mesh.get();
+    builtVersion_ = mesh->version;
+    distant_.reset();
+    distantBuilt_ = false;
+}
+
+const std::shared_ptr<Mesh>& MeshFilter::DistantMesh() {
+    static const std::shared_ptr<Mesh> kNone;
+    GetMesh();
+    if (mesh.get() != shapeMesh_ || mesh->version != builtVersion_) return kNone;
+    if (!distantBuilt_) {
+        distantBuilt_ = true;
+        // A quarter of the panels along each edge: a sixteenth of the triangles.
+        constexpr int kCoarser = 4;
+        constexpr int kFewestCells = 2;
+        std::vector<MeshPart> coarse = builtShape_;
+        bool fewer = false;
+        for (MeshPart& part : coarse) {
+            if (part.primitive != PrimitiveType::Shell || part.segments < kCoarser * kFewestCells) continue;
+            part.segments = std::max(kFewestCells, part.segments / kCoarser);
+            fewer = true;
+        }
+        if (fewer && builtCleanly_) distant_ = Primitives::Build(coarse);
+        if (distant_ && distant_->TriangleCount() == 0) distant_.reset();
+    }
+    return distant_;
 }
 
 void MeshFilter::Awake() {

@@ -32,6 +32,10 @@ class MeshFilter : public Component, public MeshSource {
     // Rebuilds the mesh from `shape` in place (same Mesh object, so holders of it see the change); dents are
     // lost.
     void RebuildFromShape();
+    // A cheaper stand-in for the mesh seen from far away, where its panels are smaller than a pixel: the same
+    // shape with shells of panels a few times larger. Null when the shape has no fine panels, when the mesh
+    // was set in code, or when it changed after it was built (a dent shows from any distance).
+    const std::shared_ptr<Mesh>& DistantMesh();
     std::shared_ptr<Mesh> SharedMesh() override {
         GetMesh();
         return mesh;
@@ -44,6 +48,10 @@ class MeshFilter : public Component, public MeshSource {
   private:
     std::vector<MeshPart> builtShape_;  // what the mesh was last built from
     const Mesh* shapeMesh_ = nullptr;   // the mesh built from `shape`; another one was set in code
+    uint64_t builtVersion_ = 0;         // the mesh's version when it was built from `shape`
+    std::shared_ptr<Mesh> distant_;     // never changed once built, so copies share it
+    bool distantBuilt_ = false;
+    bool builtCleanly_ = false;
 };
 
 }  // namespace hh

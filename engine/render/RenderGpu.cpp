@@ -11,9 +11,10 @@ namespace hh {
 
 namespace {
 
-std::string MeshDefines(bool softShadows, bool water) {
+std::string MeshDefines(bool softShadows, bool water, bool lamps) {
     return std::string(softShadows ? "#define SOFT_SHADOWS 1\n" : "#define SOFT_SHADOWS 0\n") +
-           (water ? "#define WATER 1\n" : "#define WATER 0\n");
+           (water ? "#define WATER 1\n" : "#define WATER 0\n") +
+           (lamps ? "#define LAMPS 1\n" : "#define LAMPS 0\n");
 }
 
 // Cloud density that tiles: value noise on a wrapping lattice, four octaves.
@@ -76,25 +77,31 @@ RenderGpu::MeshUniforms RenderGpu::MeshUniforms::Of(GlProgram& m) {
 
 bool RenderGpu::BuildMeshProgram(bool softShadows) {
     GlProgram mesh;
-    if (!mesh.Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment, MeshDefines(softShadows, false)))
+    if (!mesh.Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment,
+                    MeshDefines(softShadows, false, false)))
         return false;
-    meshProgram = std::move(mesh);
-    mu = MeshUniforms::Of(meshProgram);
+    meshPrograms[0][0] = std::move(mesh);
+    meshUniforms[0][0] = MeshUniforms::Of(meshPrograms[0][0]);
     meshSoftShadows = softShadows;
-    // The sea's program, once it is in use, always matches.
-    if (waterProgram.valid()) {
-        waterProgram = GlProgram();
-        return EnsureWaterProgram();
-    }
-    return true;
+    // The others, once they are in use, always match.
+    bool ok = true;
+    for (bool water : {false, true})
+        for (bool lamps : {false, true}) {
+            if ((!water && !lamps) || !meshPrograms[water][lamps].valid()) continue;
+            meshPrograms[water][lamps] = GlProgram();
+            ok = EnsureMeshProgram(water, lamps) && ok;
+        }
+    return ok;
 }
 
-bool RenderGpu::EnsureWaterProgram() {
-    if (waterProgram.valid()) return true;
-    if (!waterProgram.Build("sea", shaders::kMeshVertex, shaders::kMeshFragment,
-                            MeshDefines(meshSoftShadows, true)))
+bool RenderGpu::EnsureMeshProgram(bool water, bool lamps) {
+    GlProgram& program = meshPrograms[water][lamps];
+    if (program.valid()) return true;
+    const char* name = water ? (lamps ? "sea with lamps" : "sea") : (lamps ? "mesh with lamps" : "mesh");
+    if (!program.Build(name, shaders::kMeshVertex, shaders::kMeshFragment,
+                       MeshDefines(meshSoftShadows, water, lamps)))
         return false;
-    wu = MeshUniforms::Of(waterProgram);
+    meshUniforms[water][lamps] = MeshUniforms::Of(program);
     return true;
 }
 

@@ -45,11 +45,11 @@ struct RenderGpu {
     bool BuildNextScenePart();
     bool BuildScene();
     bool sceneReady() const { return sceneStage >= kSceneStages; }
-    // (Re)builds the mesh program (and the sea's, when in use) with four-tap or one-tap shadow filtering;
-    // false (logged, the old program kept) when it does not build.
+    // (Re)builds the mesh program (and its other kinds, those in use) with four-tap or one-tap shadow
+    // filtering; false (logged, the old program kept) when it does not build.
     bool BuildMeshProgram(bool softShadows);
     // Programs only some scenes need, built when first needed; false (logged) when they do not build.
-    bool EnsureWaterProgram();
+    bool EnsureMeshProgram(bool water, bool lamps);
     bool EnsureParticleProgram();
     bool EnsureFxaaProgram();
     // The texture of a procedural sprite ("" is the plain square), made at first use.
@@ -58,9 +58,12 @@ struct RenderGpu {
     struct ParticleUniforms {
         GLint viewProjection, cameraRight, cameraUp, cameraPosition, fogColor, fogStart, fogDensity, additive;
     };
-    GlProgram meshProgram, waterProgram, shadowProgram, skyProgram, spriteProgram, fxaaProgram,
-        particleProgram;
-    MeshUniforms mu{}, wu{};  // of the mesh and the sea programs
+    // The lit programs by kind, [sea][lamps]: the plain mesh is built with the scene, the others when first
+    // needed. Lamps have programs of their own because a software rasteriser pays for the loop over them on
+    // every pixel even when no lamp is in view.
+    GlProgram meshPrograms[2][2];
+    MeshUniforms meshUniforms[2][2]{};
+    GlProgram shadowProgram, skyProgram, spriteProgram, fxaaProgram, particleProgram;
     SpriteUniforms su{};
     SkyUniforms ku{};
     GLint fxaaScene = -1, fxaaTexel = -1;

@@ -25,6 +25,9 @@ namespace {
 // A scene without a light still gets a sun, so nothing is drawn flat by accident.
 constexpr Vec3 kDefaultToLight{-0.35f, 0.80f, -0.48f};
 constexpr float kBackdropSize = 40.0f;  // half-diagonal in metres from which a mesh counts as scenery
+// Seen smaller than this (half-diagonal, in pixels) a mesh draws its coarse stand-in, whose panels would
+// still be only a few pixels across.
+constexpr float kDistantPixels = 28.0f;
 
 // Inverse transpose of the upper 3x3, so normals stay perpendicular under non-uniform scale.
 void NormalMatrix(const Mat4& m, float out[9]) {
@@ -96,7 +99,11 @@ void ScenePasses::Draw(const Runtime& runtime, RenderTarget& target, bool ready,
     bool water = false;
     for (const auto* list : {&batches_.solid, &batches_.seeThrough})
         for (const Batch& b : *list) water = water || b.water;
-    if (water && !gpu_->EnsureWaterProgram())
+    // Lamps in view draw with the programs that add them; without such a program the frame goes without
+    // lamps.
+    lamps_ = lamps.count > 0 && gpu_->EnsureMeshProgram(false, true);
+    if (!lamps_) lamps.count = 0;
+    if (water && !gpu_->EnsureMeshProgram(true, lamps_))
         for (auto* list : {&batches_.solid, &batches_.seeThrough})
             for (Batch& b : *list) b.water = false;
     // Without casters the map would hold an old frame's shadows: switch shadows off instead of clearing.
@@ -143,6 +150,8 @@ ScenePasses::View ScenePasses::MakeView(const Camera& camera, const RenderSettin
     v.forward = v.rotation * Vec3::Forward();
     v.viewProjection = camera.ProjectionMatrix(v.aspect) * camera.worldToCameraMatrix();
     Frustum::Planes(v.viewProjection, v.planeNormals, v.planeOffsets);
+    const float halfFov = camera.SafeFieldOfView() * 0.5f * Mathf::kDeg2Rad;
+    v.focalPixels = static_cast<float>(target.height()) * 0.5f / std::tan(halfFov);
     return v;
 }
 
@@ -171,11 +180,14 @@ void ScenePasses::Gather(const Runtime& runtime, const View& view, DrawLists& ou
         auto* filter = mr.GetComponent<MeshFilter>();
         if (!filter) return;
         filter->GetMesh();
-        const GpuMesh* gpu = gpu_->meshes.Get(filter->mesh);
-        if (!gpu) return;
-        DrawItem item{gpu, &mr, mr.transform().localToWorldMatrix(), {}, {}, false, 0.0f, mr.water};
+        DrawItem item{nullptr, &mr, mr.transform().localToWorldMatrix(), {}, {}, false, 0.0f, mr.water};
         Frustum::TransformBox(item.model, filter->mesh->bounds.center, filter->mesh->bounds.extents,
                               item.center, item.extents);
+        const float eye = (item.center - view.position).Magnitude();
+        const bool distant = item.extents.Magnitude() * view.focalPixels < kDistantPixels * eye;
+        const std::shared_ptr<Mesh>* coarse = distant ? &filter->DistantMesh() : nullptr;
+        item.gpu = gpu_->meshes.Get(coarse && *coarse ? *coarse : filter->mesh);
+        if (!item.gpu) return;
         item.mirrored = Determinant3(item.model) < 0.0f;
         item.distance = Vec3::Dot(item.center - view.position, view.forward);
         // Flat ground pieces only shade what lies under them; leaving them out of the shadow pass saves
@@ -289,11 +301,11 @@ void ScenePasses::AppendBatches(std::vector<DrawItem>& items, std::vector<Batch>
 void ScenePasses::DrawBatches(const std::vector<Batch>& batches, bool shadowPass) {
     const GLsizei stride = sizeof(Instance);
     bool water = false;
-    if (!shadowPass) gpu_->meshProgram.Use();
+    if (!shadowPass) gpu_->meshPrograms[0][lamps_].Use();
     for (const Batch& b : batches) {
         if (!shadowPass && b.water != water) {
             water = b.water;
-            (water ? gpu_->waterProgram : gpu_->meshProgram).Use();
+            gpu_->meshPrograms[water][lamps_].Use();
         }
         glBindVertexArray(b.gpu->vao);
         glBindBuffer(GL_ARRAY_BUFFER, gpu_->instanceVbo);
@@ -358,8 +370,9 @@ void ScenePasses::SolidPass(const View& view, const SunLight& sun, bool shadows,
         Color sky = Color::Lerp(env.skyHorizonColor, env.skyTopColor, 0.35f);
         SetUniform(u.skyReflection, sky);
     };
-    if (gpu_->waterProgram.valid()) setUp(gpu_->waterProgram, gpu_->wu);
-    setUp(gpu_->meshProgram, gpu_->mu);
+    GlProgram& sea = gpu_->meshPrograms[1][lamps_];
+    if (sea.valid()) setUp(sea, gpu_->meshUniforms[1][lamps_]);
+    setUp(gpu_->meshPrograms[0][lamps_], gpu_->meshUniforms[0][lamps_]);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, gpu_->shadowMap.texture());
     glActiveTexture(GL_TEXTURE0);
@@ -428,7 +441,7 @@ void ScenePasses::SkyPass(const View& view, const SunLight& sun) {
 
 void ScenePasses::SeeThroughPass(const std::vector<Batch>& seeThrough) {
     if (seeThrough.empty()) return;
-    gpu_->meshProgram.Use();
+    gpu_->meshPrograms[0][lamps_].Use();
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);

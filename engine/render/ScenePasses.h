@@ -53,7 +53,8 @@ class ScenePasses {
         Mat4 viewProjection;
         Vec3 planeNormals[6];  // the view volume, for culling
         float planeOffsets[6];
-        float time;  // seconds of unscaled time, for what moves by itself (waves, clouds)
+        float time;         // seconds of unscaled time, for what moves by itself (waves, clouds)
+        float focalPixels;  // pixels on the target that one metre covers one metre from the eye
     };
     // The scene's sun, or the default one when it has no light.
     struct SunLight {
@@ -138,6 +139,7 @@ class ScenePasses {
 
     RenderGpu* gpu_;
     RenderStats* stats_ = nullptr;  // of the frame being drawn
+    bool lamps_ = false;            // whether the frame being drawn adds lamps
     // Kept between frames for their capacity.
     DrawLists lists_;
     Batches batches_;

@@ -100,6 +100,7 @@ float SunVisibility() {
 
 vec3 PointLight(vec3 n) {
     vec3 sum = vec3(0.0);
+#if LAMPS
     for (int i = 0; i < uPointCount; ++i) {
         vec3 d = uPointPlaces[i].xyz - vWorld;
         float r = uPointPlaces[i].w;
@@ -108,6 +109,7 @@ vec3 PointLight(vec3 n) {
         float k = max(1.0 - d2 / (r * r), 0.0);
         sum += uPointColors[i] * (k * k * max(dot(n, d * inversesqrt(max(d2, 1e-4))), 0.0));
     }
+#endif
     return sum;
 }
 
