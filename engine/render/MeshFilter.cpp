@@ -1,6 +1,7 @@
 #include "engine/render/MeshFilter.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -51,14 +52,22 @@ const std::shared_ptr<Mesh>& MeshFilter::DistantMesh() {
     if (mesh.get() != shapeMesh_ || mesh->version != builtVersion_) return kNone;
     if (!distantBuilt_) {
         distantBuilt_ = true;
-        // A quarter of the panels along each edge: a sixteenth of the triangles.
-        constexpr int kCoarser = 4;
-        constexpr int kFewestCells = 2;
+        // A quarter of the panels along the longest edge (about a sixteenth of the triangles), but never
+        // fewer than two across an edge that had two: a face of one row of cells would lose its flat middle
+        // to the rounding, and the body would shrink and shade as a rounder one.
         std::vector<MeshPart> coarse = builtShape_;
         bool fewer = false;
         for (MeshPart& part : coarse) {
-            if (part.primitive != PrimitiveType::Shell || part.segments < kCoarser * kFewestCells) continue;
-            part.segments = std::max(kFewestCells, part.segments / kCoarser);
+            if (part.primitive != PrimitiveType::Shell) continue;
+            const Vec3 s{std::fabs(part.size.x), std::fabs(part.size.y), std::fabs(part.size.z)};
+            const float longest = std::max({s.x, s.y, s.z});
+            if (!(longest > 0.0f) || !std::isfinite(longest)) continue;
+            int cells = part.segments / 4;
+            for (int k = 0; k < 3; ++k)
+                if (s[k] > 0.0f && std::lround(part.segments * s[k] / longest) >= 2)
+                    cells = std::max(cells, static_cast<int>(std::ceil(1.5f * longest / s[k])));
+            if (cells * 4 > part.segments * 3) continue;  // not worth a mesh of its own
+            part.segments = cells;
             fewer = true;
         }
         if (fewer && builtCleanly_) distant_ = Primitives::Build(coarse);

@@ -106,6 +106,56 @@ TEST(MeshFilter, CopiesOwnTheirMesh) {
     EXPECT_TRUE(f->GetMesh().bounds.size() != Vec3(1, 1, 1));
 }
 
+// Seen from far away a body of fine panels draws a coarse stand-in of the same shape; a dented body, a mesh
+// set in code, a shape with no panels to spare and a shape that needed mending draw themselves.
+TEST(MeshFilter, DistantStandInOnlyForUntouchedFinePanels) {
+    Log::SetEcho(false);
+    Runtime rt;
+    auto shell = [](int cells, Vec3 size = {1.9f, 0.75f, 4.2f}) {
+        MeshPart p;
+        p.primitive = PrimitiveType::Shell;
+        p.size = size;
+        p.segments = cells;
+        p.rounding = 0.15f;
+        return p;
+    };
+    auto* body = rt.CreateObject("Body")->AddComponent<MeshFilter>();
+    body->shape = {shell(32), BoxShape({0.2f, 0.2f, 0.2f})[0]};
+    const Mesh& fine = body->GetMesh();
+    const std::shared_ptr<Mesh> coarse = body->DistantMesh();
+    ASSERT_NE(coarse, nullptr);
+    EXPECT_LT(coarse->TriangleCount() * 5, fine.TriangleCount());
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(coarse->bounds.center[k], fine.bounds.center[k], 1e-3f);
+        EXPECT_NEAR(coarse->bounds.extents[k], fine.bounds.extents[k], 1e-3f);
+    }
+    EXPECT_EQ(body->DistantMesh(), coarse) << "built once";
+    GameObject* twin = rt.Instantiate(body->gameObject());
+    EXPECT_EQ(twin->GetComponent<MeshFilter>()->DistantMesh(), coarse) << "copies share the stand-in";
+
+    body->mesh->MarkChanged();  // a dent
+    EXPECT_EQ(body->DistantMesh(), nullptr);
+    body->shape = {shell(24)};  // a new shape: its own stand-in again
+    ASSERT_NE(body->DistantMesh(), nullptr);
+    EXPECT_NE(body->DistantMesh(), coarse);
+
+    auto* plain = rt.CreateObject("Crate")->AddComponent<MeshFilter>();
+    plain->shape = {BoxShape({1, 1, 1})[0], shell(4)};
+    EXPECT_EQ(plain->DistantMesh(), nullptr) << "nothing to spare";
+
+    auto* custom = rt.CreateObject("Custom")->AddComponent<MeshFilter>();
+    custom->mesh = std::make_shared<Mesh>(fine);
+    EXPECT_EQ(custom->DistantMesh(), nullptr) << "set in code";
+
+    LogCapture log;
+    auto* mended = rt.CreateObject("Bad")->AddComponent<MeshFilter>();
+    mended->shape = {shell(32, {-1.9f, 0.75f, 4.2f})};
+    mended->GetMesh();
+    EXPECT_EQ(log.Warnings(), 1u);
+    EXPECT_EQ(mended->DistantMesh(), nullptr);
+    EXPECT_EQ(log.Warnings(), 1u) << "the fault is reported once";
+}
+
 class RenderSceneFile : public ::testing::Test {
   protected:
     RenderSceneFile() {
