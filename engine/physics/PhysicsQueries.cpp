@@ -77,12 +77,20 @@ struct PhysicsWorld::Impl::RayCollector : btCollisionWorld::RayResultCallback {
         return (layerMask >> Impl::LayerIndex(c->owner->gameObject().layer)) & 1;
     }
 
+    bool SeesAny(const BodyState& b) const {
+        return std::any_of(b.solids.begin(), b.solids.end(),
+                           [&](const ColliderState* c) { return Accept(c); });
+    }
+
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         auto* self = const_cast<RayCollector*>(this);
         if (o->getUserIndex() == static_cast<int>(OwnerKind::Body)) {
             auto* b = static_cast<const BodyState*>(o->getUserPointer());
             if (b == ignore) return false;
+            // A body none of whose colliders this ray may hit (a traffic car's dented shell on the layer the
+            // look-ahead rays ignore) is passed by: Bullet would only cut its shapes to throw the hits away.
+            if (!SeesAny(*b)) return false;
             // A body made only of boxes (a car, a crate) is cut here too; anything else goes to Bullet whole.
             const btCompoundShape* compound = b->compound.get();
             int n = compound ? compound->getNumChildShapes() : 0;
@@ -169,9 +177,17 @@ struct PhysicsWorld::Impl::RayCollector : btCollisionWorld::RayResultCallback {
 };
 
 bool PhysicsWorld::Impl::MayHitSolid(RayProbe& probe, Vec3 from, Vec3 to) {
+    // The moving solids the probe's rays can see: bodies with a solid on a layer those rays hit (a traffic
+    // car's own shell, which its rays start inside, is on one they ignore).
+    RayCollector sight;
+    sight.impl = this;
+    sight.layerMask = Physics::kDefaultRaycastLayers;
+    probe.moving_.clear();
+    for (const BodyState* body : movingSolids)
+        if (sight.SeesAny(*body)) probe.moving_.push_back(body->body.get());
     // Many moving solids: looking at each on every cast would cost more than Bullet's own test.
     constexpr size_t kMovingLimit = 32;
-    if (movingSolids.size() + restless.size() > kMovingLimit) return true;
+    if (probe.moving_.size() + restless.size() > kMovingLimit) return true;
     const Vec3 lo = Vec3::Min(from, to), hi = Vec3::Max(from, to);
     const bool inside = lo.x >= probe.zoneLo_.x && lo.y >= probe.zoneLo_.y && lo.z >= probe.zoneLo_.z &&
                         hi.x <= probe.zoneHi_.x && hi.y <= probe.zoneHi_.y && hi.z <= probe.zoneHi_.z;
@@ -189,8 +205,8 @@ bool PhysicsWorld::Impl::MayHitSolid(RayProbe& probe, Vec3 from, Vec3 to) {
     const btVector3 a = ToBt(from), b = ToBt(to);
     for (const RayProbe::Box& box : probe.statics_)
         if (SegmentNearBox(a, b, ToBt(box.lo), ToBt(box.hi))) return true;
-    for (const BodyState* body : movingSolids)
-        if (SegmentNearObject(a, b, *body->body)) return true;
+    for (const btCollisionObject* body : probe.moving_)
+        if (SegmentNearObject(a, b, *body)) return true;
     for (const ColliderState* c : restless)
         if (SegmentNearObject(a, b, *c->object)) return true;
     return false;
