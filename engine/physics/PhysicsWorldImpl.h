@@ -114,11 +114,10 @@ struct PhysicsWorld::Impl {
     bool structureDirty = false;
 
     // For ray probes: which world this is, a number that moves on whenever the resting static solids change,
-    // the static solids that moved lately, and the bodies in Bullet's world that have solid colliders.
+    // and the static solids that moved lately (moving bodies are found through the broadphase).
     uint64_t worldId = 0;
     uint64_t staticEpoch = 0;
     std::vector<ColliderState*> restless;
-    std::vector<BodyState*> movingSolids;
 
     Taps taps;
 
@@ -207,6 +206,7 @@ struct PhysicsWorld::Impl {
 
     // ---- queries (PhysicsQueries.cpp)
     struct RayCollector;
+    struct MovingNear;
     // `tapped`: the ray is game code's (the taps see it), not a wheel's.
     bool Cast(Vec3 origin, Vec3 direction, float maxDistance, int layerMask, bool triggers,
               const BodyState* ignore, RaycastHit* best, std::vector<RaycastHit>* all, bool tapped = true);

@@ -12,8 +12,6 @@
 
 #include "engine/math/Vec3.h"
 
-class btCollisionObject;
-
 namespace hh {
 
 class RayProbe {
@@ -31,8 +29,6 @@ class RayProbe {
     uint64_t epoch_ = 0;
     Vec3 zoneLo_, zoneHi_;
     std::vector<Box> statics_;  // the static solids overlapping the zone
-    // The moving solids the probe's rays can see, gathered on each cast (kept to reuse the storage).
-    std::vector<const btCollisionObject*> moving_;
 };
 
 }  // namespace hh
