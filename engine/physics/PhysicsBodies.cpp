@@ -270,14 +270,12 @@ void PhysicsWorld::Impl::AddBodyToWorld(BodyState& b) {
     world.addRigidBody(b.body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     b.body->forceActivationState(DISABLE_DEACTIVATION);
     b.inWorld = true;
-    if (!b.solids.empty()) movingSolids.push_back(&b);
 }
 
 void PhysicsWorld::Impl::RemoveBodyFromWorld(BodyState& b) {
     if (!b.inWorld) return;
     world.removeRigidBody(b.body.get());
     b.inWorld = false;
-    std::erase(movingSolids, &b);
 }
 
 void PhysicsWorld::Impl::RebuildCompound(BodyState& b) {

@@ -2,6 +2,8 @@
 // the last step's, giving enter, stay and exit events; those, and the exits queued when a collider leaves the
 // world, are delivered to the components of both sides.
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <vector>
@@ -65,7 +67,66 @@ Collision MakeCollision(Collider& self, Collider& other, const physics_detail::E
     return col;
 }
 
+int CompoundRevision(const btCollisionShape* s) {
+    return s->isCompound() ? static_cast<const btCompoundShape*>(s)->getUpdateRevision() : 0;
+}
+
+float Reach(const btTransform& t) {
+    const btVector3 a = t.getOrigin().absolute();
+    return a[a.maxAxis()];
+}
+
+// Whether two relative poses are the same but for the rounding of world poses `reach` metres from the
+// origin.
+bool SameRelativePose(const btTransform& a, const btTransform& b, float reach) {
+    const float slack = physics_detail::kPoseEpsilon * std::max(1.0f, reach);
+    for (int i = 0; i < 3; ++i) {
+        if (std::fabs(a.getOrigin()[i] - b.getOrigin()[i]) > slack) return false;
+        for (int j = 0; j < 3; ++j)
+            if (std::fabs(a.getBasis()[i][j] - b.getBasis()[i][j]) > physics_detail::kPoseEpsilon)
+                return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+// ==================================================================================== trigger pairs
+
+void PhysicsWorld::Impl::TriggerNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                             const btDispatcherInfo& info) {
+    auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    Impl& impl = *static_cast<Dispatcher&>(dispatcher).impl;
+    const bool memorable = (!o0->hasContactResponse() || !o1->hasContactResponse()) &&
+                           info.m_dispatchFunc == btDispatcherInfo::DISPATCH_DISCRETE &&
+                           dispatcher.needsCollision(o0, o1);
+    const btTransform& w0 = o0->getWorldTransform();
+    const btTransform& w1 = o1->getWorldTransform();
+    const btTransform relative = w0.inverseTimes(w1);
+    const btCollisionShape* s0 = o0->getCollisionShape();
+    const btCollisionShape* s1 = o1->getCollisionShape();
+    if (memorable && pair.m_algorithm) {
+        auto found = impl.triggerMemos.find(pair.m_algorithm);
+        if (found != impl.triggerMemos.end()) {
+            TriggerMemo& m = found->second;
+            if (m.o0 == o0 && m.o1 == o1 && m.s0 == s0 && m.s1 == s1 && m.revision0 == CompoundRevision(s0) &&
+                m.revision1 == CompoundRevision(s1) &&
+                SameRelativePose(m.relative, relative, std::max(Reach(w0), Reach(w1)))) {
+                m.step = impl.steps;
+                return;
+            }
+        }
+    }
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+    if (!memorable || !pair.m_algorithm) return;
+    impl.triggerMemos[pair.m_algorithm] =
+        TriggerMemo{o0, o1, s0, s1, CompoundRevision(s0), CompoundRevision(s1), relative, impl.steps};
+}
+
+void PhysicsWorld::Impl::ForgetStaleTriggerMemos() {
+    std::erase_if(triggerMemos, [&](const auto& entry) { return entry.second.step != steps; });
+}
 
 // ==================================================================================== contacts
 

@@ -77,12 +77,20 @@ struct PhysicsWorld::Impl::RayCollector : btCollisionWorld::RayResultCallback {
         return (layerMask >> Impl::LayerIndex(c->owner->gameObject().layer)) & 1;
     }
 
+    bool SeesAny(const BodyState& b) const {
+        return std::any_of(b.solids.begin(), b.solids.end(),
+                           [&](const ColliderState* c) { return Accept(c); });
+    }
+
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         auto* self = const_cast<RayCollector*>(this);
         if (o->getUserIndex() == static_cast<int>(OwnerKind::Body)) {
             auto* b = static_cast<const BodyState*>(o->getUserPointer());
             if (b == ignore) return false;
+            // A body none of whose colliders this ray may hit (a traffic car's dented shell on the layer the
+            // look-ahead rays ignore) is passed by: Bullet would only cut its shapes to throw the hits away.
+            if (!SeesAny(*b)) return false;
             // A body made only of boxes (a car, a crate) is cut here too; anything else goes to Bullet whole.
             const btCompoundShape* compound = b->compound.get();
             int n = compound ? compound->getNumChildShapes() : 0;
@@ -168,10 +176,25 @@ struct PhysicsWorld::Impl::RayCollector : btCollisionWorld::RayResultCallback {
     }
 };
 
+// The moving solids a probe's ray may meet, among those whose bounds overlap the segment's box.
+struct PhysicsWorld::Impl::MovingNear : btBroadphaseAabbCallback {
+    RayCollector sight;
+    btVector3 from, to;
+    bool hit = false;
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (hit) return true;
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (o->getUserIndex() != static_cast<int>(OwnerKind::Body)) return true;
+        const auto* body = static_cast<const BodyState*>(o->getUserPointer());
+        hit = sight.SeesAny(*body) && SegmentNearObject(from, to, *o);
+        return true;
+    }
+};
+
 bool PhysicsWorld::Impl::MayHitSolid(RayProbe& probe, Vec3 from, Vec3 to) {
-    // Many moving solids: looking at each on every cast would cost more than Bullet's own test.
-    constexpr size_t kMovingLimit = 32;
-    if (movingSolids.size() + restless.size() > kMovingLimit) return true;
+    // Many restless statics: looking at each on every cast would cost more than Bullet's own test.
+    constexpr size_t kRestlessLimit = 32;
+    if (restless.size() > kRestlessLimit) return true;
     const Vec3 lo = Vec3::Min(from, to), hi = Vec3::Max(from, to);
     const bool inside = lo.x >= probe.zoneLo_.x && lo.y >= probe.zoneLo_.y && lo.z >= probe.zoneLo_.z &&
                         hi.x <= probe.zoneHi_.x && hi.y <= probe.zoneHi_.y && hi.z <= probe.zoneHi_.z;
@@ -189,11 +212,21 @@ bool PhysicsWorld::Impl::MayHitSolid(RayProbe& probe, Vec3 from, Vec3 to) {
     const btVector3 a = ToBt(from), b = ToBt(to);
     for (const RayProbe::Box& box : probe.statics_)
         if (SegmentNearBox(a, b, ToBt(box.lo), ToBt(box.hi))) return true;
-    for (const BodyState* body : movingSolids)
-        if (SegmentNearObject(a, b, *body->body)) return true;
     for (const ColliderState* c : restless)
         if (SegmentNearObject(a, b, *c->object)) return true;
-    return false;
+    // The moving solids come from Bullet's broadphase, as for its own ray test: only those whose bounds
+    // reach the segment's box, and of those only bodies with a solid on a layer these rays hit (a traffic
+    // car's own shell, which its rays start inside, is on one they ignore).
+    MovingNear near;
+    near.sight.impl = this;
+    near.sight.layerMask = Physics::kDefaultRaycastLayers;
+    near.from = a;
+    near.to = b;
+    float reach = 1.0f;
+    for (float v : {lo.x, lo.y, lo.z, hi.x, hi.y, hi.z}) reach = std::max(reach, std::fabs(v));
+    const Vec3 slack = Vec3::One() * (0.02f + 2e-5f * reach);  // beyond SegmentNearBox's own slack
+    broadphase.aabbTest(ToBt(lo - slack), ToBt(hi + slack), near);
+    return near.hit;
 }
 
 bool PhysicsWorld::Impl::ProbeCast(RayProbe& probe, Vec3 origin, Vec3 direction, float maxDistance,

@@ -26,6 +26,8 @@ PhysicsWorld::Impl::Impl() {
     worldId = physics_detail::NextSerial();
     staticEpoch = physics_detail::NextSerial();
     filter.impl = this;
+    dispatcher.impl = this;
+    dispatcher.setNearCallback(&Impl::TriggerNearCallback);
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
     world.setGravity(ToBt(gravity));
     // Static objects sleep and are refreshed by hand when moved; only moving objects get new bounds per step.
@@ -98,6 +100,7 @@ void PhysicsWorld::Impl::Step(Runtime& rt, float dt) {
         taps.beforeStep(world, actions, dt);
     }
     world.stepSimulation(dt, 0, dt);
+    ForgetStaleTriggerMemos();
     ++steps;
     WriteBackDynamic();
     GatherContacts();

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Ref.h"
@@ -77,8 +78,25 @@ struct PhysicsWorld::Impl {
         int layer = 0;
     };
 
+    // Bullet's dispatcher, with the pairs' near-phase routed through TriggerNearCallback.
+    struct Dispatcher : btCollisionDispatcher {
+        Impl* impl = nullptr;
+        using btCollisionDispatcher::btCollisionDispatcher;
+    };
+
+    // What Bullet found for a trigger pair at the two sides' relative pose and shapes when it last looked.
+    struct TriggerMemo {
+        const btCollisionObject* o0 = nullptr;
+        const btCollisionObject* o1 = nullptr;
+        const btCollisionShape* s0 = nullptr;
+        const btCollisionShape* s1 = nullptr;
+        int revision0 = 0, revision1 = 0;  // compound shapes' revisions
+        btTransform relative;              // o1's pose in o0's frame
+        int64_t step = 0;                  // the step it was last seen in
+    };
+
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
+    Dispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
@@ -96,13 +114,15 @@ struct PhysicsWorld::Impl {
     bool structureDirty = false;
 
     // For ray probes: which world this is, a number that moves on whenever the resting static solids change,
-    // the static solids that moved lately, and the bodies in Bullet's world that have solid colliders.
+    // and the static solids that moved lately (moving bodies are found through the broadphase).
     uint64_t worldId = 0;
     uint64_t staticEpoch = 0;
     std::vector<ColliderState*> restless;
-    std::vector<BodyState*> movingSolids;
 
     Taps taps;
+
+    // Trigger pairs by their collision algorithm (one per live pair), for TriggerNearCallback.
+    std::unordered_map<const btCollisionAlgorithm*, TriggerMemo> triggerMemos;
 
     std::map<PairKey, PairRecord> contacts;
     std::vector<Event> events;  // queued exits and this step's contacts, delivered in order
@@ -172,12 +192,21 @@ struct PhysicsWorld::Impl {
     // ---- contacts and events (PhysicsContacts.cpp)
     // Ends the collider's contacts: each other side hears the exit with the next events delivered.
     void EndContactsOf(const ColliderState* c);
+    // Bullet's near phase for one pair, except for a trigger pair whose two sides have kept their relative
+    // pose and shapes since Bullet last looked at it (a traffic car's trigger around its own shell): a
+    // trigger only asks whether the two overlap, so the contact points Bullet found then still answer it, and
+    // the box-against-hull penetration search is not run again every step.
+    static void TriggerNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                    const btDispatcherInfo& info);
+    // After a step: the memos of pairs that were not looked at in it (gone, or asleep) are dropped.
+    void ForgetStaleTriggerMemos();
     void GatherContacts();
     void DeliverSide(Runtime& rt, const Event& e, bool sideA);
     void Deliver(Runtime& rt);
 
     // ---- queries (PhysicsQueries.cpp)
     struct RayCollector;
+    struct MovingNear;
     // `tapped`: the ray is game code's (the taps see it), not a wheel's.
     bool Cast(Vec3 origin, Vec3 direction, float maxDistance, int layerMask, bool triggers,
               const BodyState* ignore, RaycastHit* best, std::vector<RaycastHit>* all, bool tapped = true);

@@ -1,5 +1,6 @@
 // Ray casts: the nearest hit with its point, normal and object, misses past the length, rays from inside a
 // shape, triggers, layers, bodies with child colliders, and every hit along a ray.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -199,6 +200,51 @@ TEST_F(RaycastTest, AProbedRayAnswersAsAPlainOne) {
     }
     EXPECT_EQ(seen, (std::vector<std::string>{"-", "Drop", "-", "Door"}));
     EXPECT_GT(hits, 200) << "the drive met things";
+}
+
+// A traffic car's look-ahead starts inside its own shell, a rounded solid on a kinematic body on the layer
+// those rays ignore: the shell is passed by without reaching Bullet, while a ball on the road ahead is still
+// seen, and the shell is seen again (as a plain cast sees it) once it leaves that layer.
+TEST_F(RaycastTest, AProbePassesByBodiesOnLayersItsRaysIgnore) {
+    GameObject* car = Object("Car", {0, 0.5f, 20});
+    car->AddComponent<SphereCollider>()->radius = 1.5f;
+    Body(car)->isKinematic = true;
+    car->layer = Physics::kIgnoreRaycastLayer;
+    GameObject* ball = Object("Ball", {0, 0.5f, 40});
+    ball->AddComponent<SphereCollider>()->radius = 0.5f;
+    Body(ball)->isKinematic = true;
+    Step(1);
+    int throughBullet = 0;
+    world->SetTaps({.beforeStep = nullptr, .ray = [&](Vec3, Vec3) { ++throughBullet; }});
+
+    RayProbe probe;
+    std::vector<std::string> seen;
+    int castsWhileClear = 0;  // probed casts that reached Bullet with only the car's shell near
+    for (int frame = 0; frame < 240; ++frame) {
+        const float z = 20.0f + 0.1f * static_cast<float>(frame);
+        car->transform().localPosition.z = z;
+        if (frame == 200) car->layer = 0;
+        if (frame % 3 == 0) Step(1);
+        const int before = throughBullet;
+        RaycastHit plain, probed;
+        const Vec3 from{0, 0.5f, z};
+        const bool a = Physics::Raycast(from, Vec3::Forward(), plain, 8.0f);
+        const int plainCasts = throughBullet - before;
+        const bool b = Physics::Raycast(probe, from, Vec3::Forward(), probed, 8.0f);
+        ASSERT_EQ(a, b) << "frame " << frame;
+        if (a) {
+            EXPECT_EQ(plain.collider, probed.collider) << "frame " << frame;
+        }
+        if (z + 8.0f < 39.0f)
+            castsWhileClear += throughBullet - before - plainCasts;  // the ball out of reach
+        const std::string what = a ? plain.gameObject()->name : "-";
+        if (seen.empty() || seen.back() != what) seen.push_back(what);
+    }
+    world->SetTaps({});
+    EXPECT_EQ(castsWhileClear, 0) << "the car's own shell sent the probe to Bullet";
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front(), "-");
+    EXPECT_NE(std::find(seen.begin(), seen.end(), "Ball"), seen.end());
 }
 
 }  // namespace

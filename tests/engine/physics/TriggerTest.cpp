@@ -1,5 +1,8 @@
 // Trigger volumes: enter, stay and exit order and counts, who hears them, and what deactivating or removing
 // an object does to contacts in progress.
+#include <functional>
+#include <string>
+
 #include "engine/core/Log.h"
 #include "tests/engine/physics/PhysicsFixture.h"
 
@@ -157,6 +160,60 @@ TEST_F(TriggerTest, FailingHandlerIsLoggedAndOtherComponentsStillHear) {
     Step(30);
     EXPECT_EQ(second->Count("Enter Gate"), 1);
     EXPECT_EQ(log.Count("OnTriggerEnter"), 1u);
+}
+
+// A traffic car's trigger around its own shell (a rounded solid on a kinematic body of its own) is carried
+// along with it: Bullet is not asked again while neither moves against the other, and whatever changes
+// between the two still shows at once — the trigger shrunk, the shell grown, the shell creeping out a
+// millimetre a step.
+TEST_F(TriggerTest, ATriggerCarriedWithWhatItHoldsHearsEveryChangeBetweenThem) {
+    struct Case {
+        const char* what;
+        std::function<void(BoxCollider&, SphereCollider&, GameObject& shell, int step)> change;
+        int from, by;  // the exit comes after step `from` and no later than step `by`
+    };
+    const Case cases[] = {
+        {"nothing changes", [](BoxCollider&, SphereCollider&, GameObject&, int) {}, 1000, 1000},
+        {"the trigger shrinks",
+         [](BoxCollider& box, SphereCollider&, GameObject&, int step) {
+             if (step == 40) box.size = {0.2f, 0.2f, 0.2f};
+         },
+         40, 41},
+        {"the shell's collider moves aside",
+         [](BoxCollider&, SphereCollider& sphere, GameObject&, int step) {
+             if (step == 40) sphere.center = {0, 3, 0};
+         },
+         40, 41},
+        {"the shell creeps out",
+         [](BoxCollider&, SphereCollider&, GameObject& shell, int step) {
+             if (step >= 40) shell.transform().localPosition.x += 0.001f;
+         },
+         40 + 650, 40 + 800},  // its 0.3 m ball leaves the 2 m box some 1.3 m off centre
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject* car = Object(std::string("Car ") + c.what, {100, 0.6f, -40});
+        BoxCollider* box = Box(car, {2, 2, 2}, true);
+        Body(car)->isKinematic = true;
+        auto* log = car->AddComponent<ContactLog>();
+        GameObject* shell = Object("Shell", {0.6f, 0, 0}, car);  // to one side of the car's centre
+        auto* sphere = shell->AddComponent<SphereCollider>();
+        sphere->radius = 0.3f;
+        Body(shell)->isKinematic = true;
+        Step();
+        int exitAt = 1000;  // no exit
+        for (int step = 0; step < 2000 && exitAt == 1000; ++step) {
+            car->transform().Translate({0.05f, 0, 0.02f}, Space::World);  // driving on
+            c.change(*box, *sphere, *shell, step);
+            Step();
+            if (log->Count("Exit Shell") > 0) exitAt = step;
+        }
+        EXPECT_EQ(log->Count("Enter Shell"), 1);
+        EXPECT_GT(exitAt, c.from - 1);
+        EXPECT_LE(exitAt, c.by);
+        rt().Destroy(car);
+        Step();
+    }
 }
 
 }  // namespace
