@@ -23,6 +23,7 @@ struct TimeOfDay {
     double sunPitch, sunYaw;  // the light shines along this: pitched down, heading (the sun is opposite)
     Rgb sun;
     double intensity, shadowStrength;
+    bool lampsOn = false;  // the lamp posts light the road
 };
 
 // Noon is the renderer's own default sky with the sun the levels always had.
@@ -74,7 +75,8 @@ constexpr TimeOfDay kTimes[] = {
      .sunYaw = 70,  // from the west-south-west, over the land
      .sun = {1.0, 0.62, 0.36},
      .intensity = 1.1,
-     .shadowStrength = 0.7},
+     .shadowStrength = 0.7,
+     .lampsOn = true},
 };
 
 }  // namespace
@@ -102,7 +104,8 @@ void LevelScene::Sky() {
                                       {"fogColor", Colour(t->fog)},
                                       {"fogStart", R3(t->fogStart)},
                                       {"fogDensity", t->fogDensity},
-                                      {"sunSize", R3(t->sunSize)}}})}});
+                                      {"sunSize", R3(t->sunSize)},
+                                      {"lampsOn", t->lampsOn}}})}});
     Json sun = Group("sun", "Sun");
     sun["rotation"] = V3(t->sunPitch, WrapHeading(t->sunYaw), 0);
     sun["components"] = Json::array({{{"type", "Light"},
