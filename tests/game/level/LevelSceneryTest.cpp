@@ -5,6 +5,9 @@
 #include <tuple>
 
 #include "engine/physics/BoxCollider.h"
+#include "engine/render/Light.h"
+#include "engine/render/PointLight.h"
+#include "engine/render/RenderSettings.h"
 #include "tests/game/level/AutopilotFixture.h"
 
 namespace hh::test {
@@ -80,6 +83,27 @@ TEST_F(LevelScenery, LeavesTheRoadClearAndStacksContainersSquarely) {
         }
         EXPECT_GT(containers.size(), 20u);
     }
+}
+
+// The lamp posts light the road exactly in the levels where the sun is low, and such a level has lamps to
+// light.
+TEST_F(LevelScenery, LightsTheLampsWhenTheSunIsLow) {
+    int dusk = 0;
+    for (int level = 1; level <= 15; ++level) {
+        const std::string scene = "Level" + std::to_string(level);
+        SCOPED_TRACE(scene);
+        Load(scene);
+        RenderSettings* settings = rt->FindObjectOfType<RenderSettings>(true);
+        Light* sun = rt->FindObjectOfType<Light>(true);
+        ASSERT_TRUE(settings && sun);
+        const float pitch = sun->transform().eulerAngles().x;
+        const bool low = pitch > 0.0f && pitch < 20.0f;
+        EXPECT_EQ(settings->lampsOn, low) << "sun " << pitch << " degrees up";
+        if (!low) continue;
+        ++dusk;
+        EXPECT_FALSE(rt->FindObjectsOfType<PointLight>().empty()) << "a dusk level without a lamp";
+    }
+    EXPECT_GT(dusk, 0);
 }
 
 }  // namespace
