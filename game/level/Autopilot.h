@@ -59,6 +59,8 @@ class Autopilot : public Component {
     // it cannot drive is returned ("" when it can). Off always succeeds and lets go of the controls.
     static std::string Engage(bool on);
     static bool Engaged();
+    // Forgets any Engage, so the command line's --autopilot decides again (a fresh game in the same process).
+    static void LeaveToCommandLine() { engaged_.reset(); }
 
     void Start() override;
     void Update() override;

@@ -96,7 +96,8 @@ class LevelScene : public ::testing::Test {
         content->Install(*rt);
     }
     ~LevelScene() override {
-        Autopilot::Engage(false);
+        Autopilot::Engage(false);  // lets go of the controls
+        Autopilot::LeaveToCommandLine();
         rt.reset();
         std::filesystem::remove_all(dataDir);
         Time::SetTimeScale(1.0f);
