@@ -14,6 +14,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "game/flow/GameSettings.h"
+#include "game/level/ResultsScreen.h"
 #include "game/level/VehicleScoring.h"
 #include "game/vehicle/PlayerChaseCamera.h"
 
@@ -96,19 +97,13 @@ int CareerLevelManager::ResolveLevel(int stored) const {
 }
 
 void CareerLevelManager::Show(const Ref<GameObject>& object, bool on, const char* field) {
-    if (GameObject* o = object.get()) {
-        o->SetActive(on);
-        return;
-    }
-    if (std::find(reported_.begin(), reported_.end(), field) != reported_.end()) return;
-    reported_.push_back(field);
-    Log::Warning(std::string(kTypeName) + " on '" + gameObject().Path() + "': no " + field +
-                 " set in the scene; skipped");
+    switches_.Show(object, on, std::string(kTypeName) + " on '" + gameObject().Path() + "'", field);
 }
 
 void CareerLevelManager::Awake() {
     instance = this;
-    PlayerPrefs::SetInt("Career", 1);
+    PlayerPrefs::SetInt(ResultsScreen::kCareerKey,
+                        1);  // the results after this level lead back to the career
 }
 
 // Level setup, in the order the scene relies on: the truck, the level, the end point group, the spawn point,

@@ -32,6 +32,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "game/flow/LevelInfo.h"
+#include "game/level/OptionalObjects.h"
 
 namespace hh {
 
@@ -130,7 +131,7 @@ class CareerLevelManager : public Component {
     bool Decide(const char* outcome);
 
     std::string outcome_;
-    std::vector<std::string> reported_;
+    OptionalObjects switches_;  // the scene objects Show switches, and the unset ones already reported
     bool leaving_ = false;
 };
 

@@ -90,14 +90,7 @@ int LevelManager::ResolveCarIndex(int selected) const {
 }
 
 void LevelManager::Show(const Ref<GameObject>& object, bool on, const char* field) {
-    if (GameObject* o = object.get()) {
-        o->SetActive(on);
-        return;
-    }
-    if (std::find(reported_.begin(), reported_.end(), field) != reported_.end()) return;
-    reported_.push_back(field);
-    Log::Warning(std::string(kTypeName) + " on '" + gameObject().Path() + "': no " + field +
-                 " set in the scene; skipped");
+    switches_.Show(object, on, std::string(kTypeName) + " on '" + gameObject().Path() + "'", field);
 }
 
 void LevelManager::Awake() {

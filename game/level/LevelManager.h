@@ -22,6 +22,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
+#include "game/level/OptionalObjects.h"
 
 namespace hh {
 
@@ -124,7 +125,7 @@ class LevelManager : public Component {
     void Leave(const std::string& sceneName);
 
     std::string outcome_;
-    std::vector<std::string> reported_;
+    OptionalObjects switches_;  // the scene objects Show switches, and the unset ones already reported
 };
 
 }  // namespace hh
