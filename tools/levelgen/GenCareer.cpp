@@ -218,30 +218,20 @@ class CareerScene {
         // Warehouses beyond the fence, and lamps at the crossings.
         int w = 0;
         for (double z = fs + 30; z < fn; z += 45)
-            Add(Placed("warehouse" + std::to_string(++w), "level_warehouse", "terminal", {fw - 25, z}, 0,
-                       90));
+            Add(Placement("warehouse" + std::to_string(++w), "level_warehouse", "terminal", {fw - 25, z}, 0,
+                          90));
         for (double x = fw + 40; x < coastX_ - 20; x += 50) {
-            Add(Placed("warehouse" + std::to_string(++w), "level_warehouse", "terminal", {x, fn + 28}, 0, 0));
-            Add(Placed("warehouse" + std::to_string(++w), "level_warehouse", "terminal", {x, fs - 28}, 0,
-                       180));
+            Add(Placement("warehouse" + std::to_string(++w), "level_warehouse", "terminal", {x, fn + 28}, 0,
+                          0));
+            Add(Placement("warehouse" + std::to_string(++w), "level_warehouse", "terminal", {x, fs - 28}, 0,
+                          180));
         }
         int l = 0;
         for (int i = 0; i < kCareerAvenues; ++i)
             for (int j = 0; j < kCareerStreets; ++j) {
                 const P at{i * table_.grid + kCareerLaneHalf + 1.5, j * table_.grid + kCareerLaneHalf + 1.5};
-                Add(Placed("lamp" + std::to_string(++l), "level_lamp", "terminal", at, 0, 225));
+                Add(Placement("lamp" + std::to_string(++l), "level_lamp", "terminal", at, 0, 225));
             }
-    }
-
-    Json Placed(const std::string& id, const std::string& templ, const std::string& parent, P at, double y,
-                double heading) {
-        Json o;
-        o["id"] = id;
-        o["template"] = templ;
-        if (!parent.empty()) o["parent"] = parent;
-        o["position"] = V3(at.x, y, at.z);
-        o["rotation"] = Yaw(heading);
-        return o;
     }
 
     // The blocks between the lanes: rows of 12 m containers stacked one to three high, a solid box each.
@@ -302,8 +292,8 @@ class CareerScene {
         Add(wall);
         int n = 0;
         for (double z = south + 5; z < north; z += 10)
-            Add(Placed("quay" + std::to_string(++n), "level_quay_edge", "terminal", {coastX_, z}, 0, 0));
-        Json sea = Placed("sea", "level_sea", "terminal", {coastX_ + 400, (south + north) / 2}, 0, 0);
+            Add(Placement("quay" + std::to_string(++n), "level_quay_edge", "terminal", {coastX_, z}, 0, 0));
+        Json sea = Placement("sea", "level_sea", "terminal", {coastX_ + 400, (south + north) / 2}, 0, 0);
         sea["scale"] = V3(800, 1, north - south + 800);
         Add(sea);
     }
@@ -335,7 +325,7 @@ class CareerScene {
                                                  {"color", "#f2b705"},
                                                  {"size", Json::array({1.8, 1.8})}}});
             Add(sprite);
-            Json t = Placed(id, kCareerTrucks[i], "", start, kTruckY, heading);
+            Json t = Placement(id, kCareerTrucks[i], "", start, kTruckY, heading);
             t["name"] = kCareerTruckNames[i];
             t["active"] = false;
             // The points figure the career HUD shows beside the level's target.
@@ -349,7 +339,7 @@ class CareerScene {
         Add(Group("spawns", "Spawns"));
         for (const CareerRow& row : table_.levels) {
             const std::string id = "spawn" + std::to_string(row.level);
-            Json s = Placed(id, "", "spawns", row.route[0], 0, HeadingOf(row.route[0], row.route[1]));
+            Json s = Placement(id, "", "spawns", row.route[0], 0, HeadingOf(row.route[0], row.route[1]));
             s.erase("template");
             s["name"] = "Spawn" + std::to_string(row.level);
             Add(s);
@@ -373,7 +363,7 @@ class CareerScene {
             group["active"] = false;
             Add(group);
 
-            Json bay = Placed(gid + "End", "", gid, end, 0, heading);
+            Json bay = Placement(gid + "End", "", gid, end, 0, heading);
             bay.erase("template");
             bay["name"] = "EndPoint";
             bay["tag"] = "EndPoint";

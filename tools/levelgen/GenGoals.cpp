@@ -94,7 +94,7 @@ bool LevelScene::RoadGoals(std::string& error) {
     // Named after the id with a capital (Football1, RoadCloser1): copies of a template are found by name.
     auto put = [&](const std::string& id, const std::string& templ, double s, double lateral, bool active) {
         const Sample at = route_.At(s);
-        Json o = Place(id, templ, "goals", at.p + Right(at.heading) * lateral, kRoadY, at.heading);
+        Json o = Placement(id, templ, "goals", at.p + Right(at.heading) * lateral, kRoadY, at.heading);
         std::string name = id;
         name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
         o["name"] = name;
@@ -185,8 +185,8 @@ bool LevelScene::RoadGoals(std::string& error) {
     // The bay: shut until the last gate is passed, when it opens (its arch goes up, the bar goes).
     const Sample end = route_.samples.back();
     const P mouth = end.p - Forward(end.heading) * 4.8;
-    Add(Place("bayClosed", "level_bay_closed", "route", mouth, kRoadY, end.heading));
-    Json arch = Place("bayOpen", "level_bay_open", "route", mouth, kRoadY, end.heading);
+    Add(Placement("bayClosed", "level_bay_closed", "route", mouth, kRoadY, end.heading));
+    Json arch = Placement("bayOpen", "level_bay_open", "route", mouth, kRoadY, end.heading);
     arch["active"] = false;
     Add(arch);
 
@@ -227,14 +227,14 @@ bool LevelScene::YardGoals(std::string& error) {
     P depot;
     double h = 0;
     if (roomBeside(25, 110, 14, 9, depot, h)) {
-        Add(Place("tyreDepot", "level_tyre_depot", "goals", depot - Forward(h) * 5.0, 0, h));
+        Add(Placement("tyreDepot", "level_tyre_depot", "goals", depot - Forward(h) * 5.0, 0, h));
         Take(depot, 9);
     }
 
     // Props scattered over a yard beside the road at the start: one of each kind, switched off, to copy.
     P yard;
     if (row_.props > 0 && roomBeside(30, 160, 24, 10, yard, h)) {
-        Add(Place("looseProps", "level_loose_prop", "goals", yard, 0, 0));
+        Add(Placement("looseProps", "level_loose_prop", "goals", yard, 0, 0));
         Json box = Group("propScatter", "PropScatter");
         box["parent"] = "goals";
         box["position"] = V3(yard.x, 4, yard.z);
@@ -267,8 +267,8 @@ bool LevelScene::YardGoals(std::string& error) {
                 continue;
             ++docks;
             dockZ.push_back(z);
-            Add(Place("closedDock" + std::to_string(docks), "level_closed_dock", "world", {coastX_, z}, 0,
-                      0));
+            Add(Placement("closedDock" + std::to_string(docks), "level_closed_dock", "world", {coastX_, z}, 0,
+                          0));
             Take(centre, 8);
         }
     }

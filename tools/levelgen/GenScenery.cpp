@@ -49,7 +49,7 @@ void LevelScene::Quay() {
     const double south = minZ_ - 160, north = maxZ_ + 160;
     int n = 0;
     for (double z = south + 10; z - 10 < north; z += 20)
-        Add(Place("quay" + std::to_string(++n), "level_quay_edge", "world", {coastX_, z}, 0, 0));
+        Add(Placement("quay" + std::to_string(++n), "level_quay_edge", "world", {coastX_, z}, 0, 0));
     // Berths where the road comes nearest the water once under way, so the ships are in sight but do not
     // crowd the start.
     double nearZ = route_.samples.front().p.z, nearX = -1e9;
@@ -63,12 +63,12 @@ void LevelScene::Quay() {
     int ship = 0, cranes = 0;
     for (double z : berths) {
         if (z < south + 70 || z > north - 70) continue;
-        Add(Place("ship" + std::to_string(++ship), "level_ship", "world", {coastX_ + 10.9, z}, -1.2, 0));
+        Add(Placement("ship" + std::to_string(++ship), "level_ship", "world", {coastX_ + 10.9, z}, -1.2, 0));
         for (double dz : {-22.0, 18.0}) {
             const Lot feet{{coastX_ - 11.5, z + dz}, 0, 9, 10};
             if (!LotClear(feet, 9, true)) continue;
-            Add(Place("quayCrane" + std::to_string(++cranes), "level_quay_crane", "world", {coastX_, z + dz},
-                      0, 0));
+            Add(Placement("quayCrane" + std::to_string(++cranes), "level_quay_crane", "world",
+                          {coastX_, z + dz}, 0, 0));
             Take(feet.centre, 14);
         }
     }
@@ -91,8 +91,8 @@ void LevelScene::ContainerBlock(P centre, double heading, int along, int across)
             for (int k = 0; k < high; ++k) {
                 // Doors now one way, now the other, as a yard stacks them.
                 const double yaw = heading + (dice_.Unit() < 0.5 ? 0 : 180);
-                Json c = Place(stack + "_" + std::to_string(k), "level_container", "props", at,
-                               kContainerHigh * k, yaw);
+                Json c = Placement(stack + "_" + std::to_string(k), "level_container", "props", at,
+                                   kContainerHigh * k, yaw);
                 Json collider = {{"type", "BoxCollider"}, {"enabled", false}};
                 if (solid && k == 0) {
                     collider = {{"type", "BoxCollider"},
@@ -116,8 +116,8 @@ void LevelScene::FenceRun(P a, P b, int gate) {
     const double heading = std::atan2(u.x, u.z) * 180.0 / kPi;
     for (int i = 0; i < pieces; ++i) {
         if (i == gate) continue;
-        Add(Place("fence" + std::to_string(++fences_), "level_fence", "props", a + u * (10.0 * i + 5.0), 0,
-                  heading));
+        Add(Placement("fence" + std::to_string(++fences_), "level_fence", "props", a + u * (10.0 * i + 5.0),
+                      0, heading));
     }
 }
 
@@ -141,12 +141,12 @@ void LevelScene::WarehouseLot(P nearMiddle, double heading, double side) {
     const P r = Right(heading) * side;
     const double sx = dice_.Range(0.75, 1.0), sy = dice_.Range(0.85, 1.1), sz = dice_.Range(0.7, 1.0);
     const P front = nearMiddle + r * 12.0;
-    Json shed = Place("shed" + std::to_string(++sheds_), "level_warehouse", "props", front + r * (15.0 * sz),
-                      0, heading + 90 * side);
+    Json shed = Placement("shed" + std::to_string(++sheds_), "level_warehouse", "props",
+                          front + r * (15.0 * sz), 0, heading + 90 * side);
     shed["scale"] = V3(sx, sy, sz);
     Add(shed);
-    Json pad = Place("forecourt" + std::to_string(sheds_), "level_pad", "props", nearMiddle + r * 6.5, kPaveY,
-                     heading);
+    Json pad = Placement("forecourt" + std::to_string(sheds_), "level_pad", "props", nearMiddle + r * 6.5,
+                         kPaveY, heading);
     pad["scale"] = V3(12, 1, 20.0 * sx + 6);
     Add(pad);
     // The fence: from level with the doors round the back, 30 m wide and 40 m deep.
@@ -221,8 +221,8 @@ void LevelScene::Garden(const Lot& lot, double side) {
     const P hedgeLine = lot.centre - r * (lot.halfAcross - 1);
     const int hedges = 2 + dice_.Pick(2);
     for (int i = 0; i < hedges; ++i)
-        Add(Place("hedge" + std::to_string(++hedges_), "prop_hedge", "props",
-                  hedgeLine + f * ((i - (hedges - 1) / 2.0) * 10.0), 0, lot.heading));
+        Add(Placement("hedge" + std::to_string(++hedges_), "prop_hedge", "props",
+                      hedgeLine + f * ((i - (hedges - 1) / 2.0) * 10.0), 0, lot.heading));
     std::vector<P> planted;
     for (int attempt = 0; attempt < 40 && static_cast<int>(planted.size()) < 3 + dice_.Pick(4); ++attempt) {
         const P p = lot.centre + f * dice_.Range(-lot.halfAlong + 3, lot.halfAlong - 3) +
@@ -236,9 +236,9 @@ void LevelScene::Garden(const Lot& lot, double side) {
 }
 
 void LevelScene::Tree(P at) {
-    Json tree =
-        Place("tree" + std::to_string(++trees_), dice_.Unit() < 0.45 ? "prop_tree_pine" : "prop_tree_round",
-              "props", at, 0, dice_.Range(0, 360));
+    Json tree = Placement("tree" + std::to_string(++trees_),
+                          dice_.Unit() < 0.45 ? "prop_tree_pine" : "prop_tree_round", "props", at, 0,
+                          dice_.Range(0, 360));
     const double s = dice_.Range(0.8, 1.3);
     tree["scale"] = V3(s, s * dice_.Range(0.9, 1.15), s);
     Add(tree);
@@ -269,8 +269,8 @@ void LevelScene::Greenery() {
         const Lot lot{start + Forward(heading) * (pieces * 5.0), heading, pieces * 5.0, 1.5};
         if (!LotClear(lot, 24, false)) continue;
         for (int i = 0; i < pieces; ++i)
-            Add(Place("hedge" + std::to_string(++hedges_), "prop_hedge", "props",
-                      start + Forward(heading) * (10.0 * i + 5.0), 0, heading));
+            Add(Placement("hedge" + std::to_string(++hedges_), "prop_hedge", "props",
+                          start + Forward(heading) * (10.0 * i + 5.0), 0, heading));
         Take(lot.centre, pieces * 5.0);
         ++placed;
     }

@@ -31,6 +31,18 @@ inline Json V3(double x, double y, double z) {
 inline Json Yaw(double heading) {
     return V3(0, WrapHeading(heading), 0);
 }
+// A copy of the template `templ` standing at `at`, `y` up, turned to `heading`, under `parent` (none if
+// empty).
+inline Json Placement(const std::string& id, const std::string& templ, const std::string& parent, P at,
+                      double y, double heading) {
+    Json o;
+    o["id"] = id;
+    o["template"] = templ;
+    if (!parent.empty()) o["parent"] = parent;
+    o["position"] = V3(at.x, y, at.z);
+    o["rotation"] = Yaw(heading);
+    return o;
+}
 
 // A rectangle on the ground, `halfAlong` either way along `heading` and `halfAcross` either way across it.
 struct Lot {
@@ -52,16 +64,6 @@ class LevelScene {
     Json& Add(Json object) {
         objects_.push_back(std::move(object));
         return objects_.back();
-    }
-    Json Place(const std::string& id, const std::string& templ, const std::string& parent, P at, double y,
-               double heading) {
-        Json o;
-        o["id"] = id;
-        o["template"] = templ;
-        if (!parent.empty()) o["parent"] = parent;
-        o["position"] = V3(at.x, y, at.z);
-        o["rotation"] = Yaw(heading);
-        return o;
     }
     Json Group(const std::string& id, const std::string& name) {
         Json o;

@@ -33,7 +33,7 @@ bool LevelScene::RouteEvents(std::string& error) {
     for (int i = 0; i < n; ++i) {
         const Sample at = route_.At(gateS_[i]);
         const std::string id = "gate" + std::to_string(i + 1);
-        Json o = Place(id, "level_checkpoint", "route", at.p, kRoadY, at.heading);
+        Json o = Placement(id, "level_checkpoint", "route", at.p, kRoadY, at.heading);
         o["name"] = "Gate" + std::to_string(i + 1);
         if (i > 0) o["active"] = false;
         Add(o);
@@ -56,7 +56,7 @@ bool LevelScene::RouteEvents(std::string& error) {
         const double s = free[static_cast<size_t>((i + 0.5) * free.size() / row_.stars)];
         starS_.push_back(s);
         const Sample at = route_.At(s);
-        Json o = Place("star" + std::to_string(i + 1), "level_star", "route", at.p, 1.6, at.heading);
+        Json o = Placement("star" + std::to_string(i + 1), "level_star", "route", at.p, 1.6, at.heading);
         o["name"] = "Star" + std::to_string(i + 1);
         Add(o);
     }

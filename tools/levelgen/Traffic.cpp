@@ -25,7 +25,7 @@ void LevelScene::EmitLoop(const P corners[4], int cars, double roadY) {
         wp["parent"] = "traffic";
         wp["position"] = V3(a.x, kTruckY, a.z);
         Add(wp);
-        Add(Place("signal" + tag + "_" + std::to_string(k), "level_signal", "traffic", a, 0, 0));
+        Add(Placement("signal" + tag + "_" + std::to_string(k), "level_signal", "traffic", a, 0, 0));
         for (double t = 0; t < sides[k]; t += 2) loopPoints_.push_back(a + (b - a) * (t / sides[k]));
     }
     const double perimeter = sides[0] + sides[1] + sides[2] + sides[3];
@@ -39,7 +39,7 @@ void LevelScene::EmitLoop(const P corners[4], int cars, double roadY) {
         const double heading = std::atan2(b.x - a.x, b.z - a.z) * 180.0 / kPi;
         ++carNo_;
         Json car =
-            Place("car" + std::to_string(carNo_), "level_traffic_car", "traffic", at, kTruckY, heading);
+            Placement("car" + std::to_string(carNo_), "level_traffic_car", "traffic", at, kTruckY, heading);
         car["name"] = "Car" + std::to_string(carNo_);
         Json wps = Json::array();
         for (int j = 1; j <= 4; ++j) wps.push_back("#wp" + tag + "_" + std::to_string((k + j) % 4));

@@ -12,7 +12,7 @@ void LevelScene::Trucks() {
     const char* templates[] = {"truck", "truck_hauler", "truck_pickup"};
     for (int i = 0; i < 3; ++i) {
         const std::string id = "truck" + std::to_string(i);
-        Json t = Place(id, templates[i], "", start.p, kTruckY, start.heading);
+        Json t = Placement(id, templates[i], "", start.p, kTruckY, start.heading);
         t["tag"] = "Truck";
         t["active"] = false;
         t["components"] = Json::array({{{"type", "AudioSource"}, {"clip", "star"}, {"playOnAwake", false}},

@@ -8,15 +8,16 @@ namespace levelgen {
 void LevelScene::World() {
     Add(Group("world", "World"));
     const double west = minX_ - 220, south = minZ_ - 160, north = maxZ_ + 160;
-    Json ground = Place("ground", "level_ground", "world", {(west + coastX_) / 2, (south + north) / 2}, 0, 0);
+    Json ground =
+        Placement("ground", "level_ground", "world", {(west + coastX_) / 2, (south + north) / 2}, 0, 0);
     ground["scale"] = V3(coastX_ - west, 4, north - south);
     Add(ground);
     // The quay apron: paved land along the water, 1 cm above the land and 1 cm below the road.
-    Json apron =
-        Place("quayApron", "level_pad", "world", {coastX_ - kApronWidth / 2, (south + north) / 2}, kPaveY, 0);
+    Json apron = Placement("quayApron", "level_pad", "world",
+                           {coastX_ - kApronWidth / 2, (south + north) / 2}, kPaveY, 0);
     apron["scale"] = V3(kApronWidth, 1, north - south);
     Add(apron);
-    Json sea = Place("sea", "level_sea", "world", {coastX_ + 400, (south + north) / 2}, 0, 0);
+    Json sea = Placement("sea", "level_sea", "world", {coastX_ + 400, (south + north) / 2}, 0, 0);
     sea["scale"] = V3(800, 1, north - south + 800);
     Add(sea);
 }
@@ -51,7 +52,8 @@ void LevelScene::Hills() {
         if (gap < radius + 22 || gap > radius + 90) continue;
         if (LoopDistance(c) < radius + 12 || Occupied(c, radius)) continue;
         ++placed;
-        Json hill = Place("hill" + std::to_string(placed), "prop_hill", "world", c, 0, dice_.Range(0, 360));
+        Json hill =
+            Placement("hill" + std::to_string(placed), "prop_hill", "world", c, 0, dice_.Range(0, 360));
         hill["scale"] = V3(scale, scale * dice_.Range(0.8, 1.2), scale);
         Add(hill);
         Take(c, radius);
@@ -76,8 +78,8 @@ void LevelScene::Scenery() {
         for (double st : starS_) ok = ok && std::fabs(s - st) > 4;
         if (!ok) continue;
         // The arm (the lamp's +z) reaches over the road.
-        Json lamp =
-            Place("lamp" + std::to_string(++lamps), "level_lamp", "props", p, 0, at.heading + 90 * side * -1);
+        Json lamp = Placement("lamp" + std::to_string(++lamps), "level_lamp", "props", p, 0,
+                              at.heading + 90 * side * -1);
         if (row_.timeOfDay == "dusk")  // lit for the evening
             lamp["overrides"] = {
                 {"head",
