@@ -5,8 +5,11 @@
 // code casts through Bullet. A bare btDiscreteDynamicsWorld built from copies of those shapes then replays
 // it: the same objects in the same order, the same pairs (a filter with the game's pairing rules), poses and
 // inputs set as recorded before each step, the same steps, the same rays (triggers and the ignored layer
-// skipped, as the game's are), a raycast vehicle on the chassis. A second run of the level, identical to the
-// first, is the game's side. The two sides alternate a few times; the counters are the medians.
+// skipped, as the game's are), a raycast vehicle on the chassis, and Bullet's near phase through the same
+// dispatcher as the game's, which answers a trigger pair that kept its shapes and relative pose from what it
+// found before (so both sides skip the same searches; the trigger counters show it). A second run of the
+// level, identical to the first, is the game's side. The two sides alternate a few times; the counters are
+// the medians.
 //
 // Instructions rather than wall time (a busy machine):
 //   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*TimedGameFrames*'
@@ -33,6 +36,7 @@
 #include "engine/physics/PhysicsState.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/TriggerMemoDispatcher.h"
 #include "game/level/Autopilot.h"
 
 namespace hh {
@@ -348,6 +352,7 @@ class BareWorld {
     // Applies a step's changes without stepping (the state a replay starts from).
     void Prepare(const StepRecord& s) { Apply(s); }
     int64_t hits() const { return hits_; }
+    const TriggerMemoDispatcher& dispatcher() const { return dispatcher_; }
 
   private:
     struct Object {
@@ -499,6 +504,7 @@ class BareWorld {
         pairs_ += broadphase_.getOverlappingPairCache()->getNumOverlappingPairs();
         manifolds_ += dispatcher_.getNumManifolds();
         world_.stepSimulation(s.dt, 0, s.dt);
+        dispatcher_.EndStep();
     }
 
   public:
@@ -532,7 +538,7 @@ class BareWorld {
 
     const Recording& recording_;
     btDefaultCollisionConfiguration config_;
-    btCollisionDispatcher dispatcher_{&config_};
+    TriggerMemoDispatcher dispatcher_{&config_};
     btDbvtBroadphase broadphase_;
     btSequentialImpulseConstraintSolver solver_;
     btDiscreteDynamicsWorld world_{&dispatcher_, &broadphase_, &solver_, &config_};
@@ -603,26 +609,40 @@ void BM_GameFrameAgainstBareBullet(benchmark::State& state) {
 
     std::vector<double> game, bare;
     int64_t bareHits = 0;
+    // Trigger pairs searched and answered from memory over the timed frames, each side.
+    int64_t gameSearched = 0, gameRemembered = 0, bareSearched = 0, bareRemembered = 0;
     for (auto _ : state) {
         for (int round = 0; round < kRounds; ++round) {
             {
                 LevelRun level;
                 level.Start(0);
                 for (int i = 0; i < warmFrames; ++i) level.rt->Frame(kStep);  // the recording's frame 0
+                const auto* memo = dynamic_cast<const TriggerMemoDispatcher*>(
+                    PhysicsWorld::Of(*level.rt).bulletWorld()->getDispatcher());
+                const int64_t searched0 = memo ? memo->searched() : 0;
+                const int64_t remembered0 = memo ? memo->remembered() : 0;
                 const auto t0 = Clock::now();
                 TimedGameFrames(*level.rt, kFrames);
                 game.push_back(std::chrono::duration<double>(Clock::now() - t0).count() / kFrames);
+                if (memo) {
+                    gameSearched = memo->searched() - searched0;
+                    gameRemembered = memo->remembered() - remembered0;
+                }
                 Autopilot::Engage(false);
             }
             {
                 BareWorld world(recording);
                 for (const StepRecord& s : recording.frames[0].steps) world.Prepare(s);
+                const int64_t searched0 = world.dispatcher().searched();
+                const int64_t remembered0 = world.dispatcher().remembered();
                 const auto t0 = Clock::now();
                 TimedBareFrames(world, recording);
                 bare.push_back(std::chrono::duration<double>(Clock::now() - t0).count() / kFrames);
                 bareHits = world.hits();
                 barePairs = world.pairs_;
                 bareManifolds = world.manifolds_;
+                bareSearched = world.dispatcher().searched() - searched0;
+                bareRemembered = world.dispatcher().remembered() - remembered0;
             }
         }
     }
@@ -638,6 +658,11 @@ void BM_GameFrameAgainstBareBullet(benchmark::State& state) {
     state.counters["pairs_bare"] = static_cast<double>(barePairs) / static_cast<double>(steps);
     state.counters["manifolds_game"] = static_cast<double>(gameManifolds) / static_cast<double>(steps);
     state.counters["manifolds_bare"] = static_cast<double>(bareManifolds) / static_cast<double>(steps);
+    const auto perStep = [&](int64_t n) { return static_cast<double>(n) / static_cast<double>(steps); };
+    state.counters["trigger_searched_game"] = perStep(gameSearched);
+    state.counters["trigger_searched_bare"] = perStep(bareSearched);
+    state.counters["trigger_remembered_game"] = perStep(gameRemembered);
+    state.counters["trigger_remembered_bare"] = perStep(bareRemembered);
     state.counters["objects"] = static_cast<double>(
         recording.frames[0].steps.empty() ? 0 : recording.frames[0].steps[0].added.size());
 }

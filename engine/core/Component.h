@@ -25,6 +25,13 @@ enum HookBits : unsigned {
     kHookUpdate = 1u << 0,
     kHookFixedUpdate = 1u << 1,
     kHookLateUpdate = 1u << 2,
+    // The contact hooks: the physics world hands an event only to the components that hear it.
+    kHookTriggerEnter = 1u << 3,
+    kHookTriggerStay = 1u << 4,
+    kHookTriggerExit = 1u << 5,
+    kHookCollisionEnter = 1u << 6,
+    kHookCollisionStay = 1u << 7,
+    kHookCollisionExit = 1u << 8,
 };
 
 class Component : public std::enable_shared_from_this<Component> {
@@ -107,13 +114,22 @@ class Component : public std::enable_shared_from_this<Component> {
     uint64_t attachOrder_ = 0;  // when it was added to its object: its place among the object's components
 };
 
-// Which per-frame hooks a concrete type overrides: only those lists get it.
+// Which per-frame and contact hooks a concrete type overrides: only those lists and events get it.
 template <class T>
 constexpr unsigned HookMaskOf() {
+    using Plain = void (Component::*)();
+    using OnTrigger = void (Component::*)(Collider&);
+    using OnCollision = void (Component::*)(const Collision&);
     unsigned m = 0;
-    if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) m |= kHookUpdate;
-    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) m |= kHookFixedUpdate;
-    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) m |= kHookLateUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::Update), Plain>) m |= kHookUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), Plain>) m |= kHookFixedUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), Plain>) m |= kHookLateUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter), OnTrigger>) m |= kHookTriggerEnter;
+    if constexpr (!std::is_same_v<decltype(&T::OnTriggerStay), OnTrigger>) m |= kHookTriggerStay;
+    if constexpr (!std::is_same_v<decltype(&T::OnTriggerExit), OnTrigger>) m |= kHookTriggerExit;
+    if constexpr (!std::is_same_v<decltype(&T::OnCollisionEnter), OnCollision>) m |= kHookCollisionEnter;
+    if constexpr (!std::is_same_v<decltype(&T::OnCollisionStay), OnCollision>) m |= kHookCollisionStay;
+    if constexpr (!std::is_same_v<decltype(&T::OnCollisionExit), OnCollision>) m |= kHookCollisionExit;
     return m;
 }
 

@@ -18,6 +18,7 @@ namespace hh {
 
 using physics_detail::EventKind;
 using physics_detail::RawPoint;
+using physics_detail::TouchPoint;
 
 namespace {
 
@@ -25,34 +26,48 @@ namespace {
 // (0.02 m), and a resting body hovers within it, so this keeps resting contacts from flickering.
 constexpr float kTouchDistance = 0.02f;
 
-struct Touch {
-    physics_detail::PairRecord pair;
-    std::vector<RawPoint> points;
-    Vec3 impulseOnA;
-};
-
 Vec3 VelocityOf(const ColliderState* c) {
     return c->body ? c->body->preStepVelocity : Vec3{};
 }
 
-// Calls the hook on every component of the collider's object and, for a child collider, of its body's
-// object. Objects switched off by an earlier handler hear nothing more.
+// The objects that hear a collider's events: its own and, for a child collider, its body's.
+struct Targets {
+    GameObject* objects[2] = {nullptr, nullptr};
+    explicit Targets(Collider& self) {
+        objects[0] = &self.gameObject();
+        if (ColliderState* s = self.worldState(); s && s->body && &s->body->owner->gameObject() != objects[0])
+            objects[1] = &s->body->owner->gameObject();
+    }
+    // Whether a component of theirs has the hook (most contacts have nobody listening on one side).
+    bool Hear(unsigned hook) const {
+        for (GameObject* o : objects) {
+            if (!o) continue;
+            for (const auto& c : o->components())
+                if (c->hooks() & hook) return true;
+        }
+        return false;
+    }
+};
+
+// Calls the hook on the components of the collider's objects that have it. Objects switched off by an
+// earlier handler hear nothing more.
 template <class Fn>
-void SendTo(Runtime& rt, Collider& self, const char* hook, Fn&& call) {
-    GameObject* targets[2] = {&self.gameObject(), nullptr};
-    if (ColliderState* s = self.worldState(); s && s->body && &s->body->owner->gameObject() != targets[0])
-        targets[1] = &s->body->owner->gameObject();
-    for (GameObject* o : targets) {
+void SendTo(Runtime& rt, const Targets& targets, unsigned hook, const char* name, Fn&& call) {
+    for (GameObject* o : targets.objects) {
         if (!o) continue;
-        std::vector<std::shared_ptr<Component>> comps = o->components();
-        for (auto& c : comps) {
+        // Held for the calls: a handler may remove components.
+        std::vector<std::shared_ptr<Component>> hearing;
+        for (const auto& c : o->components())
+            if (c->hooks() & hook) hearing.push_back(c);
+        for (auto& c : hearing) {
             if (c->IsRemoved() || !o->activeInHierarchy()) continue;
-            rt.Guard(*c, hook, [&] { call(*c); });
+            rt.Guard(*c, name, [&] { call(*c); });
         }
     }
 }
 
-Collision MakeCollision(Collider& self, Collider& other, const physics_detail::Event& e, bool sideA) {
+Collision MakeCollision(Collider& self, Collider& other, const physics_detail::Event& e,
+                        const RawPoint* points, bool sideA) {
     Collision col;
     col.collider = &other;
     col.gameObject = &other.gameObject();
@@ -61,95 +76,42 @@ Collision MakeCollision(Collider& self, Collider& other, const physics_detail::E
     float sign = sideA ? 1.0f : -1.0f;
     col.relativeVelocity = e.relativeVelocityOfB * sign;
     col.impulse = e.impulseOnA * sign;
-    col.contacts.reserve(e.points.size());
-    for (const RawPoint& p : e.points)
+    col.contacts.reserve(e.pointCount);
+    for (uint32_t i = 0; i < e.pointCount; ++i) {
+        const RawPoint& p = points[e.firstPoint + i];
         col.contacts.push_back(ContactPoint{p.point, p.normalIntoA * sign, p.separation, &self, &other});
-    return col;
-}
-
-int CompoundRevision(const btCollisionShape* s) {
-    return s->isCompound() ? static_cast<const btCompoundShape*>(s)->getUpdateRevision() : 0;
-}
-
-float Reach(const btTransform& t) {
-    const btVector3 a = t.getOrigin().absolute();
-    return a[a.maxAxis()];
-}
-
-// Whether two relative poses are the same but for the rounding of world poses `reach` metres from the
-// origin.
-bool SameRelativePose(const btTransform& a, const btTransform& b, float reach) {
-    const float slack = physics_detail::kPoseEpsilon * std::max(1.0f, reach);
-    for (int i = 0; i < 3; ++i) {
-        if (std::fabs(a.getOrigin()[i] - b.getOrigin()[i]) > slack) return false;
-        for (int j = 0; j < 3; ++j)
-            if (std::fabs(a.getBasis()[i][j] - b.getBasis()[i][j]) > physics_detail::kPoseEpsilon)
-                return false;
     }
-    return true;
+    return col;
 }
 
 }  // namespace
 
-// ==================================================================================== trigger pairs
-
-void PhysicsWorld::Impl::TriggerNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
-                                             const btDispatcherInfo& info) {
-    auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
-    auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-    Impl& impl = *static_cast<Dispatcher&>(dispatcher).impl;
-    const bool memorable = (!o0->hasContactResponse() || !o1->hasContactResponse()) &&
-                           info.m_dispatchFunc == btDispatcherInfo::DISPATCH_DISCRETE &&
-                           dispatcher.needsCollision(o0, o1);
-    const btTransform& w0 = o0->getWorldTransform();
-    const btTransform& w1 = o1->getWorldTransform();
-    const btTransform relative = w0.inverseTimes(w1);
-    const btCollisionShape* s0 = o0->getCollisionShape();
-    const btCollisionShape* s1 = o1->getCollisionShape();
-    if (memorable && pair.m_algorithm) {
-        auto found = impl.triggerMemos.find(pair.m_algorithm);
-        if (found != impl.triggerMemos.end()) {
-            TriggerMemo& m = found->second;
-            if (m.o0 == o0 && m.o1 == o1 && m.s0 == s0 && m.s1 == s1 && m.revision0 == CompoundRevision(s0) &&
-                m.revision1 == CompoundRevision(s1) &&
-                SameRelativePose(m.relative, relative, std::max(Reach(w0), Reach(w1)))) {
-                m.step = impl.steps;
-                return;
-            }
-        }
-    }
-    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
-    if (!memorable || !pair.m_algorithm) return;
-    impl.triggerMemos[pair.m_algorithm] =
-        TriggerMemo{o0, o1, s0, s1, CompoundRevision(s0), CompoundRevision(s1), relative, impl.steps};
-}
-
-void PhysicsWorld::Impl::ForgetStaleTriggerMemos() {
-    std::erase_if(triggerMemos, [&](const auto& entry) { return entry.second.step != steps; });
-}
-
 // ==================================================================================== contacts
 
 void PhysicsWorld::Impl::EndContactsOf(const ColliderState* c) {
-    for (auto it = contacts.begin(); it != contacts.end();) {
-        if (it->second.a != c && it->second.b != c) {
-            ++it;
+    size_t kept = 0;
+    for (PairRecord& rec : contacts) {
+        if (rec.a != c && rec.b != c) {
+            if (&contacts[kept] != &rec) contacts[kept] = std::move(rec);
+            ++kept;
             continue;
         }
         Event e;
         e.kind = EventKind::Exit;
-        e.trigger = it->second.trigger;
-        e.a = it->second.a->owner;
-        e.b = it->second.b->owner;
-        e.toA = it->second.a != c;
-        e.toB = it->second.b != c;
+        e.trigger = rec.trigger;
+        e.a = std::move(rec.refA);
+        e.b = std::move(rec.refB);
+        e.toA = rec.a != c;
+        e.toB = rec.b != c;
         events.push_back(std::move(e));
-        it = contacts.erase(it);
     }
+    contacts.resize(kept);
 }
 
 void PhysicsWorld::Impl::GatherContacts() {
-    std::map<PairKey, Touch> now;
+    // Every touching point of the step's manifolds, then gathered by pair in key order.
+    std::vector<TouchPoint>& points = touchScratch;
+    points.clear();
     int manifolds = dispatcher.getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -166,42 +128,73 @@ void PhysicsWorld::Impl::GatherContacts() {
             float d = pt.getDistance();
             if (trigger ? d >= 0.0f : d > kTouchDistance) continue;
             bool swap = c0->id > c1->id;
-            ColliderState* a = swap ? c1 : c0;
-            ColliderState* b = swap ? c0 : c1;
-            Touch& t = now[PairKey{a->id, b->id}];
-            t.pair = PairRecord{a, b, trigger};
+            TouchPoint& t = points.emplace_back();
+            t.a = swap ? c1 : c0;
+            t.b = swap ? c0 : c1;
+            t.key = PairKey{t.a->id, t.b->id};
+            t.trigger = trigger;
             if (trigger) continue;
             // Bullet's normal lies on body 1 and points toward body 0.
             Vec3 n0 = FromBt(pt.m_normalWorldOnB);
             Vec3 intoA = swap ? -n0 : n0;
             Vec3 point = (FromBt(pt.getPositionWorldOnA()) + FromBt(pt.getPositionWorldOnB())) * 0.5f;
-            t.points.push_back(RawPoint{point, intoA, d});
-            t.impulseOnA += intoA * pt.getAppliedImpulse();
+            t.point = RawPoint{point, intoA, d};
+            t.impulse = pt.getAppliedImpulse();
         }
     }
-    for (auto& [key, t] : now) {
+    // Points keep their manifold order within a pair.
+    std::stable_sort(points.begin(), points.end(),
+                     [](const TouchPoint& x, const TouchPoint& y) { return x.key < y.key; });
+
+    // Enter and stay events in key order; a pair touching before lends its handles.
+    std::vector<PairRecord>& now = contactScratch;
+    now.clear();
+    size_t before = 0;
+    for (size_t i = 0; i < points.size();) {
+        const TouchPoint& first = points[i];
+        while (before < contacts.size() && contacts[before].key < first.key) ++before;
+        const bool stays = before < contacts.size() && contacts[before].key == first.key;
+        PairRecord& rec = now.emplace_back();
+        rec.key = first.key;
+        rec.a = first.a;
+        rec.b = first.b;
+        rec.trigger = first.trigger;
+        if (stays) {
+            rec.refA = contacts[before].refA;
+            rec.refB = contacts[before].refB;
+        } else {
+            rec.refA = first.a->owner;
+            rec.refB = first.b->owner;
+        }
         Event e;
-        e.kind = contacts.count(key) ? EventKind::Stay : EventKind::Enter;
-        e.trigger = t.pair.trigger;
-        e.a = t.pair.a->owner;
-        e.b = t.pair.b->owner;
-        e.relativeVelocityOfB = VelocityOf(t.pair.b) - VelocityOf(t.pair.a);
-        e.impulseOnA = t.impulseOnA;
-        e.points = std::move(t.points);
+        e.kind = stays ? EventKind::Stay : EventKind::Enter;
+        e.trigger = rec.trigger;
+        e.a = rec.refA;
+        e.b = rec.refB;
+        e.relativeVelocityOfB = VelocityOf(rec.b) - VelocityOf(rec.a);
+        e.firstPoint = static_cast<uint32_t>(eventPoints.size());
+        for (; i < points.size() && points[i].key == rec.key; ++i) {
+            if (rec.trigger) continue;
+            eventPoints.push_back(points[i].point);
+            e.impulseOnA += points[i].point.normalIntoA * points[i].impulse;
+        }
+        e.pointCount = static_cast<uint32_t>(eventPoints.size()) - e.firstPoint;
         events.push_back(std::move(e));
     }
-    for (auto& [key, rec] : contacts) {
-        if (now.count(key)) continue;
+    // Exits, in key order, for the pairs no longer touching.
+    size_t touching = 0;
+    for (PairRecord& rec : contacts) {
+        while (touching < now.size() && now[touching].key < rec.key) ++touching;
+        if (touching < now.size() && now[touching].key == rec.key) continue;
         Event e;
         e.kind = EventKind::Exit;
         e.trigger = rec.trigger;
-        e.a = rec.a->owner;
-        e.b = rec.b->owner;
+        e.a = std::move(rec.refA);
+        e.b = std::move(rec.refB);
         e.relativeVelocityOfB = VelocityOf(rec.b) - VelocityOf(rec.a);
         events.push_back(std::move(e));
     }
-    contacts.clear();
-    for (auto& [key, t] : now) contacts.emplace(key, t.pair);
+    contacts.swap(now);
 }
 
 // ==================================================================================== delivery
@@ -211,30 +204,38 @@ void PhysicsWorld::Impl::DeliverSide(Runtime& rt, const Event& e, bool sideA) {
     Collider* other = sideA ? e.b.get() : e.a.get();
     if (!self || !other) return;                             // one of them was removed
     if (e.kind != EventKind::Exit && !self->state_) return;  // left the world earlier in this delivery
+    const Targets targets(*self);
     if (e.trigger) {
         switch (e.kind) {
             case EventKind::Enter:
-                SendTo(rt, *self, "OnTriggerEnter", [&](Component& c) { c.OnTriggerEnter(*other); });
+                SendTo(rt, targets, kHookTriggerEnter, "OnTriggerEnter",
+                       [&](Component& c) { c.OnTriggerEnter(*other); });
                 break;
             case EventKind::Stay:
-                SendTo(rt, *self, "OnTriggerStay", [&](Component& c) { c.OnTriggerStay(*other); });
+                SendTo(rt, targets, kHookTriggerStay, "OnTriggerStay",
+                       [&](Component& c) { c.OnTriggerStay(*other); });
                 break;
             case EventKind::Exit:
-                SendTo(rt, *self, "OnTriggerExit", [&](Component& c) { c.OnTriggerExit(*other); });
+                SendTo(rt, targets, kHookTriggerExit, "OnTriggerExit",
+                       [&](Component& c) { c.OnTriggerExit(*other); });
                 break;
         }
         return;
     }
-    Collision col = MakeCollision(*self, *other, e, sideA);
+    const unsigned hook = e.kind == EventKind::Enter  ? kHookCollisionEnter
+                          : e.kind == EventKind::Stay ? kHookCollisionStay
+                                                      : kHookCollisionExit;
+    if (!targets.Hear(hook)) return;  // nobody to make the record for
+    Collision col = MakeCollision(*self, *other, e, eventPoints.data(), sideA);
     switch (e.kind) {
         case EventKind::Enter:
-            SendTo(rt, *self, "OnCollisionEnter", [&](Component& c) { c.OnCollisionEnter(col); });
+            SendTo(rt, targets, hook, "OnCollisionEnter", [&](Component& c) { c.OnCollisionEnter(col); });
             break;
         case EventKind::Stay:
-            SendTo(rt, *self, "OnCollisionStay", [&](Component& c) { c.OnCollisionStay(col); });
+            SendTo(rt, targets, hook, "OnCollisionStay", [&](Component& c) { c.OnCollisionStay(col); });
             break;
         case EventKind::Exit:
-            SendTo(rt, *self, "OnCollisionExit", [&](Component& c) { c.OnCollisionExit(col); });
+            SendTo(rt, targets, hook, "OnCollisionExit", [&](Component& c) { c.OnCollisionExit(col); });
             break;
     }
 }
@@ -249,6 +250,7 @@ void PhysicsWorld::Impl::Deliver(Runtime& rt) {
         if (e.toB) DeliverSide(rt, e, false);
     }
     events.clear();
+    eventPoints.clear();
     delivering = false;
 }
 

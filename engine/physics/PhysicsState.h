@@ -33,6 +33,11 @@ inline btTransform ToBt(Vec3 p, Quat q) {
     return btTransform(ToBt(q), ToBt(p));
 }
 
+namespace physics_detail {
+// Poses that differ by less than this (relative) count as unchanged.
+constexpr float kPoseEpsilon = 1e-6f;
+}  // namespace physics_detail
+
 // What a Bullet collision object's user pointer leads to.
 enum class OwnerKind : int { None = 0, Body = 1, Collider = 2 };
 

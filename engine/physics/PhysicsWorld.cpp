@@ -26,8 +26,6 @@ PhysicsWorld::Impl::Impl() {
     worldId = physics_detail::NextSerial();
     staticEpoch = physics_detail::NextSerial();
     filter.impl = this;
-    dispatcher.impl = this;
-    dispatcher.setNearCallback(&Impl::TriggerNearCallback);
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
     world.setGravity(ToBt(gravity));
     // Static objects sleep and are refreshed by hand when moved; only moving objects get new bounds per step.
@@ -100,7 +98,7 @@ void PhysicsWorld::Impl::Step(Runtime& rt, float dt) {
         taps.beforeStep(world, actions, dt);
     }
     world.stepSimulation(dt, 0, dt);
-    ForgetStaleTriggerMemos();
+    dispatcher.EndStep();
     ++steps;
     WriteBackDynamic();
     GatherContacts();

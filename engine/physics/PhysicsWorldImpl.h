@@ -9,9 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <map>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Ref.h"
@@ -22,6 +20,7 @@
 #include "engine/physics/PhysicsState.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RayProbe.h"
+#include "engine/physics/TriggerMemoDispatcher.h"
 
 namespace hh {
 
@@ -33,6 +32,7 @@ namespace physics_detail {
 struct PairKey {
     uint64_t a, b;
     bool operator<(const PairKey& o) const { return a != o.a ? a < o.a : b < o.b; }
+    bool operator==(const PairKey& o) const { return a == o.a && b == o.b; }
 };
 
 struct RawPoint {
@@ -41,10 +41,24 @@ struct RawPoint {
     float separation;
 };
 
+// Two colliders touching, lower id first; the handles are made when the contact begins and lent to its
+// events.
 struct PairRecord {
+    PairKey key{};
     ColliderState* a = nullptr;
     ColliderState* b = nullptr;
     bool trigger = false;
+    Ref<Collider> refA, refB;
+};
+
+// One contact point of this step's manifolds, on its way to the pair it belongs to.
+struct TouchPoint {
+    PairKey key{};
+    ColliderState* a = nullptr;
+    ColliderState* b = nullptr;
+    bool trigger = false;
+    RawPoint point{};
+    float impulse = 0.0f;  // along point.normalIntoA
 };
 
 enum class EventKind { Enter, Stay, Exit };
@@ -56,7 +70,8 @@ struct Event {
     bool toA = true, toB = true;
     Vec3 relativeVelocityOfB;  // velocity of b minus velocity of a
     Vec3 impulseOnA;
-    std::vector<RawPoint> points;
+    // The event's contact points: this range of the world's eventPoints.
+    uint32_t firstPoint = 0, pointCount = 0;
 };
 
 }  // namespace physics_detail
@@ -78,25 +93,8 @@ struct PhysicsWorld::Impl {
         int layer = 0;
     };
 
-    // Bullet's dispatcher, with the pairs' near-phase routed through TriggerNearCallback.
-    struct Dispatcher : btCollisionDispatcher {
-        Impl* impl = nullptr;
-        using btCollisionDispatcher::btCollisionDispatcher;
-    };
-
-    // What Bullet found for a trigger pair at the two sides' relative pose and shapes when it last looked.
-    struct TriggerMemo {
-        const btCollisionObject* o0 = nullptr;
-        const btCollisionObject* o1 = nullptr;
-        const btCollisionShape* s0 = nullptr;
-        const btCollisionShape* s1 = nullptr;
-        int revision0 = 0, revision1 = 0;  // compound shapes' revisions
-        btTransform relative;              // o1's pose in o0's frame
-        int64_t step = 0;                  // the step it was last seen in
-    };
-
     btDefaultCollisionConfiguration config;
-    Dispatcher dispatcher{&config};
+    TriggerMemoDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
@@ -121,11 +119,12 @@ struct PhysicsWorld::Impl {
 
     Taps taps;
 
-    // Trigger pairs by their collision algorithm (one per live pair), for TriggerNearCallback.
-    std::unordered_map<const btCollisionAlgorithm*, TriggerMemo> triggerMemos;
-
-    std::map<PairKey, PairRecord> contacts;
-    std::vector<Event> events;  // queued exits and this step's contacts, delivered in order
+    std::vector<PairRecord> contacts;  // the pairs touching after the last step, by key
+    std::vector<Event> events;         // queued exits and this step's contacts, delivered in order
+    std::vector<physics_detail::RawPoint> eventPoints;  // the points of the queued events
+    // Kept between steps so that gathering the contacts allocates nothing once warm.
+    std::vector<physics_detail::TouchPoint> touchScratch;
+    std::vector<PairRecord> contactScratch;
     bool delivering = false;
 
     Impl();
@@ -192,14 +191,6 @@ struct PhysicsWorld::Impl {
     // ---- contacts and events (PhysicsContacts.cpp)
     // Ends the collider's contacts: each other side hears the exit with the next events delivered.
     void EndContactsOf(const ColliderState* c);
-    // Bullet's near phase for one pair, except for a trigger pair whose two sides have kept their relative
-    // pose and shapes since Bullet last looked at it (a traffic car's trigger around its own shell): a
-    // trigger only asks whether the two overlap, so the contact points Bullet found then still answer it, and
-    // the box-against-hull penetration search is not run again every step.
-    static void TriggerNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
-                                    const btDispatcherInfo& info);
-    // After a step: the memos of pairs that were not looked at in it (gone, or asleep) are dropped.
-    void ForgetStaleTriggerMemos();
     void GatherContacts();
     void DeliverSide(Runtime& rt, const Event& e, bool sideA);
     void Deliver(Runtime& rt);
@@ -218,9 +209,6 @@ struct PhysicsWorld::Impl {
 };
 
 namespace physics_detail {
-
-// Poses that differ by less than this (relative) count as unchanged.
-constexpr float kPoseEpsilon = 1e-6f;
 
 inline bool Near(float a, float b) {
     return std::fabs(a - b) <= kPoseEpsilon * std::max(1.0f, std::fabs(a));

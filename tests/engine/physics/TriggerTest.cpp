@@ -216,5 +216,27 @@ TEST_F(TriggerTest, ATriggerCarriedWithWhatItHoldsHearsEveryChangeBetweenThem) {
     }
 }
 
+// A carried trigger taken out of Bullet's world and put back where it was (its body turning dynamic for a
+// step and kinematic again re-adds it) is a new pair to Bullet: it is searched afresh and keeps its contact.
+TEST_F(TriggerTest, ACarriedTriggerPutBackInPlaceKeepsItsContact) {
+    GameObject* car = Object("Car", {100, 0.6f, -40});
+    Box(car, {2, 2, 2}, true);
+    Rigidbody* carBody = Body(car);
+    carBody->isKinematic = true;
+    carBody->useGravity = false;
+    auto* log = car->AddComponent<ContactLog>();
+    GameObject* shell = Object("Shell", {0.6f, 0, 0}, car);
+    shell->AddComponent<SphereCollider>()->radius = 0.3f;
+    Body(shell)->isKinematic = true;
+    for (int step = 0; step < 60; ++step) {
+        if (step == 20 || step == 40) carBody->isKinematic = false;
+        if (step == 21 || step == 41) carBody->isKinematic = true;
+        Step();
+    }
+    EXPECT_EQ(log->Count("Enter Shell"), 1);
+    EXPECT_EQ(log->Count("Exit Shell"), 0);
+    EXPECT_GE(log->Count("Stay Shell"), 55);
+}
+
 }  // namespace
 }  // namespace hh::test
