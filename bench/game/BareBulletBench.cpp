@@ -1,15 +1,15 @@
 // How far the game's frame is from the cost of the physics it asks for: the frame of Level15 driven by the
 // autopilot, against bare Bullet stepping the same world. A first run of the level records, at each Bullet
-// step, what the game hands Bullet (every collision object with its shape, flags and pose, the bodies'
-// velocities and applied forces, the vehicle's wheel inputs, objects coming and going) and every ray game
-// code casts through Bullet. A bare btDiscreteDynamicsWorld built from copies of those shapes then replays
-// it: the same objects in the same order, the same pairs (a filter with the game's pairing rules), poses and
-// inputs set as recorded before each step, the same steps, the same rays (triggers and the ignored layer
-// skipped, as the game's are), a raycast vehicle on the chassis, and Bullet's near phase through the same
-// dispatcher as the game's, which answers a trigger pair that kept its shapes and relative pose from what it
-// found before (so both sides skip the same searches; the trigger counters show it). A second run of the
-// level, identical to the first, is the game's side. The two sides alternate a few times; the counters are
-// the medians.
+// step, what the game hands Bullet (every collision object with its shape, flags, pose and whether it
+// sleeps, the bodies' velocities and applied forces, the vehicle's wheel inputs, objects coming and going)
+// and every ray game code casts through Bullet. A bare btDiscreteDynamicsWorld built from copies of those
+// shapes then replays it: the same objects in the same order, the same pairs (a filter with the game's
+// pairing rules), poses, sleep and inputs set as recorded before each step, the same steps, the same rays
+// (triggers and the ignored layer skipped, as the game's are), a raycast vehicle on the chassis, and
+// Bullet's near phase through the same dispatcher as the game's, which answers a trigger pair that kept its
+// shapes and relative pose from what it found before (so both sides skip the same searches; the trigger
+// counters show it). A second run of the level, identical to the first, is the game's side. The two sides
+// alternate a few times; the counters are the medians.
 //
 // Instructions rather than wall time (a busy machine):
 //   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*TimedGameFrames*'
@@ -169,7 +169,7 @@ struct ObjectState {
     int slot = 0;
     btTransform pose, interpolated;
     btVector3 linear{0, 0, 0}, angular{0, 0, 0}, force{0, 0, 0}, torque{0, 0, 0};
-    int flags = 0;
+    int flags = 0, activation = 0;
 };
 
 struct WheelInput {
@@ -234,12 +234,14 @@ class Recorder {
             const bool moves = !o->isStaticObject();
             const bool moved = !(o->getWorldTransform().getOrigin() == k.pose.getOrigin() &&
                                  o->getWorldTransform().getBasis() == k.pose.getBasis());
-            if (moves || moved || o->getCollisionFlags() != k.flags) {
+            if (moves || moved || o->getCollisionFlags() != k.flags ||
+                o->getActivationState() != k.activation) {
                 ObjectState s;
                 s.slot = k.slot;
                 s.pose = o->getWorldTransform();
                 s.interpolated = o->getInterpolationWorldTransform();
                 s.flags = o->getCollisionFlags();
+                s.activation = o->getActivationState();
                 if (const btRigidBody* b = btRigidBody::upcast(o)) {
                     s.linear = b->getLinearVelocity();
                     s.angular = b->getAngularVelocity();
@@ -249,6 +251,7 @@ class Recorder {
                 step.states.push_back(s);
                 k.pose = o->getWorldTransform();
                 k.flags = o->getCollisionFlags();
+                k.activation = o->getActivationState();
             }
         }
         for (auto it = known_.begin(); it != known_.end();) {
@@ -288,6 +291,7 @@ class Recorder {
         const btCollisionShape* shape;
         btTransform pose;
         int flags = -1;
+        int activation = -1;
     };
 
     ObjectSetup Setup(const btCollisionObject* o, int slot) {
@@ -477,6 +481,7 @@ class BareWorld {
         for (const ObjectState& st : s.states) {
             btCollisionObject& c = *objects_[static_cast<size_t>(st.slot)].object;
             if (c.getCollisionFlags() != st.flags) c.setCollisionFlags(st.flags);
+            if (c.getActivationState() != st.activation) c.forceActivationState(st.activation);
             c.setWorldTransform(st.pose);
             c.setInterpolationWorldTransform(st.interpolated);
             if (auto* body = btRigidBody::upcast(&c); body && !body->isStaticOrKinematicObject()) {

@@ -155,6 +155,9 @@ bool PhysicsWorld::Impl::EnsureShape(ColliderState& c) {
 
 void PhysicsWorld::Impl::AddObject(ColliderState& c) {
     world.addCollisionObject(c.object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    // Awake for the next step, whatever sleeps near it: its pairs are new to Bullet (see SettleObject).
+    c.object->forceActivationState(c.body ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+    c.movedSinceStep = true;
     if (!c.body && !c.trigger) StaticsChanged();
 }
 
@@ -252,12 +255,7 @@ void PhysicsWorld::Impl::Place(ColliderState& c) {
     ShapePose(col, c.placedPos, c.placedRot);
     NotePlacement(c);
     c.object->setWorldTransform(ToBt(c.placedPos, c.placedRot));
-    if (c.body) {
-        c.body->riders.push_back(&c);
-        c.object->forceActivationState(DISABLE_DEACTIVATION);
-    } else {
-        c.object->forceActivationState(ISLAND_SLEEPING);
-    }
+    if (c.body) c.body->riders.push_back(&c);
     AddObject(c);
 }
 
@@ -269,6 +267,7 @@ void PhysicsWorld::Impl::AddBodyToWorld(BodyState& b) {
     if (b.kinematic && b.solids.empty()) return;
     world.addRigidBody(b.body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     b.body->forceActivationState(DISABLE_DEACTIVATION);
+    b.stillSteps = 0;
     b.inWorld = true;
 }
 

@@ -66,6 +66,8 @@ struct ColliderState {
     uint64_t placedVersion = 0;
     Vec3 placedCenter;
     bool dirty = true;  // placement must be worked out again
+    // Its own object was placed, moved or reshaped since the last step began (it is awake for the next).
+    bool movedSinceStep = true;
     bool warnedHull = false;
     // A static solid that moved lately: ray probes look at it on every cast until it has been still for a
     // while (it then counts as resting again, and the probes' zones are worked out anew).
@@ -101,6 +103,7 @@ struct BodyState {
     Quat poseR;
     uint64_t poseVersion = 0;  // the Transform's world version when poseP/poseR were taken
     bool posed = false;
+    int stillSteps = 0;      // steps since a kinematic body last moved
     Vec3 preStepVelocity;    // velocity at the start of the current step (for collision records)
     Vec3 kinematicVelocity;  // how fast a kinematic body's Transform moved in the last step
     Vec3 kinematicAngular;

@@ -125,7 +125,9 @@ void PhysicsWorld::Impl::SyncColliders(bool shapes) {
         ColliderState& c = *cp;
         if (c.dirty) continue;  // Resolve places it
         if (shapes && !PollShape(c)) continue;
-        if (c.object && c.object->getBroadphaseHandle()) SyncPose(c);
+        if (!c.object || !c.object->getBroadphaseHandle()) continue;
+        SyncPose(c);
+        if (shapes) SettleObject(c);
     }
     if (shapes) SettleRestless();
 }
@@ -165,6 +167,7 @@ void PhysicsWorld::Impl::Reshape(ColliderState& c) {
         world.addCollisionObject(c.object.get(), btBroadphaseProxy::DefaultFilter,
                                  btBroadphaseProxy::AllFilter);
         c.placedVersion = 0;  // posed again
+        c.movedSinceStep = true;
     }
     c.retiredShape.reset();
 }
@@ -182,8 +185,20 @@ void PhysicsWorld::Impl::SyncPose(ColliderState& c) {
     c.placedRot = q;
     c.object->setWorldTransform(ToBt(p, q));
     c.object->setInterpolationWorldTransform(c.object->getWorldTransform());
+    c.movedSinceStep = true;
     if (!c.body) world.updateSingleAabb(c.object.get());
     if (!c.body && !c.trigger) NoteStaticMoved(c);
+}
+
+// An object that kept still since the last step sleeps through the next: Bullet neither renews its bounds
+// nor looks again at its pairs with objects that also sleep (static ones always do), and keeps their contact
+// points as they were, which still hold, as neither side moved. Bodies that Bullet moves never sleep, so
+// every pair with one of them is looked at. One that moved is awake for the step and meets whatever it moved
+// against, sleeping or not (a static collider too: a moved crossing bar finds the car's trigger under it).
+void PhysicsWorld::Impl::SettleObject(ColliderState& c) {
+    const int wanted = !c.movedSinceStep ? ISLAND_SLEEPING : c.body ? DISABLE_DEACTIVATION : ACTIVE_TAG;
+    c.movedSinceStep = false;
+    if (c.object->getActivationState() != wanted) c.object->forceActivationState(wanted);
 }
 
 // Before a step: kinematic bodies go where their Transforms are (Bullet derives their velocity from the
@@ -200,6 +215,12 @@ void PhysicsWorld::Impl::SyncBodiesBeforeStep(float dt, bool forStep) {
         if (b.kinematic) {
             body.setWorldTransform(ToBt(p + q * b.com, q));
             if (forStep) {
+                const bool moved = !b.posed || !SameVec(p, b.poseP) || !SameQuat(q, b.poseR);
+                b.stillSteps = moved ? 0 : b.stillSteps + 1;
+                // Still through a whole step, where Bullet took its velocity to be nothing: it sleeps (see
+                // SettleObject) until it moves again.
+                const int wanted = b.stillSteps >= 2 ? ISLAND_SLEEPING : DISABLE_DEACTIVATION;
+                if (b.inWorld && body.getActivationState() != wanted) body.forceActivationState(wanted);
                 b.kinematicVelocity = b.posed && dt > 0 ? (p - b.poseP) / dt : Vec3{};
                 b.kinematicAngular = b.posed ? AngularVelocity(b.poseR, q, dt) : Vec3{};
                 b.poseP = p;

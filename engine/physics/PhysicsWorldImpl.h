@@ -185,6 +185,8 @@ struct PhysicsWorld::Impl {
     void SyncColliders(bool shapes);
     bool PollShape(ColliderState& c);
     void SyncPose(ColliderState& c);
+    // Before a step: a collider's own object sleeps through the step unless it moved since the last one.
+    void SettleObject(ColliderState& c);
     void SyncBodiesBeforeStep(float dt, bool forStep);
     void WriteBackDynamic();
 
