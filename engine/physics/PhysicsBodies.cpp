@@ -173,6 +173,7 @@ void PhysicsWorld::Impl::RemoveObject(ColliderState& c) {
 
 void PhysicsWorld::Impl::StaticsChanged() {
     staticEpoch = physics_detail::NextSerial();
+    WakeResting();  // a static solid came, went or moved: bodies resting on or against it must see
 }
 
 void PhysicsWorld::Impl::NoteStaticMoved(ColliderState& c) {
@@ -266,15 +267,30 @@ void PhysicsWorld::Impl::AddBodyToWorld(BodyState& b) {
     // with every trigger near it and crossed by rays for nothing. A traffic car is such a body.
     if (b.kinematic && b.solids.empty()) return;
     world.addRigidBody(b.body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
-    b.body->forceActivationState(DISABLE_DEACTIVATION);
+    // A dynamic body that has come to rest falls asleep the way Bullet does it (slower than the thresholds
+    // set in BuildBody for two seconds), and anything that moves against it, touches it or is taken from
+    // under it wakes it; a kinematic body sleeps by our own count (SyncBodiesBeforeStep), and a body driven
+    // by an action (a vehicle) never.
+    if (b.kinematic || !b.actions.empty()) {
+        b.body->forceActivationState(DISABLE_DEACTIVATION);
+    } else {
+        b.body->forceActivationState(ACTIVE_TAG);
+        b.body->setDeactivationTime(0);
+    }
     b.stillSteps = 0;
     b.inWorld = true;
+}
+
+void PhysicsWorld::Impl::WakeResting() {
+    for (auto& b : bodies)
+        if (b->inWorld && !b->kinematic) b->body->activate(true);
 }
 
 void PhysicsWorld::Impl::RemoveBodyFromWorld(BodyState& b) {
     if (!b.inWorld) return;
     world.removeRigidBody(b.body.get());
     b.inWorld = false;
+    WakeResting();  // whatever rested on it
 }
 
 void PhysicsWorld::Impl::RebuildCompound(BodyState& b) {
@@ -336,6 +352,8 @@ void PhysicsWorld::Impl::BuildBody(BodyState& b) {
     b.body = std::make_unique<btRigidBody>(info);
     b.body->setUserPointer(&b);
     b.body->setUserIndex(static_cast<int>(OwnerKind::Body));
+    // Slower than this, for two seconds, a dynamic body is at rest (Bullet's own thresholds are far higher).
+    b.body->setSleepingThresholds(0.05f, 0.05f);
     b.built = true;
     ApplySettings(b, true);
     const Transform& t = b.owner->transform();

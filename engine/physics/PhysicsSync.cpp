@@ -93,12 +93,14 @@ void PhysicsWorld::Impl::ApplySettings(BodyState& b, bool first) {
     }
     bool useGravity = r.useGravity && !kinematic;
     if (first || useGravity != b.gravity || motionChanged) {
+        body.activate(true);
         b.gravity = useGravity;
         body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
         body.setGravity(useGravity ? ToBt(gravity) : btVector3(0, 0, 0));
     }
     int constraints = r.constraints | (r.freezeRotation ? kFreezeRotation : 0);
     if (first || constraints != b.constraints) {
+        body.activate(true);
         b.constraints = constraints;
         auto axis = [&](int bit) { return (constraints & bit) ? 0.0f : 1.0f; };
         body.setLinearFactor(
@@ -107,6 +109,7 @@ void PhysicsWorld::Impl::ApplySettings(BodyState& b, bool first) {
             btVector3(axis(kFreezeRotationX), axis(kFreezeRotationY), axis(kFreezeRotationZ)));
     }
     if (first || r.drag != b.drag || r.angularDrag != b.angularDrag) {
+        body.activate(true);
         b.drag = r.drag;
         b.angularDrag = r.angularDrag;
         // Per-second drag d keeps exp(-d) of the speed each second.
@@ -187,7 +190,10 @@ void PhysicsWorld::Impl::SyncPose(ColliderState& c) {
     c.object->setInterpolationWorldTransform(c.object->getWorldTransform());
     c.movedSinceStep = true;
     if (!c.body) world.updateSingleAabb(c.object.get());
-    if (!c.body && !c.trigger) NoteStaticMoved(c);
+    if (!c.body && !c.trigger) {
+        NoteStaticMoved(c);
+        WakeResting();
+    }
 }
 
 // An object that kept still since the last step sleeps through the next: Bullet neither renews its bounds
@@ -234,6 +240,7 @@ void PhysicsWorld::Impl::SyncBodiesBeforeStep(float dt, bool forStep) {
                 btTransform w = ToBt(p + q * b.com, q);
                 body.setWorldTransform(w);
                 body.setInterpolationWorldTransform(w);
+                body.activate(true);
                 b.poseP = p;
                 b.poseR = q;
                 b.posed = true;

@@ -135,6 +135,7 @@ void PhysicsWorld::SetGravity(Vec3 g) {
     impl_->world.setGravity(ToBt(g));
     for (auto& b : impl_->bodies)
         if (b->built && b->gravity) b->body->setGravity(ToBt(g));
+    impl_->WakeResting();
 }
 
 void PhysicsWorld::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
@@ -230,6 +231,7 @@ void PhysicsWorld::AddBodyAction(Rigidbody& body, btActionInterface* action, std
     if (!s || !action) return;
     impl_->world.addAction(action);
     s->actions.push_back(BodyAction{action, std::move(bodyGone)});
+    if (s->built) s->body->forceActivationState(DISABLE_DEACTIVATION);  // driven by it: never asleep
 }
 
 void PhysicsWorld::RemoveBodyAction(btActionInterface* action) {

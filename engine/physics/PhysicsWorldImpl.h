@@ -167,6 +167,8 @@ struct PhysicsWorld::Impl {
     void AddObject(ColliderState& c);
     void RemoveObject(ColliderState& c);
     void StaticsChanged();
+    // Dynamic bodies asleep are woken (something they may rest on changed).
+    void WakeResting();
     // A static solid moved; and, once a step, restless ones that kept still long enough rest again.
     void NoteStaticMoved(ColliderState& c);
     void SettleRestless();

@@ -5,6 +5,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 #include "engine/core/Log.h"
@@ -153,6 +154,69 @@ TEST_F(CollisionTest, SwitchingKinematicStopsAndReleasesTheBody) {
     Step(10);
     EXPECT_LT(car->transform().position().y, 9.9f);
     EXPECT_LT(carBody->velocity().y, -1.0f);
+}
+
+// A crate resting on the floor long enough sleeps in Bullet; whatever should move it still does: the floor
+// taken away or lowered, a push by code, another gravity, a kinematic body moved into it, a body dropped on
+// it.
+TEST_F(CollisionTest, ABodyAtRestSleepsAndWhatMovesItWakesIt) {
+    struct Case {
+        const char* what;
+        std::function<void(GameObject& floor, Rigidbody& crate)> act;
+        std::function<bool(Vec3 before, Vec3 after)> moved;
+    };
+    const auto fell = [](Vec3 before, Vec3 after) { return after.y < before.y - 0.1f; };
+    const Case cases[] = {
+        {"the floor switched off", [](GameObject& floor, Rigidbody&) { floor.SetActive(false); }, fell},
+        {"the floor lowered",
+         [](GameObject& floor, Rigidbody&) { floor.transform().localPosition.y -= 2.0f; }, fell},
+        {"a push by code",
+         [](GameObject&, Rigidbody& crate) {
+             crate.SetVelocity({3, 0, 0});
+         },
+         [](Vec3 before, Vec3 after) { return after.x > before.x + 0.5f; }},
+        {"gravity turned upward",
+         [this](GameObject&, Rigidbody&) {
+             world->SetGravity({0, 9.81f, 0});
+         },
+         [](Vec3 before, Vec3 after) { return after.y > before.y + 0.5f; }},
+        {"a kinematic paddle moved into it",
+         [this](GameObject&, Rigidbody&) {
+             GameObject* paddle = Object("Paddle", {-2, 0.5f, 0});
+             Box(paddle, {1, 1, 1});
+             Body(paddle)->isKinematic = true;
+             for (int i = 0; i < 40; ++i) {
+                 paddle->transform().Translate({0.05f, 0, 0}, Space::World);
+                 Step();
+             }
+         },
+         [](Vec3 before, Vec3 after) { return after.x > before.x + 0.2f; }},
+        {"a ball dropped on its edge",
+         [this](GameObject&, Rigidbody&) {
+             GameObject* ball = Object("Ball", {0.45f, 3, 0});
+             ball->AddComponent<SphereCollider>()->radius = 0.3f;
+             Body(ball, 20.0f);
+         },
+         [](Vec3 before, Vec3 after) { return Vec3::Distance(before, after) > 0.02f; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        world->SetGravity({0, -9.81f, 0});
+        GameObject* floor = Ground();
+        GameObject* crate = Object("Crate", {0, 0.5f, 0});
+        Box(crate, {1, 1, 1});
+        Rigidbody* body = Body(crate);
+        Step(200);  // four seconds at rest
+        const Vec3 resting = crate->transform().position();
+        EXPECT_NEAR(resting.y, 0.5f, 0.05f);
+        c.act(*floor, *body);
+        Step(60);
+        EXPECT_TRUE(c.moved(resting, crate->transform().position()))
+            << "from " << resting.y << " to " << crate->transform().position().y;
+        for (const char* name : {"Ground", "Crate", "Paddle", "Ball"})
+            if (GameObject* o = rt().Find(name)) rt().Destroy(o);
+        Step();
+    }
 }
 
 TEST_F(CollisionTest, FreezingRotationKeepsTorqueFromTurningTheBody) {
