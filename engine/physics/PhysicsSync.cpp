@@ -221,14 +221,15 @@ void PhysicsWorld::Impl::SyncBodiesBeforeStep(float dt, bool forStep) {
         if (b.kinematic) {
             body.setWorldTransform(ToBt(p + q * b.com, q));
             if (forStep) {
-                const bool moved = !b.posed || !SameVec(p, b.poseP) || !SameQuat(q, b.poseR);
+                // Exactly where it was: the pose Bullet holds, and its bounds, are still right.
+                const bool moved = !b.posed || !(p == b.poseP) || !(q == b.poseR);
                 b.stillSteps = moved ? 0 : b.stillSteps + 1;
                 // Still through a whole step, where Bullet took its velocity to be nothing: it sleeps (see
                 // SettleObject) until it moves again.
                 const int wanted = b.stillSteps >= 2 ? ISLAND_SLEEPING : DISABLE_DEACTIVATION;
                 if (b.inWorld && body.getActivationState() != wanted) body.forceActivationState(wanted);
-                b.kinematicVelocity = b.posed && dt > 0 ? (p - b.poseP) / dt : Vec3{};
-                b.kinematicAngular = b.posed ? AngularVelocity(b.poseR, q, dt) : Vec3{};
+                b.kinematicVelocity = moved && b.posed && dt > 0 ? (p - b.poseP) / dt : Vec3{};
+                b.kinematicAngular = moved && b.posed ? AngularVelocity(b.poseR, q, dt) : Vec3{};
                 b.poseP = p;
                 b.poseR = q;
                 b.posed = true;
@@ -254,7 +255,9 @@ void PhysicsWorld::Impl::SyncBodiesBeforeStep(float dt, bool forStep) {
 void PhysicsWorld::Impl::WriteBackDynamic() {
     for (auto& bp : bodies) {
         BodyState& b = *bp;
-        if (!b.built || b.kinematic || !b.inWorld) continue;
+        // A sleeping body did not move; its Transform still holds what was written when it fell asleep (code
+        // moving it wakes it first).
+        if (!b.built || b.kinematic || !b.inWorld || !b.body->isActive()) continue;
         const btTransform& w = b.body->getWorldTransform();
         Quat q = FromBt(w.getRotation()).Normalized();
         Vec3 p = FromBt(w.getOrigin()) - q * b.com;
