@@ -1,5 +1,7 @@
 #include "engine/render/Renderer.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -163,7 +165,10 @@ bool Renderer::EnsureScenePrograms(bool allNow) {
 }
 
 std::string Renderer::MeasureConditions() const {
+    // As llvmpipe counts them: the processors this process may run on, unless LP_NUM_THREADS says.
     int threads = static_cast<int>(std::thread::hardware_concurrency());
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) threads = CPU_COUNT(&allowed);
     if (const char* env = std::getenv("LP_NUM_THREADS"); env && *env) threads = std::atoi(env);
     return std::to_string(window_->width()) + "x" + std::to_string(window_->height()) + ", " +
            GlString(GL_RENDERER) + ", " + GlString(GL_VERSION) + ", " + std::to_string(threads) + " threads";

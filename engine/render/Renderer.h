@@ -113,7 +113,7 @@ class Renderer : public Service, public OverlayHost {
     };
     void RememberAutoPick(AutoPickMemory memory) { memory_ = std::move(memory); }
     // What a measurement holds for: the window's drawable size, the GL renderer and version, and the
-    // software rasteriser's thread count (LP_NUM_THREADS, else the processor count).
+    // software rasteriser's thread count (LP_NUM_THREADS, else the processors the process may run on).
     std::string MeasureConditions() const;
     // The quality in force: Low, Medium or High (Auto while the renderer keeps explicit settings).
     GraphicsQualityLevel quality() const { return inForce_; }
