@@ -19,6 +19,7 @@
 #include "engine/data/ContentSceneSource.h"
 #include "engine/device/Application.h"
 #include "engine/device/DeviceService.h"
+#include "engine/device/GraphicsQuality.h"
 #include "engine/device/Screen.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputService.h"
@@ -81,6 +82,27 @@ void RegisterAllComponents() {
     RegisterRouteComponents(r);
     RegisterWorldComponents(r);
 }
+
+namespace {
+
+// Auto's pick as the preferences keep it.
+Renderer::AutoPickMemory StoredAutoPickMemory() {
+    Renderer::AutoPickMemory memory;
+    memory.load = []() -> std::optional<std::string> {
+        PrefsStore* store = PlayerPrefs::Current();
+        const PrefValue* v = store ? store->Find(GraphicsQuality::kStoredAutoPickKey) : nullptr;
+        if (!v) return std::nullopt;
+        // A number where the text belongs is shown as it stands and measured over.
+        if (const std::string* text = std::get_if<std::string>(v)) return *text;
+        return std::string(PrefTypeName(*v)) + " " + FormatPrefValue(*v);
+    };
+    memory.save = [](const std::string& text) {
+        PlayerPrefs::SetString(GraphicsQuality::kStoredAutoPickKey, text);
+    };
+    return memory;
+}
+
+}  // namespace
 
 GameHost::GameHost(Options options) : options_(std::move(options)) {}
 
@@ -165,6 +187,9 @@ void GameHost::InstallServices() {
         drawing.keepLastFrame = !options_.screenshot.empty();
         renderer_ = rt.AddService(std::make_unique<Renderer>(*window_, drawing));
         renderer_->FollowRequestedQuality();
+        // Auto's measurement holds up the splash: a start on the same machine uses the last one's pick. A
+        // hidden window for a picture neither reads nor writes it.
+        if (!options_.headless) renderer_->RememberAutoPick(StoredAutoPickMemory());
     }
     stats_->SetRenderer(renderer_);
     // The store commits at the end of each frame; it is the last service so that the frame's last writes

@@ -1,5 +1,9 @@
 #include "engine/audio/AudioClips.h"
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <map>
 #include <mutex>
 #include <thread>
@@ -76,6 +80,9 @@ void AudioClips::PrepareAll() {
     for (const auto& [name, clip] : r.clips)
         if (name != "music") pending.push_back(clip);
     r.maker = std::thread([pending = std::move(pending)] {
+        // Behind the start's own work: on a machine with few cores the first frames come first, and the
+        // clips are still made seconds before the menu sounds them.
+        setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
         for (const AudioClip& clip : pending) clip.Realise();
     });
 }

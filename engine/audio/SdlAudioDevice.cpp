@@ -32,7 +32,8 @@ bool SdlAudioDevice::Init() {
     // No allowed changes: SDL converts to whatever the hardware wants, so we always render s16 stereo.
     if (Mix_OpenAudioDevice(AudioClip::kFrequency, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
         Log::Warning(std::string("No audio device (") + Mix_GetError() + "); sounds play silently");
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        // SDL's audio stays up: quitting it here waits for its device-watching thread to finish a scan
+        // (0.1-0.2 s with ALSA and no sound card), in the middle of the start.
         return false;
     }
     int frequency = 0, channels = 0;

@@ -5,6 +5,7 @@
 // request and reports nothing.
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace hh {
@@ -24,6 +25,20 @@ class GraphicsQuality {
 
     // "Auto", "Low", "Medium", "High".
     static std::string_view Name(GraphicsQualityLevel level);
+    // The level named so (exactly as Name writes it), if any.
+    static std::optional<GraphicsQualityLevel> FromName(std::string_view name);
+
+    // What Auto picked on this machine, kept between runs in the stored "GraphicsAutoPick" so that a start
+    // under the same conditions (window size, driver, thread count: an opaque text the renderer makes) need
+    // not measure again. Stored as "<Low|Medium|High>;<conditions>".
+    struct StoredPick {
+        GraphicsQualityLevel level;
+        std::string conditions;
+    };
+    static constexpr const char* kStoredAutoPickKey = "GraphicsAutoPick";
+    static std::string FormatStoredPick(GraphicsQualityLevel level, std::string_view conditions);
+    // Nothing, with `why` set, for a text that is not a stored pick.
+    static std::optional<StoredPick> ParseStoredPick(std::string_view text, std::string& why);
 
     // Back to the start-up state: Auto requested, nothing picked.
     static void Reset();

@@ -1,10 +1,14 @@
 #include "engine/render/Renderer.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <iomanip>
 #include <sstream>
+#include <thread>
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -34,6 +38,20 @@ bool NeedsScenePrograms(const Runtime& runtime) {
     return camera &&
            (camera->clearSky || runtime.Index<MeshRenderer>().size() > 0 ||
             runtime.Index<SpriteRenderer>().size() > 0 || runtime.Index<ParticleSystem>().size() > 0);
+}
+
+std::string GlString(GLenum name) {
+    const GLubyte* text = glGetString(name);
+    return text ? reinterpret_cast<const char*>(text) : "?";
+}
+
+// A stored text as one log line can show it: short, without control characters.
+std::string Shown(std::string text) {
+    constexpr size_t kMost = 120;
+    if (text.size() > kMost) text = text.substr(0, kMost) + "...";
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20) c = '?';
+    return text;
 }
 
 double SteadySeconds() {
@@ -84,9 +102,16 @@ void Renderer::SetQuality(GraphicsQualityLevel quality) {
     requested_ = quality;
     GraphicsQualityLevel use = quality;
     if (quality == GraphicsQualityLevel::Auto) {
-        // Not measured yet in this run: Medium until the measurement settles it.
-        const std::optional<GraphicsQualityLevel> picked = GraphicsQuality::AutoPick();
-        if (!picked) measurePending_ = true;
+        // Not measured yet in this run: what was measured before on this machine, else Medium until the
+        // measurement settles it.
+        std::optional<GraphicsQualityLevel> picked = GraphicsQuality::AutoPick();
+        if (!picked) {
+            picked = StoredAutoPick();
+            if (picked)
+                GraphicsQuality::ReportAutoPick(*picked);
+            else
+                measurePending_ = true;
+        }
         use = picked.value_or(GraphicsQualityLevel::Medium);
     }
     if (use == inForce_) return;
@@ -137,6 +162,41 @@ bool Renderer::EnsureScenePrograms(bool allNow) {
         Log::Info(built.str());
     }
     return gpu_->sceneReady();
+}
+
+std::string Renderer::MeasureConditions() const {
+    // As llvmpipe counts them: the processors this process may run on, unless LP_NUM_THREADS says.
+    int threads = static_cast<int>(std::thread::hardware_concurrency());
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) threads = CPU_COUNT(&allowed);
+    if (const char* env = std::getenv("LP_NUM_THREADS"); env && *env) threads = std::atoi(env);
+    return std::to_string(window_->width()) + "x" + std::to_string(window_->height()) + ", " +
+           GlString(GL_RENDERER) + ", " + GlString(GL_VERSION) + ", " + std::to_string(threads) + " threads";
+}
+
+std::optional<GraphicsQualityLevel> Renderer::StoredAutoPick() {
+    if (storedPickRead_ || !memory_.load || !ready_) return std::nullopt;
+    storedPickRead_ = true;
+    const std::optional<std::string> text = memory_.load();
+    if (!text) return std::nullopt;
+    const std::string key = GraphicsQuality::kStoredAutoPickKey;
+    std::string why;
+    const auto stored = GraphicsQuality::ParseStoredPick(*text, why);
+    if (!stored) {
+        Log::Warning("renderer: the stored " + key + " '" + Shown(*text) + "' is not a quality pick (" + why +
+                     "); measuring again");
+        return std::nullopt;
+    }
+    window_->MakeCurrent();
+    const std::string now = MeasureConditions();
+    if (stored->conditions != now) {
+        Log::Info("renderer: the stored Auto pick was measured under other conditions (" +
+                  Shown(stored->conditions) + "; now " + now + "); measuring again");
+        return std::nullopt;
+    }
+    Log::Info("renderer: Auto quality " + std::string(GraphicsQuality::Name(stored->level)) +
+              ", as measured before under the same conditions (" + now + ")");
+    return stored->level;
 }
 
 GraphicsQualityLevel Renderer::MeasureQuality() {
@@ -255,7 +315,9 @@ void Renderer::Draw(Runtime& runtime) {
     // Behind the splash, once the window shows a picture.
     if (measurePending_ && frames_ >= kMeasureAtFrame && ready_) {
         measurePending_ = false;
-        GraphicsQuality::ReportAutoPick(MeasureQuality());
+        const GraphicsQualityLevel picked = MeasureQuality();
+        GraphicsQuality::ReportAutoPick(picked);
+        if (memory_.save) memory_.save(GraphicsQuality::FormatStoredPick(picked, MeasureConditions()));
         if (requested_ == GraphicsQualityLevel::Auto) {
             inForce_ = GraphicsQualityLevel::Auto;  // re-applied below
             SetQuality(GraphicsQualityLevel::Auto);

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -102,6 +103,18 @@ class Renderer : public Service, public OverlayHost {
     // Follows the player's choice from now on (GraphicsQuality::Requested, which the settings set from the
     // stored "GraphicsQuality"): a new request shows from the next frame.
     void FollowRequestedQuality() { followRequest_ = true; }
+    // Where Auto's pick is kept between runs (the game hands it the preferences): `load` gives the stored
+    // text if there is one, `save` keeps a new one. A pick stored under the present MeasureConditions is used
+    // without measuring; a bad one, or one measured under other conditions, gets one line and a new
+    // measurement, which is then saved.
+    struct AutoPickMemory {
+        std::function<std::optional<std::string>()> load;
+        std::function<void(const std::string&)> save;
+    };
+    void RememberAutoPick(AutoPickMemory memory) { memory_ = std::move(memory); }
+    // What a measurement holds for: the window's drawable size, the GL renderer and version, and the
+    // software rasteriser's thread count (LP_NUM_THREADS, else the processors the process may run on).
+    std::string MeasureConditions() const;
     // The quality in force: Low, Medium or High (Auto while the renderer keeps explicit settings).
     GraphicsQualityLevel quality() const { return inForce_; }
     // Frames drawn into the window so far.
@@ -129,6 +142,8 @@ class Renderer : public Service, public OverlayHost {
     bool EnsureScenePrograms(bool allNow);
     // Draws the probe scene at each quality, highest first, and keeps the first that fits the frame budget.
     GraphicsQualityLevel MeasureQuality();
+    // The stored pick, when it holds for the present conditions (logged either way, once per renderer).
+    std::optional<GraphicsQualityLevel> StoredAutoPick();
 
     Window* window_;
     RendererSettings settings_;
@@ -147,10 +162,11 @@ class Renderer : public Service, public OverlayHost {
     uint64_t requestsSeen_ = 0;
     bool explicitSettings_ = true;  // made with settings and never told a quality
     bool measurePending_ = false;
+    bool storedPickRead_ = false;
+    AutoPickMemory memory_;
     bool followRequest_ = false;
     double firstFrameSeconds_ = 0.0;
-    double compileSeconds_ = 0.0;  // spent building shader programs  // steady clock at the first window
-                                   // frame, for the closing figure
+    double compileSeconds_ = 0.0;  // spent building shader programs
 };
 
 }  // namespace hh

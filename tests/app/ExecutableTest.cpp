@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -48,8 +49,10 @@ class ExecutableTest : public ::testing::Test {
     }
 
     // Runs the game with `args`; with `fileSizeLimit` no file it writes may grow past that many bytes (the
-    // write fails as on a full disk instead of the process being stopped).
-    Outcome Run(const std::vector<std::string>& args, std::optional<rlim_t> fileSizeLimit = std::nullopt) {
+    // write fails as on a full disk instead of the process being stopped). Only a `windowed` run sees the
+    // display.
+    Outcome Run(const std::vector<std::string>& args, std::optional<rlim_t> fileSizeLimit = std::nullopt,
+                bool windowed = false) {
         const fs::path outFile = root / "stdout", errFile = root / "stderr";
         std::vector<std::string> argv = {std::string(HH_BINARY_DIR) + "/app/harborhaul"};
         argv.insert(argv.end(), args.begin(), args.end());
@@ -62,7 +65,7 @@ class ExecutableTest : public ::testing::Test {
             const int e = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             ::dup2(o, 1);
             ::dup2(e, 2);
-            ::unsetenv("DISPLAY");
+            if (!windowed) ::unsetenv("DISPLAY");
             if (fileSizeLimit) {
                 ::signal(SIGXFSZ, SIG_IGN);
                 rlimit limit{*fileSizeLimit, *fileSizeLimit};
@@ -209,6 +212,38 @@ TEST_F(ExecutableTest, TheLogEndsWithTheFrameTimesOfTheLastSceneAndOfTheRun) {
         EXPECT_NE(log.find("Frame times in 'Level2': "), std::string::npos) << how[0] << ":\n" << log;
         EXPECT_NE(log.find("Frame times over the whole run: "), std::string::npos) << how[0];
     }
+}
+
+// A windowed start keeps what Auto picked in the preferences and the next start uses it without measuring;
+// a foreign value under the key (a number) gets one line, a new measurement and the key back as a pick.
+TEST_F(ExecutableTest, AWindowedStartKeepsTheAutoPickForTheNext) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY: a windowed run needs a display (Xvfb)";
+    const std::vector<std::string> windowed = {"--data-dir", data.string(), "--frames",
+                                               "4",          "--window",    "320x180"};
+    auto start = [&] {
+        const Outcome r = Run(windowed, std::nullopt, true);
+        EXPECT_EQ(r.status, 0) << r.err.substr(0, 2000);
+        return Slurp(data / "harborhaul.log");
+    };
+    auto stored = [&] { return Run({"prefs", "--data-dir", data.string()}).out; };
+
+    std::string log = start();
+    ASSERT_NE(log.find("Auto quality picked"), std::string::npos) << log;
+    const std::string kept = stored();
+    EXPECT_NE(kept.find("GraphicsAutoPick\tstring\t"), std::string::npos) << kept;
+    EXPECT_NE(kept.find(";320x180, "), std::string::npos) << kept;
+
+    log = start();
+    EXPECT_EQ(log.find("Auto quality picked"), std::string::npos) << log;
+    EXPECT_NE(log.find("as measured before under the same conditions"), std::string::npos) << log;
+    EXPECT_EQ(stored(), kept);
+
+    ASSERT_EQ(Run({"prefs", "set", "GraphicsAutoPick", "int", "3", "--data-dir", data.string()}).status, 0);
+    log = start();
+    EXPECT_NE(log.find("the stored GraphicsAutoPick 'int 3' is not a quality pick"), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Auto quality picked"), std::string::npos) << log;
+    EXPECT_NE(stored().find("GraphicsAutoPick\tstring\t"), std::string::npos);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <string>
 
 #include <stb_image.h>
 
@@ -520,6 +522,77 @@ TEST_F(DrawingTest, RequestedGraphicsQualityRulesTheDrawing) {
     drawFrames(2);
     EXPECT_EQ(renderer->quality(), *GraphicsQuality::AutoPick());
     EXPECT_EQ(log.Count("Auto quality picked"), 1u);
+    GraphicsQuality::Reset();
+}
+
+// Auto's pick outlives the run: a renderer with nothing stored measures and saves the pick with the
+// conditions it was measured under; one given that text uses it without measuring; a text measured under
+// other conditions, or one that is no pick at all, gets one line and a new measurement that replaces it.
+TEST_F(DrawingTest, AutoPickIsStoredAndUsedWhileTheConditionsHold) {
+    auto start = [&](std::optional<std::string> stored, std::optional<std::string>& saved) {
+        GraphicsQuality::Reset();
+        renderer = std::make_unique<Renderer>(*window);
+        renderer->RememberAutoPick(
+            {[stored] { return stored; }, [&saved](const std::string& text) { saved = text; }});
+        renderer->FollowRequestedQuality();
+        Runtime rt;
+        test::BuildYard(rt);
+        for (int i = 0; i < 4; ++i) {
+            rt.Frame(1.0f / 60.0f);
+            renderer->Draw(rt);
+        }
+    };
+    std::optional<std::string> first;
+    {
+        LogCapture log;
+        start(std::nullopt, first);
+        EXPECT_EQ(log.Count("Auto quality picked"), 1u);
+    }
+    ASSERT_TRUE(first && GraphicsQuality::AutoPick());
+    const GraphicsQualityLevel measured = *GraphicsQuality::AutoPick();
+    const std::string conditions = renderer->MeasureConditions();
+    EXPECT_EQ(*first, std::string(GraphicsQuality::Name(measured)) + ";" + conditions);
+    EXPECT_NE(conditions.find(std::to_string(kW) + "x" + std::to_string(kH)), std::string::npos)
+        << conditions;
+
+    // A stored Low or High is taken as it stands, whatever this machine would measure now.
+    for (GraphicsQualityLevel level : {GraphicsQualityLevel::Low, GraphicsQualityLevel::High}) {
+        SCOPED_TRACE(GraphicsQuality::Name(level));
+        LogCapture log;
+        std::optional<std::string> saved;
+        start(GraphicsQuality::FormatStoredPick(level, conditions), saved);
+        EXPECT_EQ(log.Count("Auto quality picked"), 0u);
+        EXPECT_EQ(log.Count("as measured before under the same conditions"), 1u);
+        EXPECT_EQ(renderer->quality(), level);
+        EXPECT_EQ(GraphicsQuality::AutoPick(), level);
+        EXPECT_FALSE(saved) << "nothing new to keep";
+    }
+
+    struct Stale {
+        std::string text;
+        const char* line;
+    };
+    for (const Stale& c :
+         {Stale{"High;640x480, another renderer, 1 threads", "under other conditions"},
+          Stale{"High;" + conditions + " and more", "under other conditions"},
+          Stale{"Ultra;" + conditions, "is not a quality pick ('Ultra' is not Low"},
+          Stale{"Auto;" + conditions, "is not a quality pick"},
+          Stale{"High", "is not a quality pick (no ';'"},
+          Stale{"High;", "is not a quality pick (no conditions"}, Stale{"int 3", "is not a quality pick"},
+          Stale{std::string("Low;\n\x01") + std::string(300, 'x'), "under other conditions"}}) {
+        SCOPED_TRACE(c.text.substr(0, 60));
+        LogCapture log;
+        std::optional<std::string> saved;
+        start(c.text, saved);
+        EXPECT_EQ(log.Count(c.line), 1u);
+        EXPECT_EQ(log.Count("measuring again"), 1u);
+        EXPECT_EQ(log.Count("Auto quality picked"), 1u);
+        ASSERT_TRUE(GraphicsQuality::AutoPick());
+        EXPECT_EQ(saved, GraphicsQuality::FormatStoredPick(*GraphicsQuality::AutoPick(), conditions))
+            << "measured again and replaced";
+        for (const std::string& line : log.Lines())
+            EXPECT_LT(line.size(), 700u) << "a long stored text is shortened in the log";
+    }
     GraphicsQuality::Reset();
 }
 
