@@ -44,12 +44,20 @@ GameObject* UiService::HitTest(const Runtime& runtime, Vec2 screenPoint) const {
 }
 
 void UiService::SceneUnloading(Runtime&, Scene&) {
+    laidOut_ = false;
     pointer_.Reset();
+}
+
+void UiService::EndFrame(Runtime&) {
+    laidOut_ = false;  // removals have run: the nodes may point at objects that are gone
 }
 
 void UiService::Draw(Runtime& runtime) {
     runtime_ = &runtime;
-    std::vector<UiNode> nodes = UiLayout::LayoutAll(runtime, ScreenSize(), true);
+    laidOutFor_ = ScreenSize();
+    UiLayout::LayoutAll(runtime, laidOutFor_, true, nodes_, canvases_);
+    laidOut_ = true;
+    const std::vector<UiNode>& nodes = nodes_;
 
     PointerSample sample;
     if (InputService* input = runtime.GetService<InputService>()) {
@@ -104,6 +112,7 @@ void UiService::StopImGui() {
 
 void UiService::DrawOverlay() {
     if (!runtime_ || !renderer_) return;
+
     if (!imgui_ && (imguiFailed_ || !StartImGui())) return;
     ImGuiContext* previous = ImGui::GetCurrentContext();
     ImGui::SetCurrentContext(imgui_);
@@ -127,7 +136,14 @@ void UiService::DrawOverlay() {
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_NoBackground |
                      ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |
                      ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoNav);
-    painter_->Paint(*ImGui::GetWindowDrawList(), UiLayout::LayoutAll(*runtime_, screen, false), screen);
+    // The frame's layout from the drawing step when it was made for this size (a screenshot may ask for
+    // another); nothing moves UI objects between that step and the overlay.
+    if (!laidOut_ || !(laidOutFor_ == screen)) {
+        UiLayout::LayoutAll(*runtime_, screen, false, overlayNodes_, canvases_);
+        painter_->Paint(*ImGui::GetWindowDrawList(), overlayNodes_, screen);
+    } else {
+        painter_->Paint(*ImGui::GetWindowDrawList(), nodes_, screen);
+    }
     ImGui::End();
     ImGui::PopStyleVar(2);
     ImGui::Render();
