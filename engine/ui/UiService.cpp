@@ -87,6 +87,7 @@ bool UiService::StartImGui() {
     io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
     painter_ = std::make_unique<UiPainter>();
     painter_->LoadFonts();
+    fontInputFreed_ = false;
     // The window's context is OpenGL 3.3 core.
     const bool ok = ImGui_ImplOpenGL3_Init("#version 330 core");
     ImGui::SetCurrentContext(previous);
@@ -148,6 +149,13 @@ void UiService::DrawOverlay() {
     ImGui::PopStyleVar(2);
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    // The first frame uploaded the glyph atlas: the atlas's pixels and the font files' copies kept for
+    // building it are not needed again (some 17 MB).
+    if (!fontInputFreed_) {
+        io.Fonts->ClearTexData();
+        io.Fonts->ClearInputData();
+        fontInputFreed_ = true;
+    }
     ImGui::SetCurrentContext(previous);
 }
 
