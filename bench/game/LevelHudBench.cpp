@@ -6,6 +6,8 @@
 #include <benchmark/benchmark.h>
 #include <imgui.h>
 
+#include <cmath>
+
 #include "LevelRun.h"
 #include "engine/ui/UiLayout.h"
 #include "engine/ui/UiPainter.h"
@@ -53,12 +55,12 @@ void BM_HudPaint(benchmark::State& state) {
     io.DisplaySize = ImVec2(1280.0f, 720.0f);
     UiPainter painter;
     painter.LoadFonts();
-    unsigned char* pixels = nullptr;
+    unsigned char* atlas = nullptr;
     int w = 0, h = 0;
-    io.Fonts->GetTexDataAsAlpha8(&pixels, &w, &h);
+    io.Fonts->GetTexDataAsAlpha8(&atlas, &w, &h);
     io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(1)));
     const Vec2 screen{1280.0f, 720.0f};
-    double vertices = 0, commands = 0;
+    double vertices = 0, commands = 0, pixels = 0;
     for (auto _ : state) {
         state.PauseTiming();
         rt.Frame(kStep);
@@ -77,8 +79,20 @@ void BM_HudPaint(benchmark::State& state) {
         commands = 0;
         for (int i = 0; i < data->CmdListsCount; ++i) commands += data->CmdLists[i]->CmdBuffer.Size;
     }
+    // The pixels the rasteriser shades and blends for the frame: the triangles' areas, overlaps counted as
+    // often as they are drawn.
+    for (int i = 0; i < ImGui::GetDrawData()->CmdListsCount; ++i) {
+        const ImDrawList& list = *ImGui::GetDrawData()->CmdLists[i];
+        for (int k = 0; k + 2 < list.IdxBuffer.Size; k += 3) {
+            const ImVec2 a = list.VtxBuffer[list.IdxBuffer[k]].pos,
+                         b = list.VtxBuffer[list.IdxBuffer[k + 1]].pos,
+                         c = list.VtxBuffer[list.IdxBuffer[k + 2]].pos;
+            pixels += std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5;
+        }
+    }
     state.counters["vertices"] = vertices;
     state.counters["draws"] = commands;
+    state.counters["pixels"] = pixels;
     ImGui::DestroyContext(context);
 }
 BENCHMARK(BM_HudPaint)->Unit(benchmark::kMicrosecond);
