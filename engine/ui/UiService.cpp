@@ -87,7 +87,13 @@ bool UiService::StartImGui() {
     io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
     painter_ = std::make_unique<UiPainter>();
     painter_->LoadFonts();
-    fontInputFreed_ = false;
+    // Bake the atlas now in the format the GL backend uploads, and drop the font files' copies it was made
+    // from (some 7 MB) before the upload makes its own copy; the game never rebuilds the atlas.
+    unsigned char* atlas = nullptr;
+    int atlasWidth = 0, atlasHeight = 0;
+    io.Fonts->GetTexDataAsRGBA32(&atlas, &atlasWidth, &atlasHeight);
+    io.Fonts->ClearInputData();
+    atlasPixelsFreed_ = false;
     // The window's context is OpenGL 3.3 core.
     const bool ok = ImGui_ImplOpenGL3_Init("#version 330 core");
     ImGui::SetCurrentContext(previous);
@@ -149,12 +155,10 @@ void UiService::DrawOverlay() {
     ImGui::PopStyleVar(2);
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-    // The first frame uploaded the glyph atlas: the atlas's pixels and the font files' copies kept for
-    // building it are not needed again (some 17 MB).
-    if (!fontInputFreed_) {
+    // The first frame uploaded the glyph atlas: its pixels on this side are not needed again (some 10 MB).
+    if (!atlasPixelsFreed_) {
         io.Fonts->ClearTexData();
-        io.Fonts->ClearInputData();
-        fontInputFreed_ = true;
+        atlasPixelsFreed_ = true;
     }
     ImGui::SetCurrentContext(previous);
 }

@@ -51,7 +51,7 @@ class UiService : public Service {
     unsigned overlay_ = 0;
     ImGuiContext* imgui_ = nullptr;
     bool imguiFailed_ = false;
-    bool fontInputFreed_ = false;
+    bool atlasPixelsFreed_ = false;
     std::unique_ptr<UiPainter> painter_;
     // The drawing step's layout, kept for the overlay of the same frame and reused as storage the next one.
     std::vector<UiNode> nodes_;
