@@ -2,14 +2,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventTrigger.h"
+#include "engine/ui/OnScreenDriveButton.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+#include "engine/ui/UiImage.h"
 
 namespace hh {
 
@@ -19,23 +26,98 @@ Vec2 Mul(Vec2 a, Vec2 b) {
     return {a.x * b.x, a.y * b.y};
 }
 
-// anchoredPosition plus any move of the transform's local position made since the layout last wrote it.
-Vec2 EffectiveAnchoredPosition(const RectTransform& rt, Vec3 syncedLocalPosition, bool synced) {
-    Vec2 p = rt.anchoredPosition;
-    if (synced) {
-        const Vec3& lp = rt.transform().localPosition;
-        p.x += lp.x - syncedLocalPosition.x;
-        p.y += lp.y - syncedLocalPosition.y;
-    }
-    return p;
+// The kinds the layout looks for on an object, found in one pass over its components. The exact types that
+// make up most of a UI tree are told apart by their type alone, without a walk of the class hierarchy; any
+// other type (a subclass included) is asked with dynamic_cast, so the answer is the same either way.
+template <class T>
+T* As(Component& c, const std::type_info& type) {
+    if (type == typeid(T)) return static_cast<T*>(&c);
+    return dynamic_cast<T*>(&c);
 }
 
-bool ClipsChildren(const GameObject& o) {
-    auto on = [](const Component* c) { return c && c->enabled(); };
-    return on(o.GetComponent<ScrollRect>()) || on(o.GetComponent<RectMask2D>());
+struct UiParts {
+    RectTransform* rect = nullptr;  // the first of each kind, as GetComponent finds it
+    ScrollRect* scroll = nullptr;
+    RectMask2D* mask = nullptr;
+    bool hasSlider = false;
+
+    bool ClipsChildren() const { return (scroll && scroll->enabled()) || (mask && mask->enabled()); }
+};
+
+UiParts ScanParts(const GameObject& o) {
+    UiParts parts;
+    for (const auto& owned : o.components()) {
+        Component& c = *owned;
+        if (c.IsRemoved()) continue;
+        const std::type_info& type = typeid(c);
+        // None of these is, or derives from, a kind looked for here.
+        if (type == typeid(UiImage) || type == typeid(Text) || type == typeid(Button) ||
+            type == typeid(Toggle) || type == typeid(OnScreenDriveButton) || type == typeid(EventTrigger))
+            continue;
+        if (!parts.rect)
+            if (auto* r = As<RectTransform>(c, type)) {
+                parts.rect = r;
+                continue;
+            }
+        if (type == typeid(RectTransform)) continue;
+        if (As<Slider>(c, type)) {
+            parts.hasSlider = true;
+            continue;
+        }
+        if (!parts.scroll) parts.scroll = As<ScrollRect>(c, type);
+        if (!parts.mask) parts.mask = As<RectMask2D>(c, type);
+    }
+    return parts;
+}
+
+UiNode MakeChild(const UiNode& parent, int parentIndex, GameObject& child, const UiParts& parts) {
+    UiNode n;
+    n.object = &child;
+    n.canvas = parent.canvas;
+    n.parent = parentIndex;
+    RectTransform* rt = parts.rect;
+    n.rect = rt;
+
+    Vec2 anchorMin{0.0f, 0.0f}, anchorMax{1.0f, 1.0f}, pivot{0.5f, 0.5f}, position{0.0f, 0.0f},
+        sizeDelta{0.0f, 0.0f};
+    if (rt) {
+        anchorMin = rt->anchorMin;
+        anchorMax = rt->anchorMax;
+        pivot = rt->pivot;
+        position = UiLayout::EffectiveAnchoredPosition(*rt);
+        sizeDelta = rt->sizeDelta;
+    }
+    const Vec2 parentSize = parent.size();
+    const Vec2 lo = parent.localMin + Mul(parentSize, anchorMin);
+    const Vec2 hi = parent.localMin + Mul(parentSize, anchorMax);
+    const Vec2 size = (hi - lo) + sizeDelta;
+    n.localPosition = lo + Mul(hi - lo, pivot) + position;
+    n.localMin = {-pivot.x * size.x, -pivot.y * size.y};
+    n.localMax = {(1.0f - pivot.x) * size.x, (1.0f - pivot.y) * size.y};
+
+    // Rotation and scale of the transform about the pivot; seen face-on, so a turn about y mirrors.
+    const Transform& t = child.transform();
+    Vec3 ax = t.localRotation * Vec3{t.localScale.x, 0.0f, 0.0f};
+    Vec3 ay = t.localRotation * Vec3{0.0f, t.localScale.y, 0.0f};
+    UiAffine local{ax.x, ax.y, ay.x, ay.y, n.localPosition.x, n.localPosition.y};
+    n.toScreen = parent.toScreen * local;
+    n.screenRect = BoundsOf(n.toScreen, n.localMin, n.localMax);
+    n.clip = parent.childClip;
+    n.childClip = parts.ClipsChildren() ? Intersect(n.clip, n.screenRect) : n.clip;
+    return n;
 }
 
 }  // namespace
+
+Vec2 UiLayout::EffectiveAnchoredPosition(const RectTransform& rt) {
+    Vec2 p = rt.anchoredPosition;
+    if (rt.synced_) {
+        const Vec3& lp = rt.transform().localPosition;
+        p.x += lp.x - rt.syncedLocalPosition_.x;
+        p.y += lp.y - rt.syncedLocalPosition_.y;
+    }
+    return p;
+}
 
 float UiNode::pixelScale() const {
     return std::sqrt(std::fabs(toScreen.Determinant()));
@@ -65,40 +147,7 @@ UiNode UiLayout::RootNode(Canvas& canvas, Vec2 screenSize) {
 }
 
 UiNode UiLayout::ChildNode(const UiNode& parent, int parentIndex, GameObject& child) {
-    UiNode n;
-    n.object = &child;
-    n.canvas = parent.canvas;
-    n.parent = parentIndex;
-    RectTransform* rt = child.GetComponent<RectTransform>();
-    n.rect = rt;
-
-    Vec2 anchorMin{0.0f, 0.0f}, anchorMax{1.0f, 1.0f}, pivot{0.5f, 0.5f}, position{0.0f, 0.0f},
-        sizeDelta{0.0f, 0.0f};
-    if (rt) {
-        anchorMin = rt->anchorMin;
-        anchorMax = rt->anchorMax;
-        pivot = rt->pivot;
-        position = EffectiveAnchoredPosition(*rt, rt->syncedLocalPosition_, rt->synced_);
-        sizeDelta = rt->sizeDelta;
-    }
-    const Vec2 parentSize = parent.size();
-    const Vec2 lo = parent.localMin + Mul(parentSize, anchorMin);
-    const Vec2 hi = parent.localMin + Mul(parentSize, anchorMax);
-    const Vec2 size = (hi - lo) + sizeDelta;
-    n.localPosition = lo + Mul(hi - lo, pivot) + position;
-    n.localMin = {-pivot.x * size.x, -pivot.y * size.y};
-    n.localMax = {(1.0f - pivot.x) * size.x, (1.0f - pivot.y) * size.y};
-
-    // Rotation and scale of the transform about the pivot; seen face-on, so a turn about y mirrors.
-    const Transform& t = child.transform();
-    Vec3 ax = t.localRotation * Vec3{t.localScale.x, 0.0f, 0.0f};
-    Vec3 ay = t.localRotation * Vec3{0.0f, t.localScale.y, 0.0f};
-    UiAffine local{ax.x, ax.y, ay.x, ay.y, n.localPosition.x, n.localPosition.y};
-    n.toScreen = parent.toScreen * local;
-    n.screenRect = BoundsOf(n.toScreen, n.localMin, n.localMax);
-    n.clip = parent.childClip;
-    n.childClip = ClipsChildren(child) ? Intersect(n.clip, n.screenRect) : n.clip;
-    return n;
+    return MakeChild(parent, parentIndex, child, ScanParts(child));
 }
 
 Canvas* UiLayout::RootCanvasOf(const GameObject& object) {
@@ -114,11 +163,11 @@ void LayoutChildren(GameObject& object, int index, std::vector<UiNode>& out, boo
     for (Transform* ct : object.transform().children()) {
         GameObject& child = ct->gameObject();
         if (child.IsRemoved() || !child.activeInHierarchy()) continue;
+        const UiParts parts = ScanParts(child);
         // A slider's fill and handle (its children) follow its value before they are placed.
-        if (sync)
+        if (sync && parts.hasSlider)
             for (Slider* s : child.GetComponents<Slider>()) s->UpdateVisuals();
-        UiNode n = UiLayout::ChildNode(out[static_cast<size_t>(index)], index, child);
-        out.push_back(n);
+        out.push_back(MakeChild(out[static_cast<size_t>(index)], index, child, parts));
         LayoutChildren(child, static_cast<int>(out.size()) - 1, out, sync);
     }
 }
@@ -136,15 +185,15 @@ void UiLayout::LayoutCanvas(Canvas& root, Vec2 screenSize, std::vector<UiNode>& 
         RectTransform* rt = out[i].rect;
         if (!rt) continue;
         Transform& t = rt->transform();
-        rt->anchoredPosition = EffectiveAnchoredPosition(*rt, rt->syncedLocalPosition_, rt->synced_);
+        rt->anchoredPosition = EffectiveAnchoredPosition(*rt);
         rt->syncedLocalPosition_ = {out[i].localPosition.x, out[i].localPosition.y, t.localPosition.z};
         rt->synced_ = true;
         t.localPosition = rt->syncedLocalPosition_;
     }
 }
 
-std::vector<Canvas*> UiLayout::DrawnCanvases(const Runtime& runtime) {
-    std::vector<Canvas*> out;
+void UiLayout::DrawnCanvases(const Runtime& runtime, std::vector<Canvas*>& out) {
+    out.clear();
     runtime.Index<Canvas>().ForEach([&](Canvas& c) {
         // An object's first canvas speaks for it, and only a canvas with none above it is a root.
         const GameObject& o = c.gameObject();
@@ -152,12 +201,25 @@ std::vector<Canvas*> UiLayout::DrawnCanvases(const Runtime& runtime) {
     });
     std::stable_sort(out.begin(), out.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+}
+
+std::vector<Canvas*> UiLayout::DrawnCanvases(const Runtime& runtime) {
+    std::vector<Canvas*> out;
+    DrawnCanvases(runtime, out);
     return out;
+}
+
+void UiLayout::LayoutAll(const Runtime& runtime, Vec2 screenSize, bool syncTransforms,
+                         std::vector<UiNode>& out, std::vector<Canvas*>& canvases) {
+    out.clear();
+    DrawnCanvases(runtime, canvases);
+    for (Canvas* c : canvases) LayoutCanvas(*c, screenSize, out, syncTransforms);
 }
 
 std::vector<UiNode> UiLayout::LayoutAll(const Runtime& runtime, Vec2 screenSize, bool syncTransforms) {
     std::vector<UiNode> nodes;
-    for (Canvas* c : DrawnCanvases(runtime)) LayoutCanvas(*c, screenSize, nodes, syncTransforms);
+    std::vector<Canvas*> canvases;
+    LayoutAll(runtime, screenSize, syncTransforms, nodes, canvases);
     return nodes;
 }
 

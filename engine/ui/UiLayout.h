@@ -38,6 +38,10 @@ class UiLayout {
     static UiNode RootNode(Canvas& canvas, Vec2 screenSize);
     static UiNode ChildNode(const UiNode& parent, int parentIndex, GameObject& child);
 
+    // anchoredPosition plus any move of the transform's local position made since the layout last wrote it:
+    // where the next layout puts the pivot.
+    static Vec2 EffectiveAnchoredPosition(const RectTransform& rt);
+
     // The top-most canvas at or above the object, or nullptr.
     static Canvas* RootCanvasOf(const GameObject& object);
 
@@ -50,8 +54,13 @@ class UiLayout {
     // Enabled root canvases of objects active in the hierarchy, bottom first: by sorting order, then in scene
     // order (the active scene before surviving objects).
     static std::vector<Canvas*> DrawnCanvases(const Runtime& runtime);
+    static void DrawnCanvases(const Runtime& runtime, std::vector<Canvas*>& out);
     // Every drawn canvas laid out, bottom-most node first.
     static std::vector<UiNode> LayoutAll(const Runtime& runtime, Vec2 screenSize, bool syncTransforms);
+    // The same into lists kept from the last frame (`canvases` is scratch), so that a frame's layout
+    // allocates nothing once they have grown.
+    static void LayoutAll(const Runtime& runtime, Vec2 screenSize, bool syncTransforms,
+                          std::vector<UiNode>& out, std::vector<Canvas*>& canvases);
 
     // One object's node whether it is active or not; nullopt when it is under no canvas.
     static std::optional<UiNode> NodeOf(const GameObject& object, Vec2 screenSize);

@@ -83,13 +83,94 @@ std::vector<ImVec2> EllipsePoints(ImVec2 c, float rx, float ry, float a0, float 
 
 // ============================================================================ shapes and icons
 
-void SoftShadow(ImDrawList& dl, ImVec2 a, ImVec2 b, float rounding, float scale, float alpha) {
-    const float drop = 3.0f * scale;
-    for (int k = 3; k >= 1; --k) {
-        const float e = static_cast<float>(k) * 1.6f * scale;
-        dl.AddRectFilled(V(a.x - e, a.y - e + drop), V(b.x + e, b.y + e + drop),
-                         ToU32({0.0f, 0.0f, 0.0f, alpha * 0.09f}), rounding + e);
+// A soft drop shadow that reads as three copies of a shape, each grown by `step` beyond the last and filled
+// with black at `alpha`. Drawn as one mesh in which every pixel is covered once: the core carries the three
+// copies' alpha stacked, each band outside it as many as cover it, and every copy's edge keeps its one-pixel
+// feather. `ring(i, grow)` is point i (of `points`, screen-clockwise, convex) of the shape grown by `grow`.
+template <class Ring>
+void StackedShadow(ImDrawList& dl, int points, const Ring& ring, float step, float alpha) {
+    constexpr int kCopies = 3;
+    if (points < 3 || !(step > 0.0f)) return;
+    // One copy's alpha as a byte, as a single fill would draw it, then k copies' blended over each other.
+    const float one =
+        static_cast<float>((ToU32({0.0f, 0.0f, 0.0f, alpha}) >> IM_COL32_A_SHIFT) & 0xFF) / 255.0f;
+    if (one <= 0.0f) return;
+    auto stacked = [&](int k) {
+        return ToU32({0.0f, 0.0f, 0.0f, 1.0f - std::pow(1.0f - one, static_cast<float>(k))});
+    };
+    // Rings from the inside out: each copy's edge at k * step, feathered half a pixel to either side.
+    const float half = std::min(0.5f, step * 0.5f);
+    float grow[2 * kCopies];
+    ImU32 col[2 * kCopies];
+    for (int k = 1; k <= kCopies; ++k) {
+        grow[2 * k - 2] = static_cast<float>(k) * step - half;
+        grow[2 * k - 1] = static_cast<float>(k) * step + half;
+        col[2 * k - 2] = stacked(kCopies - k + 1);
+        col[2 * k - 1] = stacked(kCopies - k);
     }
+    constexpr int kRings = 2 * kCopies;
+    const int bands = kRings - 1;
+    dl.PrimReserve((points - 2) * 3 + bands * points * 6, kRings * points);
+    const unsigned first = dl._VtxCurrentIdx;
+    const ImVec2 uv = ImGui::GetFontTexUvWhitePixel();
+    for (int r = 0; r < kRings; ++r)
+        for (int i = 0; i < points; ++i) dl.PrimWriteVtx(ring(i, grow[r]), uv, col[r]);
+    auto index = [&](int r, int i) {
+        return static_cast<ImDrawIdx>(first + static_cast<unsigned>(r * points + i % points));
+    };
+    for (int i = 1; i + 1 < points; ++i) {
+        dl.PrimWriteIdx(index(0, 0));
+        dl.PrimWriteIdx(index(0, i));
+        dl.PrimWriteIdx(index(0, i + 1));
+    }
+    for (int r = 0; r < bands; ++r)
+        for (int i = 0; i < points; ++i) {
+            dl.PrimWriteIdx(index(r, i));
+            dl.PrimWriteIdx(index(r, i + 1));
+            dl.PrimWriteIdx(index(r + 1, i + 1));
+            dl.PrimWriteIdx(index(r, i));
+            dl.PrimWriteIdx(index(r + 1, i + 1));
+            dl.PrimWriteIdx(index(r + 1, i));
+        }
+}
+
+// Segments for a quarter of a circle of radius r, fine enough that the chords stay within a third of a pixel.
+int QuarterSegments(float r) {
+    if (!(r > 0.3f)) return 1;
+    const float angle = 2.0f * std::acos(1.0f - 0.3f / r);
+    return std::clamp(static_cast<int>(std::ceil(0.5f * Mathf::kPi / angle)), 1, 24);
+}
+
+// The shadow under a plain or rounded rectangle [a, b], dropped a little and softened over its edges.
+void SoftShadow(ImDrawList& dl, ImVec2 a, ImVec2 b, float rounding, float scale, float alpha) {
+    const float drop = 3.0f * scale, step = 1.6f * scale;
+    const float r0 = std::clamp(rounding, 0.0f, std::min(b.x - a.x, b.y - a.y) * 0.5f);
+    // Grown copies keep the corners' centres: a rectangle grown by e with corners of radius r0 + e.
+    const int n = QuarterSegments(r0 + 3.0f * step);
+    const ImVec2 centres[4] = {V(a.x + r0, a.y + r0 + drop), V(b.x - r0, a.y + r0 + drop),
+                               V(b.x - r0, b.y - r0 + drop), V(a.x + r0, b.y - r0 + drop)};
+    const int points = 4 * (n + 1);
+    auto ring = [&](int i, float grow) {
+        const int corner = i / (n + 1), k = i % (n + 1);
+        const float angle = Mathf::kPi * (1.0f + 0.5f * static_cast<float>(corner) +
+                                          0.5f * static_cast<float>(k) / static_cast<float>(n));
+        const float r = r0 + grow;
+        return V(centres[corner].x + std::cos(angle) * r, centres[corner].y + std::sin(angle) * r);
+    };
+    StackedShadow(dl, points, ring, step, alpha * 0.09f);
+}
+
+// The same under an ellipse filling [a, b].
+void EllipseShadow(ImDrawList& dl, ImVec2 a, ImVec2 b, float scale, float alpha) {
+    const float drop = 3.0f * scale, step = 1.6f * scale;
+    const ImVec2 c = V((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f + drop);
+    const float rx = (b.x - a.x) * 0.5f, ry = (b.y - a.y) * 0.5f;
+    const int points = std::max(12, static_cast<int>(std::max(rx, ry) + 3.0f * step) + 12);
+    auto ring = [&](int i, float grow) {
+        const float angle = 2.0f * Mathf::kPi * static_cast<float>(i) / static_cast<float>(points);
+        return V(c.x + std::cos(angle) * (rx + grow), c.y + std::sin(angle) * (ry + grow));
+    };
+    StackedShadow(dl, points, ring, step, alpha * 0.09f);
 }
 
 void Ellipse(ImDrawList& dl, ImVec2 a, ImVec2 b, ImU32 col) {
@@ -341,13 +422,7 @@ void PaintImage(ImDrawList& dl, const UiImage& img, ImVec2 a, ImVec2 b, float sc
             return;
         }
         case UiSprite::Circle: {
-            if (img.shadow) {
-                for (int k = 3; k >= 1; --k) {
-                    float e = static_cast<float>(k) * 1.6f * scale, drop = 3.0f * scale;
-                    Ellipse(dl, V(a.x - e, a.y - e + drop), V(b.x + e, b.y + e + drop),
-                            ToU32({0.0f, 0.0f, 0.0f, color.a * 0.09f}));
-                }
-            }
+            if (img.shadow) EllipseShadow(dl, a, b, scale, color.a);
             if (radial) {
                 ImVec2 c = V((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f);
                 auto rim = EllipsePoints(c, (b.x - a.x) * 0.5f, (b.y - a.y) * 0.5f, a0, a1);

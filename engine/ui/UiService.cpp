@@ -44,12 +44,20 @@ GameObject* UiService::HitTest(const Runtime& runtime, Vec2 screenPoint) const {
 }
 
 void UiService::SceneUnloading(Runtime&, Scene&) {
+    laidOut_ = false;
     pointer_.Reset();
+}
+
+void UiService::EndFrame(Runtime&) {
+    laidOut_ = false;  // removals have run: the nodes may point at objects that are gone
 }
 
 void UiService::Draw(Runtime& runtime) {
     runtime_ = &runtime;
-    std::vector<UiNode> nodes = UiLayout::LayoutAll(runtime, ScreenSize(), true);
+    laidOutFor_ = ScreenSize();
+    UiLayout::LayoutAll(runtime, laidOutFor_, true, nodes_, canvases_);
+    laidOut_ = true;
+    const std::vector<UiNode>& nodes = nodes_;
 
     PointerSample sample;
     if (InputService* input = runtime.GetService<InputService>()) {
@@ -79,6 +87,13 @@ bool UiService::StartImGui() {
     io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
     painter_ = std::make_unique<UiPainter>();
     painter_->LoadFonts();
+    // Bake the atlas now in the format the GL backend uploads, and drop the font files' copies it was made
+    // from (some 7 MB) before the upload makes its own copy; the game never rebuilds the atlas.
+    unsigned char* atlas = nullptr;
+    int atlasWidth = 0, atlasHeight = 0;
+    io.Fonts->GetTexDataAsRGBA32(&atlas, &atlasWidth, &atlasHeight);
+    io.Fonts->ClearInputData();
+    atlasPixelsFreed_ = false;
     // The window's context is OpenGL 3.3 core.
     const bool ok = ImGui_ImplOpenGL3_Init("#version 330 core");
     ImGui::SetCurrentContext(previous);
@@ -104,6 +119,7 @@ void UiService::StopImGui() {
 
 void UiService::DrawOverlay() {
     if (!runtime_ || !renderer_) return;
+
     if (!imgui_ && (imguiFailed_ || !StartImGui())) return;
     ImGuiContext* previous = ImGui::GetCurrentContext();
     ImGui::SetCurrentContext(imgui_);
@@ -133,11 +149,23 @@ void UiService::DrawOverlay() {
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_NoBackground |
                      ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |
                      ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoNav);
-    painter_->Paint(*ImGui::GetWindowDrawList(), UiLayout::LayoutAll(*runtime_, screen, false), screen);
+    // The frame's layout from the drawing step when it was made for this size (a screenshot may ask for
+    // another); nothing moves UI objects between that step and the overlay.
+    if (!laidOut_ || !(laidOutFor_ == screen)) {
+        UiLayout::LayoutAll(*runtime_, screen, false, overlayNodes_, canvases_);
+        painter_->Paint(*ImGui::GetWindowDrawList(), overlayNodes_, screen);
+    } else {
+        painter_->Paint(*ImGui::GetWindowDrawList(), nodes_, screen);
+    }
     ImGui::End();
     ImGui::PopStyleVar(2);
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    // The first frame uploaded the glyph atlas: its pixels on this side are not needed again (some 10 MB).
+    if (!atlasPixelsFreed_) {
+        io.Fonts->ClearTexData();
+        atlasPixelsFreed_ = true;
+    }
     ImGui::SetCurrentContext(previous);
 }
 

@@ -14,6 +14,7 @@ struct ImGuiContext;
 
 namespace hh {
 
+class Canvas;
 class GameObject;
 class OverlayHost;
 class UiPainter;
@@ -29,6 +30,7 @@ class UiService : public Service {
     static Vec2 ScreenSize();
 
     void Draw(Runtime& runtime) override;
+    void EndFrame(Runtime& runtime) override;
     void SceneUnloading(Runtime& runtime, Scene& scene) override;
 
     // Every drawn canvas laid out as it stands now, bottom-most node first.
@@ -49,7 +51,14 @@ class UiService : public Service {
     unsigned overlay_ = 0;
     ImGuiContext* imgui_ = nullptr;
     bool imguiFailed_ = false;
+    bool atlasPixelsFreed_ = false;
     std::unique_ptr<UiPainter> painter_;
+    // The drawing step's layout, kept for the overlay of the same frame and reused as storage the next one.
+    std::vector<UiNode> nodes_;
+    Vec2 laidOutFor_;
+    bool laidOut_ = false;
+    std::vector<UiNode> overlayNodes_;  // a layout for another size (a screenshot's)
+    std::vector<Canvas*> canvases_;
     PointerDispatcher pointer_;
     bool pointerKnown_ = false;
 };

@@ -1,11 +1,19 @@
 // Where UI rectangles land on the screen: canvas scaling, anchors, pivots, scale and rotation, and the
 // transforms kept in step with the layout.
+#include <functional>
+
+#include "engine/ui/RectMask2D.h"
 #include "tests/engine/ui/UiTestSupport.h"
 
 namespace hh::test {
 namespace {
 
 class UiLayoutTest : public UiTest {};
+
+// A kind of mask the layout knows only through its base.
+class RoundMask : public RectMask2D {
+    HH_COMPONENT(RoundMask)
+};
 
 void ExpectRect(const UiRect& r, float x, float y, float w, float h, const std::string& what) {
     EXPECT_NEAR(r.x, x, 0.01f) << what;
@@ -188,6 +196,58 @@ TEST_F(UiLayoutTest, OnlyActiveObjectsOfEnabledCanvasesAreLaidOutAndCanvasesDraw
     ExpectRect(RectOf(hidden), 635, 355, 10, 10, "inactive");
     top->GetComponent<Canvas>()->SetEnabled(false);
     EXPECT_EQ(names(), (std::vector<std::string>{"Bottom"}));
+}
+
+TEST_F(UiLayoutTest, AViewClipsItsChildrenWhateverItsOtherComponentsAndTheirOrder) {
+    struct Case {
+        const char* what;
+        std::function<void(GameObject&)> add;
+        bool clips;
+    };
+    const Case cases[] = {
+        {"a mask after a caption and an image",
+         [](GameObject& o) {
+             o.AddComponent<Text>();
+             o.AddComponent<UiImage>();
+             o.AddComponent<RectMask2D>();
+         },
+         true},
+        {"a disabled mask", [](GameObject& o) { o.AddComponent<RectMask2D>()->SetEnabled(false); }, false},
+        {"a scroll view after a button",
+         [](GameObject& o) {
+             o.AddComponent<Button>();
+             o.AddComponent<ScrollRect>();
+         },
+         true},
+        {"a kind of mask", [](GameObject& o) { o.AddComponent<RoundMask>(); }, true},
+        {"a slider and a toggle, no mask",
+         [](GameObject& o) {
+             o.AddComponent<Slider>();
+             o.AddComponent<Toggle>();
+         },
+         false},
+    };
+    GameObject* canvas = MakeCanvas();
+    for (const Case& c : cases) {
+        GameObject* view = MakeRect(canvas, "View", {0, 0}, {100, 100});
+        c.add(*view);
+        GameObject* child = MakeRect(view, "Child", {0, 0}, {400, 400});
+        Frame();
+        const std::vector<UiNode> nodes = ui->Layout(runtime);
+        const UiNode* node = nullptr;
+        for (const UiNode& n : nodes)
+            if (n.object == child) node = &n;
+        ASSERT_NE(node, nullptr) << c.what;
+        if (c.clips)
+            ExpectRect(node->clip, 590, 310, 100, 100, c.what);
+        else
+            EXPECT_GT(node->clip.width, 1000.0f) << c.what;
+        // The node made alone for the object agrees with the frame's layout.
+        ExpectRect(UiLayout::NodeOf(*child, {1280, 720})->clip, node->clip.x, node->clip.y, node->clip.width,
+                   node->clip.height, c.what);
+        runtime.Destroy(view);
+        Frame();
+    }
 }
 
 }  // namespace
