@@ -133,12 +133,6 @@ void UiService::DrawOverlay() {
     io.DeltaTime = std::max(1e-4f, runtime_->time().unscaledDeltaTime);
 
     ImGui_ImplOpenGL3_NewFrame();
-    // The first NewFrame put the glyph atlas into a texture: its CPU copies and the font files' bytes would
-    // only take memory from then on (about 25 MB with the game's faces).
-    if (io.Fonts->TexPixelsAlpha8 || io.Fonts->TexPixelsRGBA32) {
-        io.Fonts->ClearInputData();
-        io.Fonts->ClearTexData();
-    }
     ImGui::NewFrame();
     // One full-screen, see-through window that takes no input: the game's widgets do their own hit-testing.
     ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
