@@ -193,7 +193,16 @@ void ScenePasses::Gather(const Runtime& runtime, const View& view, DrawLists& ou
         // Flat ground pieces only shade what lies under them; leaving them out of the shadow pass saves
         // filling the whole map with the ground.
         bool flat = item.extents.y < 0.02f * std::max(item.extents.x, item.extents.z);
-        if (mr.castShadows && !mr.unlit && mr.color.a >= 1.0f && !flat) out.casters.push_back(item);
+        if (mr.castShadows && !mr.unlit && mr.color.a >= 1.0f && !flat) {
+            // A fine body's panels are smaller than the sun map's texels (7-14 cm), so an undented one casts
+            // with its coarse stand-in, whose flat panels lie just inside the rounded body: the body never
+            // falls in its own stand-in's shadow. A dented body keeps its own mesh, as its dents would.
+            DrawItem caster = item;
+            if (!coarse) coarse = &filter->DistantMesh();
+            if (*coarse)
+                if (const GpuMesh* g = gpu_->meshes.Get(*coarse)) caster.gpu = g;
+            out.casters.push_back(caster);
+        }
         if (!Frustum::BoxVisible(view.planeNormals, view.planeOffsets, item.center, item.extents)) {
             ++stats_->meshesCulled;
             return;
@@ -230,7 +239,6 @@ bool ScenePasses::FitShadows(const View& view, const SunLight& sun, const Render
 
 void ScenePasses::ShadowPass(const std::vector<Batch>& casters, RenderTarget& target) {
     gpu_->shadowMap.BeginPass();
-    glDisable(GL_CULL_FACE);  // open shapes (hills) cast from either side
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
     gpu_->shadowProgram.Use();
@@ -324,13 +332,21 @@ void ScenePasses::DrawBatches(const std::vector<Batch>& batches, bool shadowPass
             attrib(11, 4, offsetof(Instance, emissive));
             attrib(12, 4, offsetof(Instance, material));
         }
-        if (!shadowPass) glFrontFace(b.mirrored ? GL_CCW : GL_CW);
+        if (shadowPass) {
+            // Of a closed body only the faces turned to the sun can be nearest to it: the others are left
+            // out before they are filled. Open shapes (hills, boards) cast from either side.
+            if (b.gpu->closed)
+                glEnable(GL_CULL_FACE);
+            else
+                glDisable(GL_CULL_FACE);
+        }
+        glFrontFace(b.mirrored ? GL_CCW : GL_CW);
         glDrawElementsInstanced(GL_TRIANGLES, b.gpu->indexCount, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(b.count));
         ++stats_->drawCalls;
         ++stats_->batches;
-        if (!shadowPass)
-            stats_->triangles += static_cast<int64_t>(b.gpu->indexCount / 3) * static_cast<int64_t>(b.count);
+        (shadowPass ? stats_->shadowTriangles : stats_->triangles) +=
+            static_cast<int64_t>(b.gpu->indexCount / 3) * static_cast<int64_t>(b.count);
     }
     glFrontFace(GL_CW);
     glBindVertexArray(0);

@@ -352,50 +352,54 @@ TEST_F(DrawingTest, NoFightingSurfacesOrBlackPixels) {
 
 // Shadow acne: a lone container's own faces are never in its shadow, so with sun shadows on they must look as
 // they do with shadows off, at every turn against the sun (down to faces the light only grazes), for a high
-// noon sun and a low evening one.
+// noon sun and a low evening one. The container is a plain box, then a rounded body of fine panels (which
+// casts with its coarse stand-in).
 TEST_F(DrawingTest, LitFacesShowNoShadowAcne) {
     const Color magenta{0.80f, 0.10f, 0.70f};
     auto isBox = [](Color c) { return c.r > 1.6f * c.g && c.b > 1.6f * c.g; };
-    for (float sunPitch : {48.0f, 18.0f})
-        for (float yaw : {0.0f, 35.0f, 52.0f, 58.0f, 80.0f})
-            for (GraphicsQualityLevel q : {GraphicsQualityLevel::High, GraphicsQualityLevel::Low}) {
-                SCOPED_TRACE(testing::Message()
-                             << "sun " << sunPitch << ", box " << yaw << ", " << GraphicsQuality::Name(q));
-                Runtime rt;
-                test::AddModel(rt, "Land",
-                               {test::Part(PrimitiveType::Box, {400, 4, 400}, test::kYardGrey, {0, -2, 0})},
-                               {});
-                GameObject* box = test::AddModel(
-                    rt, "Container",
-                    {test::Part(PrimitiveType::Box, {2.5f, 2.6f, 6.1f}, magenta, {0, 1.3f, 0})}, {0, 0, 14});
-                box->transform().SetEulerAngles({0, yaw, 0});
-                GameObject* sun = rt.CreateObject("Sun");
-                sun->transform().SetEulerAngles({sunPitch, -35, 0});
-                sun->AddComponent<Light>();
-                GameObject* cam = rt.CreateObject("Main Camera");
-                cam->transform().localPosition = {0, 3.5f, 0};
-                cam->transform().LookAt({0, 1.3f, 14});
-                cam->AddComponent<Camera>();
-                renderer->SetQuality(q);
-                Image lit = Render(rt);
-                renderer->settings().shadows = false;
-                Image plain = Render(rt);
-                renderer->settings().shadows = true;
-                int boxPixels = 0, darker = 0;
-                // Inside the container's outline: its edge pixels blend with the shadow beside it.
-                for (int y = 1; y < plain.height() - 1; ++y)
-                    for (int x = 1; x < plain.width() - 1; ++x) {
-                        Color p = plain.At(x, y);
-                        if (!isBox(p) || !isBox(plain.At(x - 1, y)) || !isBox(plain.At(x + 1, y)) ||
-                            !isBox(plain.At(x, y - 1)) || !isBox(plain.At(x, y + 1)))
-                            continue;
-                        ++boxPixels;
-                        darker += lit.At(x, y).r < p.r - 0.06f ? 1 : 0;
-                    }
-                ASSERT_GT(boxPixels, 2000);
-                if (darker > boxPixels / 200) lit.WritePng(OutDir() + "/acne.png");
-                EXPECT_LE(darker, boxPixels / 200) << "shadowed pixels on the container's own faces";
-            }
+    MeshPart shell = test::Part(PrimitiveType::Shell, {2.5f, 2.6f, 6.1f}, magenta, {0, 1.3f, 0}, {}, 40);
+    shell.rounding = 0.3f;
+    for (const MeshPart& body :
+         {test::Part(PrimitiveType::Box, {2.5f, 2.6f, 6.1f}, magenta, {0, 1.3f, 0}), shell})
+        for (float sunPitch : {48.0f, 18.0f})
+            for (float yaw : {0.0f, 35.0f, 52.0f, 58.0f, 80.0f})
+                for (GraphicsQualityLevel q : {GraphicsQualityLevel::High, GraphicsQualityLevel::Low}) {
+                    SCOPED_TRACE(testing::Message()
+                                 << (body.primitive == PrimitiveType::Shell ? "shell" : "box") << ", sun "
+                                 << sunPitch << ", box " << yaw << ", " << GraphicsQuality::Name(q));
+                    Runtime rt;
+                    test::AddModel(
+                        rt, "Land",
+                        {test::Part(PrimitiveType::Box, {400, 4, 400}, test::kYardGrey, {0, -2, 0})}, {});
+                    GameObject* box = test::AddModel(rt, "Container", {body}, {0, 0, 14});
+                    box->transform().SetEulerAngles({0, yaw, 0});
+                    GameObject* sun = rt.CreateObject("Sun");
+                    sun->transform().SetEulerAngles({sunPitch, -35, 0});
+                    sun->AddComponent<Light>();
+                    GameObject* cam = rt.CreateObject("Main Camera");
+                    cam->transform().localPosition = {0, 3.5f, 0};
+                    cam->transform().LookAt({0, 1.3f, 14});
+                    cam->AddComponent<Camera>();
+                    renderer->SetQuality(q);
+                    Image lit = Render(rt);
+                    renderer->settings().shadows = false;
+                    Image plain = Render(rt);
+                    renderer->settings().shadows = true;
+                    int boxPixels = 0, darker = 0;
+                    // Inside the container's outline: its edge pixels blend with the shadow beside it.
+                    for (int y = 1; y < plain.height() - 1; ++y)
+                        for (int x = 1; x < plain.width() - 1; ++x) {
+                            Color p = plain.At(x, y);
+                            if (!isBox(p) || !isBox(plain.At(x - 1, y)) || !isBox(plain.At(x + 1, y)) ||
+                                !isBox(plain.At(x, y - 1)) || !isBox(plain.At(x, y + 1)))
+                                continue;
+                            ++boxPixels;
+                            darker += lit.At(x, y).r < p.r - 0.06f ? 1 : 0;
+                        }
+                    ASSERT_GT(boxPixels, 2000);
+                    if (darker > boxPixels / 200) lit.WritePng(OutDir() + "/acne.png");
+                    EXPECT_LE(darker, boxPixels / 200) << "shadowed pixels on the container's own faces";
+                }
 }
 
 // The time of day as a scene sets it: at dusk the lamps light pools on the road, the sea's waves roll on by
