@@ -453,6 +453,59 @@ TEST_F(DrawingTest, DuskLampsWavesAndClouds) {
     EXPECT_GT(overcast.At(320, 20).b - later.At(320, 20).b, 0.2f) << "clouds over the dark blue of the sky";
 }
 
+// Each batch of meshes is lit by the lamps that reach it: two crates of one mesh (drawn together) under a red
+// and a blue lamp each take their own lamp's colour, and a post of another mesh by the blue lamp only blue.
+TEST_F(DrawingTest, LampsLightEachMeshTheyReach) {
+    Runtime rt;
+    auto* env = rt.CreateObject("Render Settings")->AddComponent<RenderSettings>();
+    env->ambientIntensity = 0.3f;
+    env->fog = false;
+    const Color grey{0.75f, 0.75f, 0.75f};
+    test::AddModel(rt, "Land", {test::Part(PrimitiveType::Box, {200, 4, 200}, test::kYardGrey, {0, -2, 0})},
+                   {});
+    for (float x : {-6.0f, 6.0f})
+        test::AddModel(rt, "Crate", {test::Part(PrimitiveType::Box, {3, 3, 3}, grey, {0, 1.5f, 0})},
+                       {x, 0, 20});
+    test::AddModel(rt, "Post", {test::Part(PrimitiveType::Box, {1, 3, 1}, grey, {0, 1.5f, 0})},
+                   {8.5f, 0, 13});
+    for (auto [x, color] : {std::pair{-6.0f, Color(1, 0, 0)}, std::pair{6.0f, Color(0, 0, 1)}}) {
+        auto* lamp = rt.CreateObject("Lamp")->AddComponent<PointLight>();
+        lamp->transform().localPosition = {x, 3, 16};  // in front of its crate
+        lamp->range = 8.0f;
+        lamp->intensity = 2.0f;
+        lamp->color = color;
+    }
+    GameObject* sun = rt.CreateObject("Sun");
+    sun->transform().SetEulerAngles({40, 30, 0});
+    sun->AddComponent<Light>()->intensity = 0.3f;
+    GameObject* cam = rt.CreateObject("Main Camera");
+    cam->transform().localPosition = {0, 4, 0};
+    cam->AddComponent<Camera>();
+
+    Image unlit = Render(rt);
+    env->lampsOn = true;
+    Image lit = Render(rt);
+    lit.WritePng(OutDir() + "/lamps.png");
+    struct Spot {
+        const char* name;
+        int x, y;
+        bool red, blue;  // lit by that lamp
+    };
+    for (Spot s : {Spot{"left crate", 219, 222, true, false}, Spot{"right crate", 421, 222, false, true},
+                   Spot{"post, the side toward the lamp", 511, 245, false, true}}) {
+        SCOPED_TRACE(s.name);
+        const Color before = unlit.At(s.x, s.y), after = lit.At(s.x, s.y);
+        if (s.red)
+            EXPECT_GT(after.r - before.r, 0.08f);
+        else
+            EXPECT_LT(after.r - before.r, 0.03f);
+        if (s.blue)
+            EXPECT_GT(after.b - before.b, 0.08f);
+        else
+            EXPECT_LT(after.b - before.b, 0.03f);
+    }
+}
+
 // Particles draw as soft round spots where they are, glowing ones adding light, one call per system.
 TEST_F(DrawingTest, ParticlesDrawWhereTheyFly) {
     Runtime rt;
