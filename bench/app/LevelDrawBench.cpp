@@ -108,6 +108,10 @@ void BM_Level15Drawn(benchmark::State& state) {
     state.counters["quality"] = static_cast<double>(level.renderer->quality());
     state.counters["drawCalls"] = level.renderer->stats().drawCalls;
     state.counters["particles"] = level.renderer->stats().particles;
+    // What the last frame submitted: the software rasteriser shades every vertex on the calling thread.
+    state.counters["triangles"] = static_cast<double>(level.renderer->stats().triangles);
+    state.counters["shadowTriangles"] = static_cast<double>(level.renderer->stats().shadowTriangles);
+    state.counters["shadowCasters"] = level.renderer->stats().shadowCasters;
     Autopilot::Engage(false);
     Time::SetTimeScale(1.0f);
 }

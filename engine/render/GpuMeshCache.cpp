@@ -1,5 +1,7 @@
 #include "engine/render/GpuMeshCache.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <vector>
@@ -52,6 +54,48 @@ std::vector<Vertex> Pack(const Mesh& mesh) {
 }
 
 }  // namespace
+
+bool ClosedSurface(const std::vector<Vec3>& vertices, const std::vector<uint32_t>& triangles) {
+    if (vertices.empty() || triangles.empty() || triangles.size() % 3 != 0) return false;
+    // Corners meet when they round to the same point of a fine grid: a seam or a pole worked out along
+    // another path lands a rounding error away.
+    float reach = 0.0f;
+    for (const Vec3& v : vertices) reach = std::max({reach, std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
+    if (!std::isfinite(reach)) return false;
+    const float grid = std::max(reach, 1e-3f) * 1e-5f;
+    struct Corner {
+        int64_t x, y, z;
+        bool operator==(const Corner&) const = default;
+    };
+    struct CornerHash {
+        size_t operator()(const Corner& c) const {
+            return static_cast<size_t>(c.x * 73856093) ^ static_cast<size_t>(c.y * 19349663) ^
+                   static_cast<size_t>(c.z * 83492791);
+        }
+    };
+    std::unordered_map<Corner, uint32_t, CornerHash> ids;
+    ids.reserve(vertices.size());
+    std::vector<uint32_t> corner(vertices.size());
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        const Vec3& v = vertices[i];
+        const Corner c{std::llround(v.x / grid), std::llround(v.y / grid), std::llround(v.z / grid)};
+        corner[i] = ids.try_emplace(c, static_cast<uint32_t>(ids.size())).first->second;
+    }
+    // Each directed edge counts +1 one way and -1 the other: a closed surface sums to zero on every edge.
+    std::unordered_map<uint64_t, int> edges;
+    edges.reserve(triangles.size());
+    for (size_t t = 0; t < triangles.size(); t += 3)
+        for (size_t k = 0; k < 3; ++k) {
+            const uint32_t ia = triangles[t + k], ib = triangles[t + (k + 1) % 3];
+            if (ia >= corner.size() || ib >= corner.size()) return false;
+            const uint64_t a = corner[ia], b = corner[ib];
+            if (a == b) continue;  // a degenerate corner adds no edge
+            edges[std::min(a, b) << 32 | std::max(a, b)] += a < b ? 1 : -1;
+        }
+    for (const auto& [edge, balance] : edges)
+        if (balance != 0) return false;
+    return true;
+}
 
 GpuMesh::~GpuMesh() {
     if (vao) glDeleteVertexArrays(1, &vao);
@@ -114,6 +158,7 @@ const GpuMesh* GpuMeshCache::Get(const std::shared_ptr<Mesh>& mesh) {
         gpu->indexCount = static_cast<GLsizei>(mesh->triangles.size());
         gpu->vertexCount = packed.size();
         gpu->contentHash = hash;
+        gpu->closed = ClosedSurface(mesh->vertices, mesh->triangles);
         buffers_[hash] = gpu;
         src.gpu = std::move(gpu);
         ++uploads_;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/Mesh.h"
 
@@ -26,7 +27,14 @@ class GpuMesh {
     GLsizei indexCount = 0;
     size_t vertexCount = 0;
     uint64_t contentHash = 0;
+    // Every edge is shared by a triangle on each side with the other winding: the surface encloses a volume,
+    // so seen from any side the faces turned away lie behind faces turned toward the eye.
+    bool closed = false;
 };
+
+// Whether the triangles form closed surfaces: corners at the same place count as one (meshes with hard
+// edges give each face its own vertices), and every edge from corner a to b is matched by one from b to a.
+bool ClosedSurface(const std::vector<Vec3>& vertices, const std::vector<uint32_t>& triangles);
 
 class GpuMeshCache {
   public:

@@ -61,7 +61,8 @@ struct RenderStats {
     int shadowCasters = 0;
     int sprites = 0;
     int particles = 0;
-    int64_t triangles = 0;
+    int64_t triangles = 0;        // submitted to the solid and see-through passes
+    int64_t shadowTriangles = 0;  // submitted to the sun's shadow map
 };
 
 class Renderer : public Service, public OverlayHost {

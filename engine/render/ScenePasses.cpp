@@ -68,6 +68,20 @@ ScenePasses::Instance InstanceOf(const ScenePasses::DrawItem& it) {
     return inst;
 }
 
+// The lamps (bits, nearest first) whose reach touches an item's world box: beyond its reach a lamp adds
+// nothing.
+uint32_t LampsReaching(const ScenePasses::PointLights& lamps, const ScenePasses::DrawItem& it) {
+    uint32_t mask = 0;
+    for (int l = 0; l < lamps.count; ++l) {
+        const float* p = &lamps.places[l * 4];
+        const Vec3 gap = Vec3::Max(Vec3::Zero(), Vec3{std::fabs(p[0] - it.center.x) - it.extents.x,
+                                                      std::fabs(p[1] - it.center.y) - it.extents.y,
+                                                      std::fabs(p[2] - it.center.z) - it.extents.z});
+        if (gap.SqrMagnitude() < p[3] * p[3]) mask |= 1u << l;
+    }
+    return mask;
+}
+
 // Haze as the mesh and sprite programs take it.
 float FogDensity(const RenderSettings& env) {
     return env.fog ? std::max(0.0f, env.fogDensity) : 0.0f;
@@ -94,7 +108,7 @@ void ScenePasses::Draw(const Runtime& runtime, RenderTarget& target, bool ready,
     if (env.lampsOn) FindPointLights(runtime, view, lamps);
     Gather(runtime, view, lists_);
     bool shadows = FitShadows(view, sun, settings, lists_.casters);
-    BuildBatches(lists_, batches_);
+    BuildBatches(lists_, lamps, batches_);
     // The sea's program is built when a sea first shows; without it the sea draws as plain water.
     bool water = false;
     for (const auto* list : {&batches_.solid, &batches_.seeThrough})
@@ -103,6 +117,7 @@ void ScenePasses::Draw(const Runtime& runtime, RenderTarget& target, bool ready,
     // lamps.
     lamps_ = lamps.count > 0 && gpu_->EnsureMeshProgram(false, true);
     if (!lamps_) lamps.count = 0;
+    frameLamps_ = lamps;
     if (water && !gpu_->EnsureMeshProgram(true, lamps_))
         for (auto* list : {&batches_.solid, &batches_.seeThrough})
             for (Batch& b : *list) b.water = false;
@@ -193,7 +208,16 @@ void ScenePasses::Gather(const Runtime& runtime, const View& view, DrawLists& ou
         // Flat ground pieces only shade what lies under them; leaving them out of the shadow pass saves
         // filling the whole map with the ground.
         bool flat = item.extents.y < 0.02f * std::max(item.extents.x, item.extents.z);
-        if (mr.castShadows && !mr.unlit && mr.color.a >= 1.0f && !flat) out.casters.push_back(item);
+        if (mr.castShadows && !mr.unlit && mr.color.a >= 1.0f && !flat) {
+            // A fine body's panels are smaller than the sun map's texels (7-14 cm), so an undented one casts
+            // with its coarse stand-in, whose flat panels lie just inside the rounded body: the body never
+            // falls in its own stand-in's shadow. A dented body keeps its own mesh, as its dents would.
+            DrawItem caster = item;
+            if (!coarse) coarse = &filter->DistantMesh();
+            if (*coarse)
+                if (const GpuMesh* g = gpu_->meshes.Get(*coarse)) caster.gpu = g;
+            out.casters.push_back(caster);
+        }
         if (!Frustum::BoxVisible(view.planeNormals, view.planeOffsets, item.center, item.extents)) {
             ++stats_->meshesCulled;
             return;
@@ -230,7 +254,6 @@ bool ScenePasses::FitShadows(const View& view, const SunLight& sun, const Render
 
 void ScenePasses::ShadowPass(const std::vector<Batch>& casters, RenderTarget& target) {
     gpu_->shadowMap.BeginPass();
-    glDisable(GL_CULL_FACE);  // open shapes (hills) cast from either side
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
     gpu_->shadowProgram.Use();
@@ -243,16 +266,17 @@ void ScenePasses::ShadowPass(const std::vector<Batch>& casters, RenderTarget& ta
 
 // ------------------------------------------------------------------------------------------ batches
 
-void ScenePasses::BuildBatches(DrawLists& lists, Batches& out) {
+void ScenePasses::BuildBatches(DrawLists& lists, const PointLights& lamps, Batches& out) {
     out.instances.clear();
-    AppendBatches(lists.casters, out.casters, false, out.instances);
-    AppendBatches(lists.solid, out.solid, true, out.instances);
+    AppendBatches(lists.casters, out.casters, nullptr, out.instances);
+    AppendBatches(lists.solid, out.solid, &lamps, out.instances);
     // See-through meshes draw one by one, far to near, so they blend in the right order.
     std::sort(lists.seeThrough.begin(), lists.seeThrough.end(),
               [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
     out.seeThrough.clear();
     for (const DrawItem& it : lists.seeThrough) {
-        out.seeThrough.push_back(Batch{it.gpu, it.mirrored, it.water, out.instances.size(), 1});
+        out.seeThrough.push_back(
+            Batch{it.gpu, it.mirrored, it.water, out.instances.size(), 1, LampsReaching(lamps, it)});
         out.instances.push_back(InstanceOf(it));
     }
     glBindBuffer(GL_ARRAY_BUFFER, gpu_->instanceVbo);
@@ -261,9 +285,11 @@ void ScenePasses::BuildBatches(DrawLists& lists, Batches& out) {
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
-// Groups items by mesh into batches (appending their instances), batches ordered by nearest item.
-void ScenePasses::AppendBatches(std::vector<DrawItem>& items, std::vector<Batch>& out, bool byDistance,
-                                std::vector<Instance>& instances) {
+// Groups items by mesh into batches (appending their instances); lit batches are ordered by nearest item and
+// know the lamps that reach them.
+void ScenePasses::AppendBatches(std::vector<DrawItem>& items, std::vector<Batch>& out,
+                                const PointLights* lamps, std::vector<Instance>& instances) {
+    const bool byDistance = lamps != nullptr;
     out.clear();
     std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
         if (a.gpu != b.gpu) return a.gpu < b.gpu;
@@ -293,8 +319,12 @@ void ScenePasses::AppendBatches(std::vector<DrawItem>& items, std::vector<Batch>
                          [](const Run& a, const Run& b) { return a.nearest < b.nearest; });
     for (const Run& run : runs) {
         const DrawItem& first = items[run.start];
-        out.push_back(Batch{first.gpu, first.mirrored, first.water, instances.size(), run.count});
-        for (size_t n = run.start; n < run.start + run.count; ++n) instances.push_back(InstanceOf(items[n]));
+        Batch batch{first.gpu, first.mirrored, first.water, instances.size(), run.count, 0};
+        for (size_t n = run.start; n < run.start + run.count; ++n) {
+            instances.push_back(InstanceOf(items[n]));
+            if (lamps) batch.lampMask |= LampsReaching(*lamps, items[n]);
+        }
+        out.push_back(batch);
     }
 }
 
@@ -302,11 +332,13 @@ void ScenePasses::DrawBatches(const std::vector<Batch>& batches, bool shadowPass
     const GLsizei stride = sizeof(Instance);
     bool water = false;
     if (!shadowPass) gpu_->meshPrograms[0][lamps_].Use();
+    lampsGiven_[0] = lampsGiven_[1] = ~0u;  // not known: given at the first batch
     for (const Batch& b : batches) {
         if (!shadowPass && b.water != water) {
             water = b.water;
             gpu_->meshPrograms[water][lamps_].Use();
         }
+        if (!shadowPass && lamps_ && lampsGiven_[water] != b.lampMask) GiveLamps(b.lampMask, water);
         glBindVertexArray(b.gpu->vao);
         glBindBuffer(GL_ARRAY_BUFFER, gpu_->instanceVbo);
         const size_t base = b.first * sizeof(Instance);
@@ -324,13 +356,21 @@ void ScenePasses::DrawBatches(const std::vector<Batch>& batches, bool shadowPass
             attrib(11, 4, offsetof(Instance, emissive));
             attrib(12, 4, offsetof(Instance, material));
         }
-        if (!shadowPass) glFrontFace(b.mirrored ? GL_CCW : GL_CW);
+        if (shadowPass) {
+            // Of a closed body only the faces turned to the sun can be nearest to it: the others are left
+            // out before they are filled. Open shapes (hills, boards) cast from either side.
+            if (b.gpu->closed)
+                glEnable(GL_CULL_FACE);
+            else
+                glDisable(GL_CULL_FACE);
+        }
+        glFrontFace(b.mirrored ? GL_CCW : GL_CW);
         glDrawElementsInstanced(GL_TRIANGLES, b.gpu->indexCount, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(b.count));
         ++stats_->drawCalls;
         ++stats_->batches;
-        if (!shadowPass)
-            stats_->triangles += static_cast<int64_t>(b.gpu->indexCount / 3) * static_cast<int64_t>(b.count);
+        (shadowPass ? stats_->shadowTriangles : stats_->triangles) +=
+            static_cast<int64_t>(b.gpu->indexCount / 3) * static_cast<int64_t>(b.count);
     }
     glFrontFace(GL_CW);
     glBindVertexArray(0);
@@ -377,6 +417,24 @@ void ScenePasses::SolidPass(const View& view, const SunLight& sun, bool shadows,
     glBindTexture(GL_TEXTURE_2D, gpu_->shadowMap.texture());
     glActiveTexture(GL_TEXTURE0);
     DrawBatches(solid, false);
+}
+
+void ScenePasses::GiveLamps(uint32_t mask, bool water) {
+    float places[8 * 4], colors[8 * 3];
+    int count = 0;
+    for (int l = 0; l < frameLamps_.count; ++l) {
+        if (!(mask & (1u << l))) continue;
+        std::memcpy(&places[count * 4], &frameLamps_.places[l * 4], 4 * sizeof(float));
+        std::memcpy(&colors[count * 3], &frameLamps_.colors[l * 3], 3 * sizeof(float));
+        ++count;
+    }
+    const RenderGpu::MeshUniforms& u = gpu_->meshUniforms[water][1];
+    glUniform1i(u.pointCount, count);
+    if (count > 0) {
+        glUniform4fv(u.pointPlaces, count, places);
+        glUniform3fv(u.pointColors, count, colors);
+    }
+    lampsGiven_[water] = mask;
 }
 
 void ScenePasses::FindPointLights(const Runtime& runtime, const View& view, PointLights& out) {

@@ -14,6 +14,7 @@
 // The UI and other overlays are the renderer's business, after this. Internal to the renderer; needs its GL
 // context current.
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "engine/math/Color.h"
@@ -94,6 +95,7 @@ class ScenePasses {
         bool water;    // drawn with the sea's program
         size_t first;  // index into Batches::instances
         size_t count;
+        uint32_t lampMask = ~0u;  // the frame's lamps whose reach touches one of the instances
     };
     struct Batches {
         std::vector<Instance> instances;
@@ -122,10 +124,15 @@ class ScenePasses {
     // without sun shadows (the casters are then dropped).
     bool FitShadows(const View& view, const SunLight& sun, const RendererSettings& settings,
                     std::vector<DrawItem>& casters);
-    // Batches of all three mesh passes into `out`, their instances uploaded. Sorts the lists.
-    void BuildBatches(DrawLists& lists, Batches& out);
-    void AppendBatches(std::vector<DrawItem>& items, std::vector<Batch>& out, bool byDistance,
+    // Batches of all three mesh passes into `out`, their instances uploaded, each lit batch with the lamps
+    // that reach it. Sorts the lists.
+    void BuildBatches(DrawLists& lists, const PointLights& lamps, Batches& out);
+    // Lit batches (with `lamps`) are ordered nearest first; casters stay in mesh order.
+    void AppendBatches(std::vector<DrawItem>& items, std::vector<Batch>& out, const PointLights* lamps,
                        std::vector<Instance>& instances);
+    // Hands the lamps of `mask` to the program in use: a lamp adds nothing beyond its reach, so leaving out
+    // those that reach none of a batch's meshes changes no pixel and saves the shading for them.
+    void GiveLamps(uint32_t mask, bool water);
     void DrawBatches(const std::vector<Batch>& batches, bool shadowPass);
 
     void ShadowPass(const std::vector<Batch>& casters, RenderTarget& target);
@@ -140,6 +147,8 @@ class ScenePasses {
     RenderGpu* gpu_;
     RenderStats* stats_ = nullptr;  // of the frame being drawn
     bool lamps_ = false;            // whether the frame being drawn adds lamps
+    PointLights frameLamps_;        // and which
+    uint32_t lampsGiven_[2] = {};   // the lamps the mesh and sea programs were last given (DrawBatches)
     // Kept between frames for their capacity.
     DrawLists lists_;
     Batches batches_;

@@ -354,50 +354,54 @@ TEST_F(DrawingTest, NoFightingSurfacesOrBlackPixels) {
 
 // Shadow acne: a lone container's own faces are never in its shadow, so with sun shadows on they must look as
 // they do with shadows off, at every turn against the sun (down to faces the light only grazes), for a high
-// noon sun and a low evening one.
+// noon sun and a low evening one. The container is a plain box, then a rounded body of fine panels (which
+// casts with its coarse stand-in).
 TEST_F(DrawingTest, LitFacesShowNoShadowAcne) {
     const Color magenta{0.80f, 0.10f, 0.70f};
     auto isBox = [](Color c) { return c.r > 1.6f * c.g && c.b > 1.6f * c.g; };
-    for (float sunPitch : {48.0f, 18.0f})
-        for (float yaw : {0.0f, 35.0f, 52.0f, 58.0f, 80.0f})
-            for (GraphicsQualityLevel q : {GraphicsQualityLevel::High, GraphicsQualityLevel::Low}) {
-                SCOPED_TRACE(testing::Message()
-                             << "sun " << sunPitch << ", box " << yaw << ", " << GraphicsQuality::Name(q));
-                Runtime rt;
-                test::AddModel(rt, "Land",
-                               {test::Part(PrimitiveType::Box, {400, 4, 400}, test::kYardGrey, {0, -2, 0})},
-                               {});
-                GameObject* box = test::AddModel(
-                    rt, "Container",
-                    {test::Part(PrimitiveType::Box, {2.5f, 2.6f, 6.1f}, magenta, {0, 1.3f, 0})}, {0, 0, 14});
-                box->transform().SetEulerAngles({0, yaw, 0});
-                GameObject* sun = rt.CreateObject("Sun");
-                sun->transform().SetEulerAngles({sunPitch, -35, 0});
-                sun->AddComponent<Light>();
-                GameObject* cam = rt.CreateObject("Main Camera");
-                cam->transform().localPosition = {0, 3.5f, 0};
-                cam->transform().LookAt({0, 1.3f, 14});
-                cam->AddComponent<Camera>();
-                renderer->SetQuality(q);
-                Image lit = Render(rt);
-                renderer->settings().shadows = false;
-                Image plain = Render(rt);
-                renderer->settings().shadows = true;
-                int boxPixels = 0, darker = 0;
-                // Inside the container's outline: its edge pixels blend with the shadow beside it.
-                for (int y = 1; y < plain.height() - 1; ++y)
-                    for (int x = 1; x < plain.width() - 1; ++x) {
-                        Color p = plain.At(x, y);
-                        if (!isBox(p) || !isBox(plain.At(x - 1, y)) || !isBox(plain.At(x + 1, y)) ||
-                            !isBox(plain.At(x, y - 1)) || !isBox(plain.At(x, y + 1)))
-                            continue;
-                        ++boxPixels;
-                        darker += lit.At(x, y).r < p.r - 0.06f ? 1 : 0;
-                    }
-                ASSERT_GT(boxPixels, 2000);
-                if (darker > boxPixels / 200) lit.WritePng(OutDir() + "/acne.png");
-                EXPECT_LE(darker, boxPixels / 200) << "shadowed pixels on the container's own faces";
-            }
+    MeshPart shell = test::Part(PrimitiveType::Shell, {2.5f, 2.6f, 6.1f}, magenta, {0, 1.3f, 0}, {}, 40);
+    shell.rounding = 0.3f;
+    for (const MeshPart& body :
+         {test::Part(PrimitiveType::Box, {2.5f, 2.6f, 6.1f}, magenta, {0, 1.3f, 0}), shell})
+        for (float sunPitch : {48.0f, 18.0f})
+            for (float yaw : {0.0f, 35.0f, 52.0f, 58.0f, 80.0f})
+                for (GraphicsQualityLevel q : {GraphicsQualityLevel::High, GraphicsQualityLevel::Low}) {
+                    SCOPED_TRACE(testing::Message()
+                                 << (body.primitive == PrimitiveType::Shell ? "shell" : "box") << ", sun "
+                                 << sunPitch << ", box " << yaw << ", " << GraphicsQuality::Name(q));
+                    Runtime rt;
+                    test::AddModel(
+                        rt, "Land",
+                        {test::Part(PrimitiveType::Box, {400, 4, 400}, test::kYardGrey, {0, -2, 0})}, {});
+                    GameObject* box = test::AddModel(rt, "Container", {body}, {0, 0, 14});
+                    box->transform().SetEulerAngles({0, yaw, 0});
+                    GameObject* sun = rt.CreateObject("Sun");
+                    sun->transform().SetEulerAngles({sunPitch, -35, 0});
+                    sun->AddComponent<Light>();
+                    GameObject* cam = rt.CreateObject("Main Camera");
+                    cam->transform().localPosition = {0, 3.5f, 0};
+                    cam->transform().LookAt({0, 1.3f, 14});
+                    cam->AddComponent<Camera>();
+                    renderer->SetQuality(q);
+                    Image lit = Render(rt);
+                    renderer->settings().shadows = false;
+                    Image plain = Render(rt);
+                    renderer->settings().shadows = true;
+                    int boxPixels = 0, darker = 0;
+                    // Inside the container's outline: its edge pixels blend with the shadow beside it.
+                    for (int y = 1; y < plain.height() - 1; ++y)
+                        for (int x = 1; x < plain.width() - 1; ++x) {
+                            Color p = plain.At(x, y);
+                            if (!isBox(p) || !isBox(plain.At(x - 1, y)) || !isBox(plain.At(x + 1, y)) ||
+                                !isBox(plain.At(x, y - 1)) || !isBox(plain.At(x, y + 1)))
+                                continue;
+                            ++boxPixels;
+                            darker += lit.At(x, y).r < p.r - 0.06f ? 1 : 0;
+                        }
+                    ASSERT_GT(boxPixels, 2000);
+                    if (darker > boxPixels / 200) lit.WritePng(OutDir() + "/acne.png");
+                    EXPECT_LE(darker, boxPixels / 200) << "shadowed pixels on the container's own faces";
+                }
 }
 
 // The time of day as a scene sets it: at dusk the lamps light pools on the road, the sea's waves roll on by
@@ -449,6 +453,59 @@ TEST_F(DrawingTest, DuskLampsWavesAndClouds) {
     Image overcast = Render(rt);
     overcast.WritePng(OutDir() + "/overcast.png");
     EXPECT_GT(overcast.At(320, 20).b - later.At(320, 20).b, 0.2f) << "clouds over the dark blue of the sky";
+}
+
+// Each batch of meshes is lit by the lamps that reach it: two crates of one mesh (drawn together) under a red
+// and a blue lamp each take their own lamp's colour, and a post of another mesh by the blue lamp only blue.
+TEST_F(DrawingTest, LampsLightEachMeshTheyReach) {
+    Runtime rt;
+    auto* env = rt.CreateObject("Render Settings")->AddComponent<RenderSettings>();
+    env->ambientIntensity = 0.3f;
+    env->fog = false;
+    const Color grey{0.75f, 0.75f, 0.75f};
+    test::AddModel(rt, "Land", {test::Part(PrimitiveType::Box, {200, 4, 200}, test::kYardGrey, {0, -2, 0})},
+                   {});
+    for (float x : {-6.0f, 6.0f})
+        test::AddModel(rt, "Crate", {test::Part(PrimitiveType::Box, {3, 3, 3}, grey, {0, 1.5f, 0})},
+                       {x, 0, 20});
+    test::AddModel(rt, "Post", {test::Part(PrimitiveType::Box, {1, 3, 1}, grey, {0, 1.5f, 0})},
+                   {8.5f, 0, 13});
+    for (auto [x, color] : {std::pair{-6.0f, Color(1, 0, 0)}, std::pair{6.0f, Color(0, 0, 1)}}) {
+        auto* lamp = rt.CreateObject("Lamp")->AddComponent<PointLight>();
+        lamp->transform().localPosition = {x, 3, 16};  // in front of its crate
+        lamp->range = 8.0f;
+        lamp->intensity = 2.0f;
+        lamp->color = color;
+    }
+    GameObject* sun = rt.CreateObject("Sun");
+    sun->transform().SetEulerAngles({40, 30, 0});
+    sun->AddComponent<Light>()->intensity = 0.3f;
+    GameObject* cam = rt.CreateObject("Main Camera");
+    cam->transform().localPosition = {0, 4, 0};
+    cam->AddComponent<Camera>();
+
+    Image unlit = Render(rt);
+    env->lampsOn = true;
+    Image lit = Render(rt);
+    lit.WritePng(OutDir() + "/lamps.png");
+    struct Spot {
+        const char* name;
+        int x, y;
+        bool red, blue;  // lit by that lamp
+    };
+    for (Spot s : {Spot{"left crate", 219, 222, true, false}, Spot{"right crate", 421, 222, false, true},
+                   Spot{"post, the side toward the lamp", 511, 245, false, true}}) {
+        SCOPED_TRACE(s.name);
+        const Color before = unlit.At(s.x, s.y), after = lit.At(s.x, s.y);
+        if (s.red)
+            EXPECT_GT(after.r - before.r, 0.08f);
+        else
+            EXPECT_LT(after.r - before.r, 0.03f);
+        if (s.blue)
+            EXPECT_GT(after.b - before.b, 0.08f);
+        else
+            EXPECT_LT(after.b - before.b, 0.03f);
+    }
 }
 
 // Particles draw as soft round spots where they are, glowing ones adding light, one call per system.
