@@ -373,6 +373,7 @@ void PhysicsWorld::Impl::BuildBody(BodyState& b) {
 void PhysicsWorld::Impl::Resolve() {
     if (!structureDirty) return;
     structureDirty = false;
+    ++resolves;
     for (auto& b : bodies)
         if (!b->built) BuildBody(*b);
     for (size_t i = 0; i < colliders.size(); ++i)

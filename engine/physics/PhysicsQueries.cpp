@@ -191,6 +191,25 @@ struct PhysicsWorld::Impl::MovingNear : btBroadphaseAabbCallback {
     }
 };
 
+// The bodies a ray with `sight`'s layers may hit, listed once a step and again after bodies were built
+// (their layers are read then); none while a body's removal or building is pending (its record may be gone)
+// or when there are too many to be worth looking at one by one.
+const std::vector<const BodyState*>* PhysicsWorld::Impl::RayBodies(const RayCollector& sight) {
+    constexpr size_t kLimit = 32;
+    if (structureDirty) return nullptr;
+    if (rayBodiesStep != steps || rayBodiesResolve != resolves) {
+        rayBodiesStep = steps;
+        rayBodiesResolve = resolves;
+        rayBodies.clear();
+        for (const auto& body : bodies) {
+            if (!sight.SeesAny(*body)) continue;
+            rayBodies.push_back(body.get());
+            if (rayBodies.size() > kLimit) break;  // too many: the broadphase finds the near ones faster
+        }
+    }
+    return rayBodies.size() > kLimit ? nullptr : &rayBodies;
+}
+
 bool PhysicsWorld::Impl::MayHitSolid(RayProbe& probe, Vec3 from, Vec3 to) {
     // Many restless statics: looking at each on every cast would cost more than Bullet's own test.
     constexpr size_t kRestlessLimit = 32;
@@ -214,14 +233,20 @@ bool PhysicsWorld::Impl::MayHitSolid(RayProbe& probe, Vec3 from, Vec3 to) {
         if (SegmentNearBox(a, b, ToBt(box.lo), ToBt(box.hi))) return true;
     for (const ColliderState* c : restless)
         if (SegmentNearObject(a, b, *c->object)) return true;
-    // The moving solids come from Bullet's broadphase, as for its own ray test: only those whose bounds
-    // reach the segment's box, and of those only bodies with a solid on a layer these rays hit (a traffic
-    // car's own shell, which its rays start inside, is on one they ignore).
+    // The moving solids: only bodies with a solid on a layer these rays hit (a traffic car's own shell,
+    // which its rays start inside, is on one they ignore). Usually they are few (the truck, its trailer, a
+    // crate) and are looked at directly; with many, they come from Bullet's broadphase, as for its own ray
+    // test.
     MovingNear near;
     near.sight.impl = this;
     near.sight.layerMask = Physics::kDefaultRaycastLayers;
     near.from = a;
     near.to = b;
+    if (const std::vector<const BodyState*>* seen = RayBodies(near.sight)) {
+        for (const BodyState* body : *seen)
+            if (body->inWorld && SegmentNearObject(a, b, *body->body)) return true;
+        return false;
+    }
     float reach = 1.0f;
     for (float v : {lo.x, lo.y, lo.z, hi.x, hi.y, hi.z}) reach = std::max(reach, std::fabs(v));
     const Vec3 slack = Vec3::One() * (0.02f + 2e-5f * reach);  // beyond SegmentNearBox's own slack

@@ -30,6 +30,10 @@ PhysicsWorld::Impl::Impl() {
     world.setGravity(ToBt(gravity));
     // Static objects sleep and are refreshed by hand when moved; only moving objects get new bounds per step.
     world.setForceUpdateAllAabbs(false);
+    // A moving object's broadphase box reaches ahead of it by its own size in the direction it moves, so a
+    // car at cruising speed is filed anew in the tree every couple of dozen frames and not every frame;
+    // Bullet still finds every touch in the near phase.
+    broadphase.setVelocityPrediction(2.0f);
 }
 
 PhysicsWorld::Impl::~Impl() {

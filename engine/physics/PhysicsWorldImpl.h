@@ -116,6 +116,11 @@ struct PhysicsWorld::Impl {
     uint64_t worldId = 0;
     uint64_t staticEpoch = 0;
     std::vector<ColliderState*> restless;
+    // The bodies a probed ray may hit (a solid on a layer it sees), listed again every step and whenever
+    // bodies are built or removed (`resolves` counts the builds); probes fall back to the broadphase if many.
+    std::vector<const BodyState*> rayBodies;
+    int64_t rayBodiesStep = -1;
+    uint64_t rayBodiesResolve = 0, resolves = 0;
 
     Taps taps;
 
@@ -210,6 +215,7 @@ struct PhysicsWorld::Impl {
     bool ProbeCast(RayProbe& probe, Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit);
     // False when nothing solid can lie on the segment (the probe's zone is brought up to date first).
     bool MayHitSolid(RayProbe& probe, Vec3 from, Vec3 to);
+    const std::vector<const BodyState*>* RayBodies(const RayCollector& sight);
 };
 
 namespace physics_detail {

@@ -155,12 +155,30 @@ TEST_F(RaycastTest, AProbedRayAnswersAsAPlainOne) {
     Step(1);
 
     RayProbe probe;
-    int hits = 0, wallHits = 0;
+    std::vector<GameObject*> crates;
+    int hits = 0, wallHits = 0, crateHits = 0;
     for (int frame = 0; frame < 760; ++frame) {
         const float z = 0.2f * static_cast<float>(frame % 380);  // two laps: the second after the wall rests
         if (frame >= 150 && frame <= 210) wall->transform().localPosition.x = 6.0f - 0.1f * (frame - 150);
         if (frame == 300) Box(Object("Late", {0, 0.5f, 75}), {2, 1, 0.3f});
         if (frame == 500) near->SetActive(false);
+        // Moving bodies coming and going between steps: a crate put on the road, more of them than are
+        // looked at one by one, then all of them gone again.
+        if (frame == 430) {
+            GameObject* crate = Object("Crate", {0.6f, 0.5f, 22});
+            Box(crate, {0.5f, 0.5f, 0.5f});
+            Body(crate)->isKinematic = true;
+            crates.push_back(crate);
+        }
+        if (frame == 470)
+            for (int i = 0; i < 40; ++i) {
+                GameObject* crate = Object("Crate" + std::to_string(i), {-0.6f, 0.5f, 20.0f + 1.5f * i});
+                Box(crate, {0.3f, 0.3f, 0.3f});
+                Body(crate)->isKinematic = true;
+                crates.push_back(crate);
+            }
+        if (frame == 650)
+            for (GameObject* crate : crates) h.rt().Destroy(crate);
         if (frame % 3 == 0) Step(1);
         for (float x : {-0.6f, 0.0f, 0.6f}) {
             SCOPED_TRACE(testing::Message() << "frame " << frame << " ray at x " << x);
@@ -172,11 +190,13 @@ TEST_F(RaycastTest, AProbedRayAnswersAsAPlainOne) {
             if (!a) continue;
             ++hits;
             if (plain.gameObject() == wall) ++wallHits;
+            if (plain.gameObject()->name.starts_with("Crate")) ++crateHits;
             EXPECT_EQ(plain.collider, probed.collider);
             EXPECT_FLOAT_EQ(plain.distance, probed.distance);
         }
     }
     EXPECT_GT(wallHits, 20) << "the wall was met, moving and at rest";
+    EXPECT_GT(crateHits, 20) << "the crates were met";
 
     // A car standing still keeps its zone: what comes onto its ray must still be seen. A ball falls through
     // the ray, then a wall slides onto it and stays there long enough to count as resting.
