@@ -369,8 +369,15 @@ void ScenePasses::DrawBatches(const std::vector<Batch>& batches, bool shadowPass
                                 static_cast<GLsizei>(b.count));
         ++stats_->drawCalls;
         ++stats_->batches;
-        (shadowPass ? stats_->shadowTriangles : stats_->triangles) +=
-            static_cast<int64_t>(b.gpu->indexCount / 3) * static_cast<int64_t>(b.count);
+        const int64_t triangles = static_cast<int64_t>(b.gpu->indexCount / 3) * static_cast<int64_t>(b.count);
+        (shadowPass ? stats_->shadowTriangles : stats_->triangles) += triangles;
+        // A software rasteriser sets up vertices on this thread and fills pixels on its own threads only
+        // once the commands are flushed: handing over the frame in parts lets the two overlap.
+        unflushedTriangles_ += triangles;
+        if (unflushedTriangles_ >= kTrianglesPerFlush) {
+            glFlush();
+            unflushedTriangles_ = 0;
+        }
     }
     glFrontFace(GL_CW);
     glBindVertexArray(0);

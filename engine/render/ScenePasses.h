@@ -148,7 +148,10 @@ class ScenePasses {
     RenderStats* stats_ = nullptr;  // of the frame being drawn
     bool lamps_ = false;            // whether the frame being drawn adds lamps
     PointLights frameLamps_;        // and which
-    uint32_t lampsGiven_[2] = {};   // the lamps the mesh and sea programs were last given (DrawBatches)
+    // Triangles handed to GL since the last flush (DrawBatches), against how many make a flush worth it.
+    static constexpr int64_t kTrianglesPerFlush = 20000;
+    int64_t unflushedTriangles_ = 0;
+    uint32_t lampsGiven_[2] = {};  // the lamps the mesh and sea programs were last given (DrawBatches)
     // Kept between frames for their capacity.
     DrawLists lists_;
     Batches batches_;
