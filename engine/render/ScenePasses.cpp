@@ -127,7 +127,7 @@ void ScenePasses::Draw(const Runtime& runtime, RenderTarget& target, bool ready,
         ShadowPass(batches_.casters, target);
         stats.shadowCasters = static_cast<int>(lists_.casters.size());
     }
-    SolidPass(view, sun, shadows, lamps, batches_.solid);
+    SolidPass(view, sun, shadows, batches_.solid);
     stats.meshesDrawn = static_cast<int>(lists_.solid.size() + lists_.seeThrough.size());
     if (camera->clearSky) SkyPass(view, sun);
     SeeThroughPass(batches_.seeThrough);
@@ -386,7 +386,7 @@ void ScenePasses::DrawBatches(const std::vector<Batch>& batches, bool shadowPass
 // ------------------------------------------------------------------------------------------ solid, sky,
 // see-through
 
-void ScenePasses::SolidPass(const View& view, const SunLight& sun, bool shadows, const PointLights& lamps,
+void ScenePasses::SolidPass(const View& view, const SunLight& sun, bool shadows,
                             const std::vector<Batch>& solid) {
     const RenderSettings& env = *view.env;
     const float ambient = std::max(0.0f, env.ambientIntensity);
@@ -408,11 +408,7 @@ void ScenePasses::SolidPass(const View& view, const SunLight& sun, bool shadows,
         glUniform1f(u.shadowStrength, sun.shadowStrength);
         glUniform1f(u.shadowTexel, gpu_->shadowMap.texelUv());
         glUniform1i(u.shadowMap, 1);
-        glUniform1i(u.pointCount, lamps.count);
-        if (lamps.count > 0) {
-            glUniform4fv(u.pointPlaces, lamps.count, lamps.places);
-            glUniform3fv(u.pointColors, lamps.count, lamps.colors);
-        }
+        // The lamps are given batch by batch (DrawBatches), only those that reach it.
         glUniform1f(u.time, view.time);
         Color sky = Color::Lerp(env.skyHorizonColor, env.skyTopColor, 0.35f);
         SetUniform(u.skyReflection, sky);

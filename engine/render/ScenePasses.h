@@ -136,8 +136,7 @@ class ScenePasses {
     void DrawBatches(const std::vector<Batch>& batches, bool shadowPass);
 
     void ShadowPass(const std::vector<Batch>& casters, RenderTarget& target);
-    void SolidPass(const View& view, const SunLight& sun, bool shadows, const PointLights& lamps,
-                   const std::vector<Batch>& solid);
+    void SolidPass(const View& view, const SunLight& sun, bool shadows, const std::vector<Batch>& solid);
     void SkyPass(const View& view, const SunLight& sun);
     void SeeThroughPass(const std::vector<Batch>& seeThrough);
     void ParticlePass(const Runtime& runtime, const View& view);
