@@ -24,13 +24,18 @@ struct HudRun {
     }
 };
 
+// The level in play, or nullptr with the benchmark skipped.
+Runtime* Started(HudRun& hud, benchmark::State& state) {
+    if (hud.ok) return hud.run.rt.get();
+    state.SkipWithError("Level15 did not start");
+    return nullptr;
+}
+
 void BM_HudDrawStep(benchmark::State& state) {
     HudRun hud;
-    if (!hud.ok) {
-        state.SkipWithError("Level15 did not start");
-        return;
-    }
-    Runtime& rt = *hud.run.rt;
+    Runtime* started = Started(hud, state);
+    if (!started) return;
+    Runtime& rt = *started;
     UiService& ui = UiService::Of(rt);
     for (auto _ : state) {
         state.PauseTiming();
@@ -44,11 +49,9 @@ BENCHMARK(BM_HudDrawStep)->Unit(benchmark::kMicrosecond);
 
 void BM_HudPaint(benchmark::State& state) {
     HudRun hud;
-    if (!hud.ok) {
-        state.SkipWithError("Level15 did not start");
-        return;
-    }
-    Runtime& rt = *hud.run.rt;
+    Runtime* started = Started(hud, state);
+    if (!started) return;
+    Runtime& rt = *started;
     ImGuiContext* context = ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
