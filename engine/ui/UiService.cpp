@@ -119,7 +119,6 @@ void UiService::StopImGui() {
 
 void UiService::DrawOverlay() {
     if (!runtime_ || !renderer_) return;
-
     if (!imgui_ && (imguiFailed_ || !StartImGui())) return;
     ImGuiContext* previous = ImGui::GetCurrentContext();
     ImGui::SetCurrentContext(imgui_);
