@@ -130,7 +130,7 @@ struct ShapeStore {
 struct Kind {
     Motion motion = Motion::Static;
     bool trigger = false;
-    uint64_t bodyId = 0;
+    uint64_t treeId = 0;
     int layer = 0;
 };
 
@@ -139,13 +139,13 @@ Kind KindOf(const btCollisionObject* o) {
     if (o->getUserIndex() == static_cast<int>(OwnerKind::Body)) {
         auto* b = static_cast<const BodyState*>(o->getUserPointer());
         k.motion = b->motion;
-        k.bodyId = b->id;
+        k.treeId = b->treeId;
         k.layer = b->owner->gameObject().layer;
     } else if (o->getUserIndex() == static_cast<int>(OwnerKind::Collider)) {
         auto* c = static_cast<const ColliderState*>(o->getUserPointer());
         k.trigger = c->trigger;
         k.motion = c->body ? c->body->motion : Motion::Static;
-        k.bodyId = c->body ? c->body->id : 0;
+        k.treeId = c->body ? c->body->treeId : 0;
         k.layer = c->owner->gameObject().layer;
     }
     return k;
@@ -370,7 +370,7 @@ class BareWorld {
         // The game's pairing rules, on the recorded kinds.
         bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
             const Kind &a = world->KindAt(p0), &b = world->KindAt(p1);
-            if (a.bodyId != 0 && a.bodyId == b.bodyId) return false;
+            if (a.treeId != 0 && a.treeId == b.treeId) return false;
             if (a.motion != Motion::Dynamic && b.motion != Motion::Dynamic) {
                 if (!a.trigger && !b.trigger) return false;
                 if (a.motion == Motion::Static && b.motion == Motion::Static) return false;

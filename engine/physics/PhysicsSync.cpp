@@ -83,6 +83,8 @@ void PhysicsWorld::Impl::ApplySettings(BodyState& b, bool first) {
                 }
             }
         }
+        // A body that turns kinematic joins the tree of the body it hangs under, one that stops leaves it.
+        if (motionChanged && !first) AssignTrees();
         if (rebuild && !first) {
             RebuildCompound(b);  // also re-adds the body
         } else {
