@@ -171,8 +171,9 @@ void PhysicsWorld::Impl::GatherContacts() {
         rec.b = first.b;
         rec.trigger = first.trigger;
         if (stays) {
-            rec.refA = contacts[before].refA;
-            rec.refB = contacts[before].refB;
+            // The old record is done with once it is known to stay (only pairs that left are read again).
+            rec.refA = std::move(contacts[before].refA);
+            rec.refB = std::move(contacts[before].refB);
         } else {
             rec.refA = first.a->owner;
             rec.refB = first.b->owner;
