@@ -616,6 +616,7 @@ void BM_GameFrameAgainstBareBullet(benchmark::State& state) {
     int64_t bareHits = 0;
     // Trigger pairs searched and answered from memory over the timed frames, each side.
     int64_t gameSearched = 0, gameRemembered = 0, bareSearched = 0, bareRemembered = 0;
+    int64_t gameSteps = 0;  // the steps of the game's timed frames (the replay takes the recording's)
     for (auto _ : state) {
         for (int round = 0; round < kRounds; ++round) {
             {
@@ -626,8 +627,10 @@ void BM_GameFrameAgainstBareBullet(benchmark::State& state) {
                     PhysicsWorld::Of(*level.rt).bulletWorld()->getDispatcher());
                 const int64_t searched0 = memo ? memo->searched() : 0;
                 const int64_t remembered0 = memo ? memo->remembered() : 0;
+                const int64_t steps0 = PhysicsWorld::Of(*level.rt).StepCount();
                 const auto t0 = Clock::now();
                 TimedGameFrames(*level.rt, kFrames);
+                gameSteps = PhysicsWorld::Of(*level.rt).StepCount() - steps0;
                 game.push_back(std::chrono::duration<double>(Clock::now() - t0).count() / kFrames);
                 if (memo) {
                     gameSearched = memo->searched() - searched0;
@@ -657,6 +660,7 @@ void BM_GameFrameAgainstBareBullet(benchmark::State& state) {
     state.counters["bullet_us"] = b * 1e6;
     state.counters["ratio"] = b > 0 ? g / b : 0.0;
     state.counters["steps"] = static_cast<double>(steps);
+    state.counters["steps_game"] = static_cast<double>(gameSteps);
     state.counters["rays"] = static_cast<double>(rays);
     state.counters["ray_hits"] = static_cast<double>(bareHits);
     state.counters["pairs_game"] = static_cast<double>(gamePairs) / static_cast<double>(steps);
