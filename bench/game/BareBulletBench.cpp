@@ -130,7 +130,7 @@ struct ShapeStore {
 struct Kind {
     Motion motion = Motion::Static;
     bool trigger = false;
-    uint64_t bodyId = 0;
+    uint64_t treeId = 0;
     int layer = 0;
 };
 
@@ -139,13 +139,13 @@ Kind KindOf(const btCollisionObject* o) {
     if (o->getUserIndex() == static_cast<int>(OwnerKind::Body)) {
         auto* b = static_cast<const BodyState*>(o->getUserPointer());
         k.motion = b->motion;
-        k.bodyId = b->id;
+        k.treeId = b->treeId;
         k.layer = b->owner->gameObject().layer;
     } else if (o->getUserIndex() == static_cast<int>(OwnerKind::Collider)) {
         auto* c = static_cast<const ColliderState*>(o->getUserPointer());
         k.trigger = c->trigger;
         k.motion = c->body ? c->body->motion : Motion::Static;
-        k.bodyId = c->body ? c->body->id : 0;
+        k.treeId = c->body ? c->body->treeId : 0;
         k.layer = c->owner->gameObject().layer;
     }
     return k;
@@ -370,7 +370,7 @@ class BareWorld {
         // The game's pairing rules, on the recorded kinds.
         bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
             const Kind &a = world->KindAt(p0), &b = world->KindAt(p1);
-            if (a.bodyId != 0 && a.bodyId == b.bodyId) return false;
+            if (a.treeId != 0 && a.treeId == b.treeId) return false;
             if (a.motion != Motion::Dynamic && b.motion != Motion::Dynamic) {
                 if (!a.trigger && !b.trigger) return false;
                 if (a.motion == Motion::Static && b.motion == Motion::Static) return false;
@@ -616,6 +616,7 @@ void BM_GameFrameAgainstBareBullet(benchmark::State& state) {
     int64_t bareHits = 0;
     // Trigger pairs searched and answered from memory over the timed frames, each side.
     int64_t gameSearched = 0, gameRemembered = 0, bareSearched = 0, bareRemembered = 0;
+    int64_t gameSteps = 0;  // the steps of the game's timed frames (the replay takes the recording's)
     for (auto _ : state) {
         for (int round = 0; round < kRounds; ++round) {
             {
@@ -626,8 +627,10 @@ void BM_GameFrameAgainstBareBullet(benchmark::State& state) {
                     PhysicsWorld::Of(*level.rt).bulletWorld()->getDispatcher());
                 const int64_t searched0 = memo ? memo->searched() : 0;
                 const int64_t remembered0 = memo ? memo->remembered() : 0;
+                const int64_t steps0 = PhysicsWorld::Of(*level.rt).StepCount();
                 const auto t0 = Clock::now();
                 TimedGameFrames(*level.rt, kFrames);
+                gameSteps = PhysicsWorld::Of(*level.rt).StepCount() - steps0;
                 game.push_back(std::chrono::duration<double>(Clock::now() - t0).count() / kFrames);
                 if (memo) {
                     gameSearched = memo->searched() - searched0;
@@ -657,6 +660,7 @@ void BM_GameFrameAgainstBareBullet(benchmark::State& state) {
     state.counters["bullet_us"] = b * 1e6;
     state.counters["ratio"] = b > 0 ? g / b : 0.0;
     state.counters["steps"] = static_cast<double>(steps);
+    state.counters["steps_game"] = static_cast<double>(gameSteps);
     state.counters["rays"] = static_cast<double>(rays);
     state.counters["ray_hits"] = static_cast<double>(bareHits);
     state.counters["pairs_game"] = static_cast<double>(gamePairs) / static_cast<double>(steps);

@@ -16,8 +16,6 @@ namespace {
 // address of a removed one) never mistakes its version for the one it kept.
 std::atomic<uint64_t> nextWorldVersion{1};
 
-// The read pass alive now, 0 when none is.
-uint64_t currentReadPass = 0;
 uint64_t nextReadPass = 1;
 
 bool SameLocal(const Vec3& a, const Vec3& b) {
@@ -29,18 +27,17 @@ bool SameLocal(const Quat& a, const Quat& b) {
 
 }  // namespace
 
-TransformReadPass::TransformReadPass() : outer_(currentReadPass) {
-    if (currentReadPass == 0) currentReadPass = nextReadPass++;
+TransformReadPass::TransformReadPass() : outer_(Transform::readPass_) {
+    if (Transform::readPass_ == 0) Transform::readPass_ = nextReadPass++;
 }
 
 TransformReadPass::~TransformReadPass() {
-    currentReadPass = outer_;
+    Transform::readPass_ = outer_;
 }
 
-const Transform::WorldCache& Transform::World() const {
+const Transform::WorldCache& Transform::RefreshWorld() const {
     WorldCache& w = world_;
-    if (currentReadPass != 0 && w.checkedInPass == currentReadPass) return w;
-    w.checkedInPass = currentReadPass;
+    w.checkedInPass = readPass_;
     const WorldCache* up = parent_ ? &parent_->World() : nullptr;
     const uint64_t parentVersion = up ? up->version : 0;
     if (w.version != 0 && w.parent == parent_ && w.parentVersion == parentVersion &&
@@ -81,16 +78,8 @@ Mat4 Transform::localToWorldMatrix() const {
     return MatrixOfCurrent();
 }
 
-Vec3 Transform::position() const {
-    return parent_ ? World().position : localPosition;
-}
-
 void Transform::SetPosition(Vec3 world) {
     localPosition = parent_ ? parent_->InverseTransformPoint(world) : world;
-}
-
-Quat Transform::rotation() const {
-    return parent_ ? World().rotation : localRotation;
 }
 
 void Transform::SetRotation(Quat world) {
@@ -100,10 +89,6 @@ void Transform::SetRotation(Quat world) {
 void Transform::SetPositionAndRotation(Vec3 world, Quat rot) {
     SetPosition(world);
     SetRotation(rot);
-}
-
-Vec3 Transform::lossyScale() const {
-    return parent_ ? World().lossyScale : localScale;
 }
 
 Vec3 Transform::TransformPoint(Vec3 local) const {

@@ -44,16 +44,16 @@ class Transform {
     Quat localRotation;
     Vec3 localScale = Vec3::One();
 
-    Vec3 position() const;
+    Vec3 position() const { return parent_ ? World().position : localPosition; }
     void SetPosition(Vec3 world);
-    Quat rotation() const;
+    Quat rotation() const { return parent_ ? World().rotation : localRotation; }
     void SetRotation(Quat world);
     void SetPositionAndRotation(Vec3 world, Quat rot);
     Vec3 eulerAngles() const { return rotation().EulerAngles(); }
     void SetEulerAngles(Vec3 e) { SetRotation(Quat::Euler(e)); }
     Vec3 localEulerAngles() const { return localRotation.EulerAngles(); }
     void SetLocalEulerAngles(Vec3 e) { localRotation = Quat::Euler(e); }
-    Vec3 lossyScale() const;
+    Vec3 lossyScale() const { return parent_ ? World().lossyScale : localScale; }
 
     Vec3 forward() const { return rotation() * Vec3::Forward(); }
     Vec3 right() const { return rotation() * Vec3::Right(); }
@@ -111,13 +111,22 @@ class Transform {
         Quat rotation;
         Vec3 lossyScale;
     };
-    const WorldCache& World() const;
+    // Up to date already when checked in the read pass alive now (the common case in the physics sync,
+    // answered here without a call); otherwise brought up to date.
+    const WorldCache& World() const {
+        if (readPass_ != 0 && world_.checkedInPass == readPass_) return world_;
+        return RefreshWorld();
+    }
+    const WorldCache& RefreshWorld() const;
     // The matrix of a transform whose cache (and its parents') World() has just brought up to date.
     const Mat4& MatrixOfCurrent() const;
 
     friend class GameObject;
     friend class Scene;
     friend class Runtime;
+    friend class TransformReadPass;
+    // The read pass alive now, 0 when none is.
+    static inline uint64_t readPass_ = 0;
     GameObject* owner_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;

@@ -1,7 +1,5 @@
 #include "engine/physics/Collider.h"
 
-#include <cstring>
-
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/data/Describer.h"
@@ -35,16 +33,6 @@ void Collider::OnDestroy() {
 
 std::unique_ptr<btCollisionShape> Collider::BuildHull(Vec3 scale) {
     return BuildShape(scale);
-}
-
-uint64_t Collider::HashFloats(std::initializer_list<float> values, uint64_t seed) {
-    uint64_t h = seed;
-    for (float v : values) {
-        uint32_t bits;
-        std::memcpy(&bits, &v, sizeof bits);
-        h = (h ^ bits) * 1099511628211ull;
-    }
-    return h;
 }
 
 }  // namespace hh

@@ -3,6 +3,7 @@
 // active object and leaves it when disabled (contacts it had end with exit events to the other side).
 // Colliders under a Rigidbody (on its object or any child, up to the next Rigidbody) move with that body;
 // the others are static. A trigger collider reports overlaps instead of pushing things apart.
+#include <bit>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -51,7 +52,12 @@ class Collider : public Component {
     ColliderState* worldState() const { return state_.get(); }
 
   protected:
-    static uint64_t HashFloats(std::initializer_list<float> values, uint64_t seed = 1469598103934665603ull);
+    // Inline: every collider's key is taken before every step.
+    static uint64_t HashFloats(std::initializer_list<float> values, uint64_t seed = 1469598103934665603ull) {
+        uint64_t h = seed;
+        for (float v : values) h = (h ^ std::bit_cast<uint32_t>(v)) * 1099511628211ull;
+        return h;
+    }
 
   private:
     friend class PhysicsWorld;

@@ -80,6 +80,7 @@ void PhysicsWorld::Impl::UnregisterBody(Rigidbody& rb) {
     b->solids.clear();
     b->riders.clear();
     rb.state_.set(nullptr);
+    treesDirty = true;  // bodies that rode on it form trees of their own
     auto it = std::find_if(bodies.begin(), bodies.end(), [&](const auto& p) { return p.get() == b; });
     if (it != bodies.end()) bodies.erase(it);
     structureDirty = true;
@@ -367,7 +368,37 @@ void PhysicsWorld::Impl::BuildBody(BodyState& b) {
         b.body->setLinearVelocity(ToBt(b.owner->pendingVelocity_));
         b.body->setAngularVelocity(ToBt(b.owner->pendingAngularVelocity_));
     }
+    b.treeId = TreeOf(b);
     AddBodyToWorld(b);
+}
+
+uint64_t PhysicsWorld::Impl::TreeOf(const BodyState& b) {
+    const bool kinematic = b.built ? b.kinematic : b.owner->isKinematic;
+    if (!kinematic) return b.id;  // moved by Bullet on its own: it meets the body it hangs under
+    for (const Transform* t = b.owner->transform().parent(); t; t = t->parent())
+        for (Rigidbody* rb : t->gameObject().GetComponents<Rigidbody>())
+            if (BodyState* above = rb->state_.get()) return TreeOf(*above);
+    return b.id;
+}
+
+void PhysicsWorld::Impl::AssignTrees() {
+    treesDirty = false;
+    for (auto& bp : bodies) {
+        BodyState& b = *bp;
+        if (!b.built) continue;
+        const uint64_t tree = TreeOf(b);
+        if (tree == b.treeId) continue;
+        b.treeId = tree;
+        if (b.inWorld) {
+            RemoveBodyFromWorld(b);
+            AddBodyToWorld(b);
+        }
+        for (ColliderState* c : b.riders) {
+            if (!c->object || !c->object->getBroadphaseHandle()) continue;
+            RemoveObject(*c);
+            AddObject(*c);
+        }
+    }
 }
 
 void PhysicsWorld::Impl::Resolve() {
@@ -376,6 +407,7 @@ void PhysicsWorld::Impl::Resolve() {
     ++resolves;
     for (auto& b : bodies)
         if (!b->built) BuildBody(*b);
+    if (treesDirty) AssignTrees();
     for (size_t i = 0; i < colliders.size(); ++i)
         if (colliders[i]->dirty) Place(*colliders[i]);
 }

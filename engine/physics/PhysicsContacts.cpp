@@ -55,13 +55,24 @@ template <class Fn>
 void SendTo(Runtime& rt, const Targets& targets, unsigned hook, const char* name, Fn&& call) {
     for (GameObject* o : targets.objects) {
         if (!o) continue;
-        // Held for the calls: a handler may remove components.
-        std::vector<std::shared_ptr<Component>> hearing;
-        for (const auto& c : o->components())
-            if (c->hooks() & hook) hearing.push_back(c);
-        for (auto& c : hearing) {
-            if (c->IsRemoved() || !o->activeInHierarchy()) continue;
-            rt.Guard(*c, name, [&] { call(*c); });
+        // Held for the calls: a handler may remove components. Most objects have one or two that hear, kept
+        // without a heap list.
+        constexpr size_t kInline = 4;
+        std::shared_ptr<Component> few[kInline];
+        std::vector<std::shared_ptr<Component>> more;
+        size_t count = 0;
+        for (const auto& c : o->components()) {
+            if (!(c->hooks() & hook)) continue;
+            if (count < kInline)
+                few[count] = c;
+            else
+                more.push_back(c);
+            ++count;
+        }
+        for (size_t i = 0; i < count; ++i) {
+            Component& c = i < kInline ? *few[i] : *more[i - kInline];
+            if (c.IsRemoved() || !o->activeInHierarchy()) continue;
+            rt.Guard(c, name, [&] { call(c); });
         }
     }
 }
@@ -160,8 +171,9 @@ void PhysicsWorld::Impl::GatherContacts() {
         rec.b = first.b;
         rec.trigger = first.trigger;
         if (stays) {
-            rec.refA = contacts[before].refA;
-            rec.refB = contacts[before].refB;
+            // The old record is done with once it is known to stay (only pairs that left are read again).
+            rec.refA = std::move(contacts[before].refA);
+            rec.refB = std::move(contacts[before].refB);
         } else {
             rec.refA = first.a->owner;
             rec.refB = first.b->owner;
@@ -206,6 +218,10 @@ void PhysicsWorld::Impl::DeliverSide(Runtime& rt, const Event& e, bool sideA) {
     if (e.kind != EventKind::Exit && !self->state_) return;  // left the world earlier in this delivery
     const Targets targets(*self);
     if (e.trigger) {
+        const unsigned hook = e.kind == EventKind::Enter  ? kHookTriggerEnter
+                              : e.kind == EventKind::Stay ? kHookTriggerStay
+                                                          : kHookTriggerExit;
+        if (!targets.Hear(hook)) return;
         switch (e.kind) {
             case EventKind::Enter:
                 SendTo(rt, targets, kHookTriggerEnter, "OnTriggerEnter",

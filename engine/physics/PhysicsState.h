@@ -84,7 +84,11 @@ struct BodyState {
     Rigidbody* owner = nullptr;
     uint64_t id = 0;
     std::unique_ptr<btCompoundShape> compound;
-    std::unique_ptr<btRigidBody> body;   // made once per registration; its address never changes
+    std::unique_ptr<btRigidBody> body;  // made once per registration; its address never changes
+    // The body tree it belongs to (the id of the tree's top body): a kinematic body among the objects of
+    // another body rides along with it (a traffic car's dented shell under the car) and joins that body's
+    // tree; any other body is a tree of its own. Nothing within one tree makes pairs.
+    uint64_t treeId = 0;
     std::vector<ColliderState*> solids;  // compound children, in child order
     std::vector<ColliderState*> riders;  // triggers that follow the body
     bool inWorld = false;

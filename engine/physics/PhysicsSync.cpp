@@ -83,6 +83,8 @@ void PhysicsWorld::Impl::ApplySettings(BodyState& b, bool first) {
                 }
             }
         }
+        // A body that turns kinematic joins the tree of the body it hangs under, one that stops leaves it.
+        if (motionChanged && !first) AssignTrees();
         if (rebuild && !first) {
             RebuildCompound(b);  // also re-adds the body
         } else {
@@ -210,6 +212,7 @@ void PhysicsWorld::Impl::SettleObject(ColliderState& c) {
 // Before a step: kinematic bodies go where their Transforms are (Bullet derives their velocity from the
 // move), dynamic bodies moved by code are teleported, and every body notes its velocity.
 void PhysicsWorld::Impl::SyncBodiesBeforeStep(float dt, bool forStep) {
+    TransformReadPass pass;  // read only: a car and the shell riding on it share their chain's check
     for (auto& bp : bodies) {
         BodyState& b = *bp;
         if (!b.built) continue;

@@ -61,24 +61,25 @@ PhysicsWorld::Impl::Participant PhysicsWorld::Impl::Describe(const btCollisionOb
     if (o->getUserIndex() == static_cast<int>(OwnerKind::Body)) {
         auto* b = static_cast<BodyState*>(o->getUserPointer());
         p.motion = b->motion;
-        p.bodyId = b->id;
+        p.treeId = b->treeId;
         p.layer = b->owner->gameObject().layer;
     } else if (o->getUserIndex() == static_cast<int>(OwnerKind::Collider)) {
         auto* c = static_cast<ColliderState*>(o->getUserPointer());
         p.trigger = c->trigger;
         p.motion = c->body ? c->body->motion : Motion::Static;
-        p.bodyId = c->body ? c->body->id : 0;
+        p.treeId = c->body ? c->body->treeId : 0;
         p.layer = c->owner->gameObject().layer;
     }
     return p;
 }
 
-// Which pairs Bullet should look at: nothing within one body; between two non-dynamic objects only a
+// Which pairs Bullet should look at: nothing within one body tree (a car's trigger and the shell riding
+// under it, or a body's own colliders); between two non-dynamic objects only a
 // trigger touched by something that moves (a kinematic car in a static signal volume); and never across
 // layers switched off against each other.
 bool PhysicsWorld::Impl::ShouldPair(const btCollisionObject* o0, const btCollisionObject* o1) const {
     Participant a = Describe(o0), b = Describe(o1);
-    if (a.bodyId != 0 && a.bodyId == b.bodyId) return false;
+    if (a.treeId != 0 && a.treeId == b.treeId) return false;
     if (a.motion != Motion::Dynamic && b.motion != Motion::Dynamic) {
         if (!a.trigger && !b.trigger) return false;
         if (a.motion == Motion::Static && b.motion == Motion::Static) return false;

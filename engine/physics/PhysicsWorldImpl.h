@@ -89,7 +89,7 @@ struct PhysicsWorld::Impl {
     struct Participant {
         Motion motion = Motion::Static;
         bool trigger = false;
-        uint64_t bodyId = 0;
+        uint64_t treeId = 0;  // the body tree it rides in, 0 for none
         int layer = 0;
     };
 
@@ -110,6 +110,7 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<ColliderState>> colliders;
     std::vector<std::unique_ptr<BodyState>> bodies;
     bool structureDirty = false;
+    bool treesDirty = false;  // a body left: the trees are worked out again at the next Resolve
 
     // For ray probes: which world this is, a number that moves on whenever the resting static solids change,
     // and the static solids that moved lately (moving bodies are found through the broadphase).
@@ -184,6 +185,11 @@ struct PhysicsWorld::Impl {
     void UpdateMass(BodyState& b);
     void UpdateCcd(BodyState& b);
     void BuildBody(BodyState& b);
+    // The tree the body belongs to, from the bodies above it as they are now.
+    static uint64_t TreeOf(const BodyState& b);
+    // Every body's tree worked out again; a body whose tree changed is filed anew in the broadphase with its
+    // triggers, so that its pairs follow the new trees.
+    void AssignTrees();
     // Builds bodies and places colliders registered or changed since the last time.
     void Resolve();
 

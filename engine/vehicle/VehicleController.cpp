@@ -213,6 +213,11 @@ bool VehicleController::EnsureRig() {
         info.m_wheelsDampingRelaxation = suspensionDamping;
         info.m_frictionSlip = frictionSlip;
         info.m_rollInfluence = rollInfluence;
+        // Bullet leaves a new wheel's ground contact unset until the vehicle's first step (a level opens
+        // paused behind its objective): the wheel hangs at rest, touching nothing, until then.
+        info.m_raycastInfo.m_suspensionLength = suspensionRestLength;
+        info.m_raycastInfo.m_isInContact = false;
+        info.m_raycastInfo.m_groundObject = nullptr;
         wheel.index = rig->vehicle->getNumWheels() - 1;
         if (spec.drive) ++rig->drivenCount;
         rig->wheels.push_back(wheel);

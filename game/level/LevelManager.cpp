@@ -63,10 +63,31 @@ void LevelManager::describe(Describer<LevelManager>& d) {
         .operation("playClickSound", &LevelManager::playClickSound);
 }
 
-std::string LevelManager::TimeText(float seconds) {
-    // Cut toward zero, as the player reads it; a clock that ran a hair below 0 still shows 0.
-    const long whole = std::isfinite(seconds) ? static_cast<long>(std::trunc(seconds)) : 0L;
+namespace {
+
+// Cut toward zero, as the player reads it; a clock that ran a hair below 0 still shows 0.
+long WholeSeconds(float seconds) {
+    return std::isfinite(seconds) ? static_cast<long>(std::trunc(seconds)) : 0L;
+}
+
+std::string TimeTextOf(long whole) {
     return " " + std::to_string(whole) + " Sec";
+}
+
+}  // namespace
+
+std::string LevelManager::TimeText(float seconds) {
+    return TimeTextOf(WholeSeconds(seconds));
+}
+
+template <class Format>
+void LevelManager::ShowNumber(Text* t, long value, long& shownValue, std::string& shown, Format&& format) {
+    if (!t) return;
+    if (value != shownValue || shown.empty()) {
+        shownValue = value;
+        shown = format(value);
+    }
+    if (t->text != shown) t->text = shown;
 }
 
 int LevelManager::LevelNumberOf(std::string_view sceneName) {
@@ -137,7 +158,8 @@ void LevelManager::Start() {
 }
 
 void LevelManager::Update() {
-    if (Text* t = scoreshow.get()) t->text = std::to_string(pointget);
+    ShowNumber(scoreshow.get(), pointget, shownPoints_, shownPointsText_,
+               [](long points) { return std::to_string(points); });
     if (modcheck) {
         if (!(mytime >= 0.0f)) {
             TimeOver();
@@ -147,7 +169,7 @@ void LevelManager::Update() {
             mytime -= Time::TimeScale() > 0.0f ? Time::DeltaTime() : 0.0f;
         }
     }
-    if (Text* t = timeRemaning.get()) t->text = TimeText(mytime);
+    ShowNumber(timeRemaning.get(), WholeSeconds(mytime), shownSeconds_, shownTimeText_, TimeTextOf);
 }
 
 // ============================================================================================ buttons

@@ -124,7 +124,15 @@ class LevelManager : public Component {
     void SetOwnAudioMuted(bool on);
     void Leave(const std::string& sceneName);
 
+    // Writes the text for `value` into `t` unless it already shows what was last written for that value
+    // (the HUD's numbers change a few times a second; formatting them every frame was most of our Update).
+    template <class Format>
+    static void ShowNumber(Text* t, long value, long& shownValue, std::string& shown, Format&& format);
+
     std::string outcome_;
+    // What the points and time texts were last given, and for which value.
+    long shownPoints_ = 0, shownSeconds_ = 0;
+    std::string shownPointsText_, shownTimeText_;
     OptionalObjects switches_;  // the scene objects Show switches, and the unset ones already reported
 };
 

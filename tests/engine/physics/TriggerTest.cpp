@@ -162,10 +162,10 @@ TEST_F(TriggerTest, FailingHandlerIsLoggedAndOtherComponentsStillHear) {
     EXPECT_EQ(log.Count("OnTriggerEnter"), 1u);
 }
 
-// A traffic car's trigger around its own shell (a rounded solid on a kinematic body of its own) is carried
-// along with it: Bullet is not asked again while neither moves against the other, and whatever changes
-// between the two still shows at once — the trigger shrunk, the shell grown, the shell creeping out a
-// millimetre a step.
+// A kinematic trigger around a rounded solid on a kinematic body of its own, the two moved together step by
+// step: Bullet is not asked again while neither moves against the other, and whatever changes between the
+// two still shows at once — the trigger shrunk, the solid moved aside, the solid creeping out a millimetre a
+// step.
 TEST_F(TriggerTest, ATriggerCarriedWithWhatItHoldsHearsEveryChangeBetweenThem) {
     struct Case {
         const char* what;
@@ -196,14 +196,15 @@ TEST_F(TriggerTest, ATriggerCarriedWithWhatItHoldsHearsEveryChangeBetweenThem) {
         BoxCollider* box = Box(car, {2, 2, 2}, true);
         Body(car)->isKinematic = true;
         auto* log = car->AddComponent<ContactLog>();
-        GameObject* shell = Object("Shell", {0.6f, 0, 0}, car);  // to one side of the car's centre
+        GameObject* shell = Object("Shell", {100.6f, 0.6f, -40});  // to one side of the car's centre
         auto* sphere = shell->AddComponent<SphereCollider>();
         sphere->radius = 0.3f;
         Body(shell)->isKinematic = true;
         Step();
         int exitAt = 1000;  // no exit
         for (int step = 0; step < 2000 && exitAt == 1000; ++step) {
-            car->transform().Translate({0.05f, 0, 0.02f}, Space::World);  // driving on
+            for (GameObject* o : {car, shell})
+                o->transform().Translate({0.05f, 0, 0.02f}, Space::World);  // driving on, side by side
             c.change(*box, *sphere, *shell, step);
             Step();
             if (log->Count("Exit Shell") > 0) exitAt = step;
@@ -212,11 +213,12 @@ TEST_F(TriggerTest, ATriggerCarriedWithWhatItHoldsHearsEveryChangeBetweenThem) {
         EXPECT_GT(exitAt, c.from - 1);
         EXPECT_LE(exitAt, c.by);
         rt().Destroy(car);
+        rt().Destroy(shell);
         Step();
     }
 }
 
-// A carried trigger taken out of Bullet's world and put back where it was (its body turning dynamic for a
+// A kinematic trigger taken out of Bullet's world and put back where it was (its body turning dynamic for a
 // step and kinematic again re-adds it) is a new pair to Bullet: it is searched afresh and keeps its contact.
 TEST_F(TriggerTest, ACarriedTriggerPutBackInPlaceKeepsItsContact) {
     GameObject* car = Object("Car", {100, 0.6f, -40});
@@ -225,7 +227,7 @@ TEST_F(TriggerTest, ACarriedTriggerPutBackInPlaceKeepsItsContact) {
     carBody->isKinematic = true;
     carBody->useGravity = false;
     auto* log = car->AddComponent<ContactLog>();
-    GameObject* shell = Object("Shell", {0.6f, 0, 0}, car);
+    GameObject* shell = Object("Shell", {100.6f, 0.6f, -40});
     shell->AddComponent<SphereCollider>()->radius = 0.3f;
     Body(shell)->isKinematic = true;
     for (int step = 0; step < 60; ++step) {
@@ -236,6 +238,60 @@ TEST_F(TriggerTest, ACarriedTriggerPutBackInPlaceKeepsItsContact) {
     EXPECT_EQ(log->Count("Enter Shell"), 1);
     EXPECT_EQ(log->Count("Exit Shell"), 0);
     EXPECT_GE(log->Count("Stay Shell"), 55);
+}
+
+// Colliders of one body tree (a body and the kinematic bodies riding among its objects, like a traffic car
+// and its dented shell) never meet: its trigger hears nothing of its own shell, whichever way the bodies
+// move, while what comes from outside still enters. A dynamic body hanging under another moves on its own
+// and still meets it.
+TEST_F(TriggerTest, ATriggerHearsNothingOfItsOwnBodyTree) {
+    struct Case {
+        const char* what;
+        bool carKinematic, shellKinematic;
+        int shellEnters;
+    };
+    const Case cases[] = {
+        {"kinematic car, kinematic shell", true, true, 0},
+        {"dynamic car, kinematic shell", false, true, 0},
+        {"kinematic car, dynamic shell", true, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject* car = Object("Car", {0, 0, 0});
+        Box(car, {2, 2, 2}, true);
+        Rigidbody* carBody = Body(car);
+        carBody->isKinematic = c.carKinematic;
+        carBody->useGravity = false;
+        auto* log = car->AddComponent<ContactLog>();
+        GameObject* shell = Object("Shell", {0, 0, 0}, car);
+        GameObject* panel = Object("Panel", {0, 0.2f, 0}, shell);  // a solid of the shell's, further down
+        Box(panel, {1, 0.5f, 1});
+        Rigidbody* shellBody = Body(shell);
+        shellBody->isKinematic = c.shellKinematic;
+        shellBody->useGravity = false;
+        GameObject* visitor = Object("Ball", {-3, 0, 0});
+        visitor->AddComponent<SphereCollider>()->radius = 0.25f;
+        Body(visitor)->isKinematic = true;
+        for (int step = 0; step < 30; ++step) {
+            car->transform().Translate({0, 0, 0.01f}, Space::World);
+            visitor->transform().Translate({0.1f, 0, 0}, Space::World);
+            Step();
+        }
+        EXPECT_EQ(log->Count("Enter Panel"), c.shellEnters);
+        EXPECT_EQ(log->Count("Enter Ball"), 1);
+        // Turned dynamic, the shell leaves the car's tree and is met; kinematic again, it is gone from it.
+        if (c.shellKinematic) {
+            shellBody->isKinematic = false;
+            Step(2);
+            EXPECT_EQ(log->Count("Enter Panel"), 1);
+            shellBody->isKinematic = true;
+            Step(2);
+            EXPECT_EQ(log->Count("Exit Panel"), 1);
+        }
+        rt().Destroy(car);
+        rt().Destroy(visitor);
+        Step();
+    }
 }
 
 }  // namespace

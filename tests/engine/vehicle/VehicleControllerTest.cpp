@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "tests/engine/vehicle/TruckFixture.h"
 
 namespace hh::test {
@@ -27,6 +28,20 @@ TEST_F(VehicleControllerTest, StandsOnFourWheelsAtRest) {
     EXPECT_GT(y, -0.15f);
     EXPECT_GT(t.root->transform().up().y, 0.999f);
     EXPECT_EQ(t.body->mass, 3000.0f);  // the controller's mass reaches the body
+}
+
+// A truck that has not had a physics step yet (a level opens paused behind its objective) shows its wheels
+// where they hang at rest, touching nothing.
+TEST_F(VehicleControllerTest, WheelsHangAtRestBeforeTheFirstStep) {
+    Time::SetTimeScale(0.0f);
+    Truck t = BuildTruck(rt(), {0, 0.2f, 0}, 0.0f);
+    Vec3 rest[4];
+    for (int i = 0; i < 4; ++i) rest[i] = t.wheels[i]->transform().localPosition;
+    Step(3);
+    Time::SetTimeScale(1.0f);
+    EXPECT_EQ(t.controller->GroundedWheelCount(), 0);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_LT((t.wheels[i]->transform().localPosition - rest[i]).Magnitude(), 1e-4f) << "wheel " << i;
 }
 
 TEST_F(VehicleControllerTest, FullThrottleReachesItsTopSpeedAndFullBrakeStopsIt) {

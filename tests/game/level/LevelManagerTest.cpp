@@ -66,6 +66,29 @@ TEST_F(LevelManagerTest, WaitsBehindTheObjectiveWithTheClockStill) {
     EXPECT_EQ(TimeShown(), " 82 Sec");
 }
 
+// The HUD's points and seconds follow the manager's numbers, and a text written over from elsewhere shows
+// the number again at the next frame.
+TEST_F(LevelManagerTest, TheHudShowsThePointsAndSecondsAsTheyChange) {
+    Load("Level1");
+    Click("Canvas/Objective/OkButton");
+    LevelManager& m = Manager();
+    m.pointget = 40;
+    m.mytime = 12.5f;
+    Frame();
+    EXPECT_EQ(m.scoreshow->text, "40");
+    EXPECT_EQ(TimeShown(), " 12 Sec");
+    m.scoreshow->text = "overwritten";
+    m.timeRemaning->text = "overwritten";
+    Frame();
+    EXPECT_EQ(m.scoreshow->text, "40");
+    EXPECT_EQ(TimeShown(), " 12 Sec");
+    m.pointget = 50;
+    m.mytime = 11.99f;
+    Frame();
+    EXPECT_EQ(m.scoreshow->text, "50");
+    EXPECT_EQ(TimeShown(), " 11 Sec");
+}
+
 TEST_F(LevelManagerTest, PauseStopsTheClockMutesAndHidesTheControls) {
     Load("Level1");
     Click("Canvas/Objective/OkButton");
