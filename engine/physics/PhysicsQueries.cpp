@@ -206,6 +206,8 @@ const std::vector<const BodyState*>* PhysicsWorld::Impl::RayBodies(const RayColl
             rayBodies.push_back(body.get());
             if (rayBodies.size() > kLimit) break;  // too many: the broadphase finds the near ones faster
         }
+        rayBodyBounds.assign(rayBodies.size(), RayBodyBounds{});
+        rayBodiesAny = false;
     }
     return rayBodies.size() > kLimit ? nullptr : &rayBodies;
 }
@@ -243,8 +245,44 @@ bool PhysicsWorld::Impl::MayHitSolid(RayProbe& probe, Vec3 from, Vec3 to) {
     near.from = a;
     near.to = b;
     if (const std::vector<const BodyState*>* seen = RayBodies(near.sight)) {
-        for (const BodyState* body : *seen)
-            if (body->inWorld && SegmentNearObject(a, b, *body->body)) return true;
+        // Their bounds are worked out again only when Bullet's revision of the object (moved by anything,
+        // given a new shape) or of its compound changed; a ray far from all of them meets their common box
+        // first.
+        bool changed = false;
+        for (size_t i = 0; i < seen->size(); ++i) {
+            const btRigidBody& o = *(*seen)[i]->body;
+            const btCollisionShape* shape = o.getCollisionShape();
+            const int shapeRevision = shape && shape->isCompound()
+                                          ? static_cast<const btCompoundShape*>(shape)->getUpdateRevision()
+                                          : 0;
+            RayBodyBounds& k = rayBodyBounds[i];
+            const bool inWorld = (*seen)[i]->inWorld && shape;
+            if (k.object == o.getUpdateRevisionInternal() && k.shape == shapeRevision && k.inWorld == inWorld)
+                continue;
+            k.object = o.getUpdateRevisionInternal();
+            k.shape = shapeRevision;
+            k.inWorld = inWorld;
+            if (inWorld) shape->getAabb(o.getWorldTransform(), k.lo, k.hi);
+            changed = true;
+        }
+        if (changed) {
+            rayBodiesAny = false;
+            for (const RayBodyBounds& k : rayBodyBounds) {
+                if (!k.inWorld) continue;
+                if (!rayBodiesAny) {
+                    rayBodiesLo = k.lo;
+                    rayBodiesHi = k.hi;
+                    rayBodiesAny = true;
+                } else {
+                    rayBodiesLo.setMin(k.lo);
+                    rayBodiesHi.setMax(k.hi);
+                }
+            }
+        }
+        // The common box holds each one, and the test is monotonic in the box: missing it misses them all.
+        if (!rayBodiesAny || !SegmentNearBox(a, b, rayBodiesLo, rayBodiesHi)) return false;
+        for (const RayBodyBounds& k : rayBodyBounds)
+            if (k.inWorld && SegmentNearBox(a, b, k.lo, k.hi)) return true;
         return false;
     }
     float reach = 1.0f;

@@ -120,6 +120,15 @@ struct PhysicsWorld::Impl {
     // The bodies a probed ray may hit (a solid on a layer it sees), listed again every step and whenever
     // bodies are built or removed (`resolves` counts the builds); probes fall back to the broadphase if many.
     std::vector<const BodyState*> rayBodies;
+    // Their bounds, kept while Bullet's revisions of the object and its shape stay (see PhysicsQueries.cpp).
+    struct RayBodyBounds {
+        int object = -1, shape = -1;
+        bool inWorld = false;
+        btVector3 lo, hi;
+    };
+    std::vector<RayBodyBounds> rayBodyBounds;
+    btVector3 rayBodiesLo, rayBodiesHi;  // the box around all of them in the world
+    bool rayBodiesAny = false;
     int64_t rayBodiesStep = -1;
     uint64_t rayBodiesResolve = 0, resolves = 0;
 

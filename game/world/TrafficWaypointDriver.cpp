@@ -24,11 +24,15 @@ void TrafficWaypointDriver::Start() {
 }
 
 void TrafficWaypointDriver::Update() {
-    LookAhead();
+    // The pose is read once and written once: the same values, bit for bit, as reading the transform anew
+    // at every step of the frame, without walking the parent chain each time.
+    const Vec3 position = transform().position();
+    const Quat rotation = transform().rotation();
+    LookAhead(position, rotation * Vec3::Forward());
     if (functionState_ == 0) {
-        Accelerate();
+        Accelerate(position, rotation);
     } else if (functionState_ == 1) {
-        SlowDown();
+        SlowDown(position, rotation);
     }
     // The waypoint steered to is refreshed last, so it lags the index by one frame.
     if (waypoints.empty()) {
@@ -41,16 +45,21 @@ void TrafficWaypointDriver::Update() {
         return;
     }
     if (WPindexPointer_ < 0 || WPindexPointer_ >= static_cast<int>(waypoints.size())) WPindexPointer_ = 0;
-    waypoint_ = waypoints[static_cast<size_t>(WPindexPointer_)].get();
+    // Taken over only when it names another object: a handle to the same one reads the same, and copying it
+    // every frame would touch the target's bookkeeping for nothing.
+    const Ref<GameObject>& next = waypoints[static_cast<size_t>(WPindexPointer_)];
+    if (!SameTarget(waypoint_, next)) waypoint_ = next;
+}
+
+bool TrafficWaypointDriver::SameTarget(const Ref<GameObject>& a, const Ref<GameObject>& b) {
+    return !a.weak().owner_before(b.weak()) && !b.weak().owner_before(a.weak());
 }
 
 // The rule: each of the three rays that hits an obstacle ("Hardle", "Truck") sets the slow state, and a miss
 // of the third ray sets the driving state whatever the others saw. So the third ray is cast first: when it
 // misses, or itself hits an obstacle, the other two cannot change the outcome and are not cast at all. The
 // probe remembers the static solids around the car, so a ray on an open road costs a few box tests.
-void TrafficWaypointDriver::LookAhead() {
-    const Vec3 position = transform().position();
-    const Vec3 forward = transform().forward();
+void TrafficWaypointDriver::LookAhead(Vec3 position, Vec3 forward) {
     auto obstacle = [](const RaycastHit& h) {
         Transform* t = h.transform();
         return t && (t->gameObject().CompareTag("Hardle") || t->gameObject().CompareTag("Truck"));
@@ -74,30 +83,46 @@ void TrafficWaypointDriver::LookAhead() {
     hit_ = third;  // the last ray examined, as when all three are cast in order
 }
 
-void TrafficWaypointDriver::Accelerate() {
+void TrafficWaypointDriver::Accelerate(Vec3 position, Quat rotation) {
     const float dt = Time::DeltaTime();
+    Transform& t = transform();
+    const Transform* parent = t.parent();
     if (GameObject* wp = waypoint_.get(); wp && smoothRotation) {
-        const Vec3 toward = wp->transform().position() - transform().position();
+        const Vec3 toward = wp->transform().position() - position;
         // Standing on the waypoint gives no direction to look along: keep the heading.
         if (toward.SqrMagnitude() > 1e-8f) {
             const Quat wanted = Quat::LookRotation(toward, Vec3::Up());
-            transform().SetRotation(Quat::Slerp(transform().rotation(), wanted, rotationDamping * dt));
+            const Quat turned = Quat::Slerp(rotation, wanted, rotationDamping * dt);
+            // As Transform::SetRotation stores it, and the world rotation as the transform gives it back.
+            if (parent) {
+                const Quat parentRotation = parent->rotation();
+                t.localRotation = (Quat::Inverse(parentRotation) * turned).Normalized();
+                rotation = parentRotation * t.localRotation;
+            } else {
+                t.localRotation = turned.Normalized();
+                rotation = t.localRotation;
+            }
         }
     }
     currentSpeed_ += accel * accel;
-    transform().SetPosition(transform().position() + transform().forward() * (dt * currentSpeed_));
+    MoveTo(position + (rotation * Vec3::Forward()) * (dt * currentSpeed_));
     // Capped after the move: the frame that crosses the limit still moves at the uncapped speed.
     if (currentSpeed_ >= speedLimit) currentSpeed_ = speedLimit;
 }
 
-void TrafficWaypointDriver::SlowDown() {
+void TrafficWaypointDriver::SlowDown(Vec3 position, Quat rotation) {
     const float dt = Time::DeltaTime();
     currentSpeed_ *= inertia;
-    transform().SetPosition(transform().position() + transform().forward() * (dt * currentSpeed_));
+    MoveTo(position + (rotation * Vec3::Forward()) * (dt * currentSpeed_));
     if (currentSpeed_ <= minSpeed) {
         currentSpeed_ = 0.0f;
         functionState_ = 0;
     }
+}
+
+void TrafficWaypointDriver::MoveTo(Vec3 world) {
+    Transform& t = transform();
+    t.localPosition = t.parent() ? t.parent()->InverseTransformPoint(world) : world;
 }
 
 void TrafficWaypointDriver::OnTriggerEnter(Collider& other) {

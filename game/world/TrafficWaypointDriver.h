@@ -10,6 +10,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
+#include "engine/math/Quat.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RayProbe.h"
 
@@ -46,9 +47,12 @@ class TrafficWaypointDriver : public Component {
     GameObject* waypoint() const { return waypoint_.get(); }
 
   private:
-    void LookAhead();
-    void Accelerate();
-    void SlowDown();
+    // The car's world position and rotation at the start of the frame.
+    void LookAhead(Vec3 position, Vec3 forward);
+    void Accelerate(Vec3 position, Quat rotation);
+    void SlowDown(Vec3 position, Quat rotation);
+    void MoveTo(Vec3 world);  // as Transform::SetPosition
+    static bool SameTarget(const Ref<GameObject>& a, const Ref<GameObject>& b);
 
     float currentSpeed_ = 0.0f;
     int functionState_ = 0;  // 0 driving, 1 slowing
