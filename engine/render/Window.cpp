@@ -11,21 +11,17 @@
 
 namespace hh {
 
-namespace {
-
 // SDL opens X's input method as its video starts, and X's own input method reads the locale's compose table
 // then: thousands of lines parsed on every start. The game reads keys, never typed text, so it has no use
 // for them and has X read an empty table instead, unless the player named one. The variable goes again at
 // once, so nothing the game starts later (a browser) inherits it.
-bool StartVideo() {
+bool Window::StartVideo() {
     const bool ownTable = std::getenv("XCOMPOSEFILE") != nullptr;
     if (!ownTable) setenv("XCOMPOSEFILE", "/dev/null", 0);
     const bool ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     if (!ownTable) unsetenv("XCOMPOSEFILE");
     return ok;
 }
-
-}  // namespace
 
 std::unique_ptr<Window> Window::Create(const WindowSettings& s) {
     if (!SDL_WasInit(SDL_INIT_VIDEO) && !StartVideo()) {
