@@ -23,8 +23,13 @@ bool AudioClip::Acceptable(const std::string& name, int channels, int frequency)
     return true;
 }
 
-void AudioClip::Clean(std::vector<float>& samples) {
-    for (auto& s : samples) s = std::isfinite(s) ? std::clamp(s, -1.0f, 1.0f) : 0.0f;
+std::vector<int16_t> AudioClip::Quantised(const std::vector<float>& samples) {
+    std::vector<int16_t> out(samples.size());
+    for (size_t i = 0; i < samples.size(); ++i) {
+        const float s = std::isfinite(samples[i]) ? std::clamp(samples[i], -1.0f, 1.0f) : 0.0f;
+        out[i] = static_cast<int16_t>(std::lround(s * 32767.0f));
+    }
+    return out;
 }
 
 AudioClip AudioClip::FromSamples(std::string name, int channels, int frequency, std::vector<float> samples) {
@@ -34,13 +39,12 @@ AudioClip AudioClip::FromSamples(std::string name, int channels, int frequency, 
                    " samples, not a whole number of " + std::to_string(channels) + "-channel frames");
         return {};
     }
-    Clean(samples);
     auto data = std::make_shared<Data>();
     data->name = std::move(name);
     data->channels = channels;
     data->frequency = frequency;
     data->frames = samples.size() / static_cast<size_t>(channels);
-    data->samples = std::move(samples);
+    data->samples = Quantised(samples);
     data->ready.store(true, std::memory_order_release);
     AudioClip clip;
     clip.data_ = std::move(data);
@@ -73,8 +77,7 @@ void AudioClip::Realise() const {
                    " samples, not " + std::to_string(wanted) + "; the rest is silence");
         made.resize(wanted, 0.0f);
     }
-    Clean(made);
-    d.samples = std::move(made);
+    d.samples = Quantised(made);
     d.make = nullptr;  // what it captured goes now
     d.ready.store(true, std::memory_order_release);
 }
@@ -84,8 +87,8 @@ const std::string& AudioClip::name() const {
     return data_ ? data_->name : kNone;
 }
 
-const std::vector<float>& AudioClip::samples() const {
-    static const std::vector<float> kNone;
+const std::vector<int16_t>& AudioClip::samples() const {
+    static const std::vector<int16_t> kNone;
     if (!data_) return kNone;
     Realise();
     return data_->samples;

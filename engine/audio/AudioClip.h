@@ -1,13 +1,15 @@
 #pragma once
-// A sound: a name and its PCM samples (interleaved floats in -1..1, mono or stereo, normally at 44.1 kHz).
-// A clip is a cheap handle; copies share the samples, which never change once made. An empty clip (the
-// default) is "no clip": playing it is reported and does nothing. In scene files a clip is written as the
-// name of a registered clip (see AudioClips), or null for none.
+// A sound: a name and its PCM samples (interleaved, mono or stereo, normally at 44.1 kHz), made from floats
+// in -1..1 and kept as 16-bit integers, -32767..32767, which is what the output takes and half the memory. A
+// clip is a cheap handle; copies share the samples, which never change once made. An empty clip (the default)
+// is "no clip": playing it is reported and does nothing. In scene files a clip is written as the name of a
+// registered clip (see AudioClips), or null for none.
 //
 // The samples of a deferred clip are made when something first needs them (a device that sounds it), or
 // ahead of that by whoever calls Realise (a worker thread at start-up); its length is known from the start,
 // so a run that never sounds it (headless) never makes them.
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -41,7 +43,9 @@ class AudioClip {
     // Seconds at normal pitch.
     double length() const { return data_ ? static_cast<double>(frames()) / data_->frequency : 0.0; }
     // Makes a deferred clip's samples first, if they are not made yet.
-    const std::vector<float>& samples() const;
+    const std::vector<int16_t>& samples() const;
+    // What a sample stands for: -1..1.
+    static constexpr float kSampleScale = 1.0f / 32767.0f;
     // Makes a deferred clip's samples now, from any thread (a second caller waits for the first).
     void Realise() const;
     bool realised() const { return data_ && data_->ready.load(std::memory_order_acquire); }
@@ -56,13 +60,14 @@ class AudioClip {
         int frequency = kFrequency;
         size_t frames = 0;
         // Made once; `ready` is set after they are, and they never change again.
-        mutable std::vector<float> samples;
+        mutable std::vector<int16_t> samples;
         mutable std::function<std::vector<float>()> make;
         mutable std::mutex making;
         mutable std::atomic<bool> ready{false};
     };
     static bool Acceptable(const std::string& name, int channels, int frequency);
-    static void Clean(std::vector<float>& samples);
+    // Clamped to -1..1 (what is not a number is silence) and scaled to 16 bits.
+    static std::vector<int16_t> Quantised(const std::vector<float>& samples);
     std::shared_ptr<const Data> data_;
 };
 

@@ -184,8 +184,9 @@ void SdlAudioDevice::Render(int, void* stream, int length, void* udata) {
             if (!loop) return 0.0f;
             frame %= s.frames;
         }
-        return s.samples[frame * static_cast<size_t>(s.channels) +
-                         static_cast<size_t>(std::min(channel, s.channels - 1))];
+        return static_cast<float>(s.samples[frame * static_cast<size_t>(s.channels) +
+                                            static_cast<size_t>(std::min(channel, s.channels - 1))]) *
+               AudioClip::kSampleScale;
     };
     for (int i = 0; i < frames; ++i) {
         float left = 0.0f, right = 0.0f;

@@ -37,7 +37,7 @@ class SdlAudioDevice : public AudioDevice {
     // Everything the audio thread reads while its channel plays. Written by the main thread only while the
     // channel is halted, except the atomics.
     struct Slot {
-        const float* samples = nullptr;
+        const int16_t* samples = nullptr;
         size_t frames = 0;
         int channels = 1;
         double step = 1.0;  // clip frames per output frame at pitch 1

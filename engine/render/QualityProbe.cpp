@@ -8,7 +8,10 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/PointLight.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/SpriteRenderer.h"
 
 namespace hh {
 
@@ -68,6 +71,27 @@ void BuildQualityProbe(Runtime& rt) {
     cam->transform().localPosition = {0, 4.5f, -2};
     cam->transform().LookAt({0, 1.5f, 20});
     cam->AddComponent<Camera>();
+}
+
+void AddWarmUpPart(Runtime& rt, int part) {
+    if (part == 1) {
+        GameObject* lamp = rt.CreateObject("Lamp");
+        lamp->transform().localPosition = {0, 4, 8};
+        lamp->AddComponent<PointLight>()->range = 30.0f;
+    } else if (part == 2) {
+        GameObject* marker = rt.CreateObject("Marker");
+        marker->transform().localPosition = {0, 2.5f, 12};
+        marker->AddComponent<SpriteRenderer>()->billboard = true;
+    } else if (part == 3) {
+        for (bool additive : {false, true}) {
+            const Vec3 at{additive ? 1.0f : -1.0f, 2, 10};
+            GameObject* puff = rt.CreateObject(additive ? "Sparks" : "Smoke");
+            puff->transform().localPosition = at;
+            ParticleSystem* particles = puff->AddComponent<ParticleSystem>();
+            particles->additive = additive;
+            particles->EmitAt(at, 4);
+        }
+    }
 }
 
 }  // namespace hh

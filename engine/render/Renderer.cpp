@@ -31,6 +31,7 @@ constexpr int kProbeFrames = 4;
 // The probe's drawing must leave room in a 60 fps frame for the UI, the game and the swap.
 constexpr double kProbeBudgetSeconds = 0.0105;
 constexpr float kMinResolutionScale = 0.25f;
+constexpr int kWarmUpPixels = 4;
 
 // Whether the frame draws anything beyond a flat clear (a 2D start-up screen does not).
 bool NeedsScenePrograms(const Runtime& runtime) {
@@ -245,6 +246,23 @@ GraphicsQualityLevel Renderer::MeasureQuality() {
     return picked;
 }
 
+// The driver prepares its code for each kind of draw when it first meets it, and the first screen to show a
+// kind waits for it: the probe, then the probe with each warm-up part, drawn behind the splash at the quality
+// in force and clipped to a few pixels, meet them first. The frame then draws over it.
+void Renderer::WarmUp(int part) {
+    Runtime probe;
+    BuildQualityProbe(probe);
+    AddWarmUpPart(probe, part);
+    probe.Frame(1.0f / 60.0f);
+    RenderTarget& out = gpu_->windowTarget;
+    out.UseWindow(window_->width(), window_->height());
+    EnsureShadowMap();
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, kWarmUpPixels, kWarmUpPixels);
+    if (PrepareWork(gpu_->sceneTarget, out)) RenderFrame(probe, gpu_->sceneTarget, out);
+    glDisable(GL_SCISSOR_TEST);
+}
+
 // ------------------------------------------------------------------------------------------ targets
 
 bool Renderer::PrepareWork(RenderTarget& work, const RenderTarget& out) {
@@ -322,6 +340,9 @@ void Renderer::Draw(Runtime& runtime) {
             inForce_ = GraphicsQualityLevel::Auto;  // re-applied below
             SetQuality(GraphicsQualityLevel::Auto);
         }
+    } else if (warmUpsDone_ <= kWarmUpParts && frames_ >= kMeasureAtFrame && ready_ && gpu_->sceneReady()) {
+        // A part a frame, after the measurement: one long frame would hold up the splash's clock.
+        WarmUp(warmUpsDone_++);
     }
     EnsureShadowMap();
     RenderTarget& out = gpu_->windowTarget;

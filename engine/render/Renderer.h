@@ -143,6 +143,7 @@ class Renderer : public Service, public OverlayHost {
     bool EnsureScenePrograms(bool allNow);
     // Draws the probe scene at each quality, highest first, and keeps the first that fits the frame budget.
     GraphicsQualityLevel MeasureQuality();
+    void WarmUp(int part);
     // The stored pick, when it holds for the present conditions (logged either way, once per renderer).
     std::optional<GraphicsQualityLevel> StoredAutoPick();
 
@@ -163,6 +164,7 @@ class Renderer : public Service, public OverlayHost {
     uint64_t requestsSeen_ = 0;
     bool explicitSettings_ = true;  // made with settings and never told a quality
     bool measurePending_ = false;
+    int warmUpsDone_ = 0;  // drawings behind the splash so far (WarmUp)
     bool storedPickRead_ = false;
     AutoPickMemory memory_;
     bool followRequest_ = false;

@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include <cstdlib>
 #include <memory>
 
 #include "engine/core/Log.h"
@@ -10,8 +11,20 @@
 
 namespace hh {
 
+// SDL opens X's input method as its video starts, and X's own input method reads the locale's compose table
+// then: thousands of lines parsed on every start. The game reads keys, never typed text, so it has no use
+// for them and has X read an empty table instead, unless the player named one. The variable goes again at
+// once, so nothing the game starts later (a browser) inherits it.
+bool Window::StartVideo() {
+    const bool ownTable = std::getenv("XCOMPOSEFILE") != nullptr;
+    if (!ownTable) setenv("XCOMPOSEFILE", "/dev/null", 0);
+    const bool ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (!ownTable) unsetenv("XCOMPOSEFILE");
+    return ok;
+}
+
 std::unique_ptr<Window> Window::Create(const WindowSettings& s) {
-    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && !StartVideo()) {
         Log::Warning(std::string("window: no video device (") + SDL_GetError() +
                      "); running without a window");
         return nullptr;

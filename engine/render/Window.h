@@ -27,6 +27,8 @@ struct WindowSettings {
 class Window {
   public:
     static std::unique_ptr<Window> Create(const WindowSettings& settings = {});
+    // Starts SDL's video, as Create does when it is not running yet; false (SDL says why) without a display.
+    static bool StartVideo();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
     ~Window();

@@ -18,6 +18,13 @@ struct Level {
     double rms = 0.0;
 };
 
+// A clip's samples as what they stand for, -1..1.
+std::vector<float> AsFloats(const AudioClip& clip) {
+    std::vector<float> out;
+    for (int16_t v : clip.samples()) out.push_back(static_cast<float>(v) * AudioClip::kSampleScale);
+    return out;
+}
+
 Level Measure(const std::vector<float>& s, size_t from, size_t to) {
     Level l;
     double sum = 0.0;
@@ -49,7 +56,7 @@ TEST(AudioClips, BuiltInClipsAreAudibleAndOfSensibleLength) {
         EXPECT_TRUE(clip.channels() == 1 || clip.channels() == 2) << c.name;
         EXPECT_GE(clip.length(), c.minSeconds) << c.name;
         EXPECT_LE(clip.length(), c.maxSeconds) << c.name;
-        const auto& s = clip.samples();
+        const std::vector<float> s = AsFloats(clip);
         const Level whole = Measure(s, 0, s.size());
         EXPECT_GT(whole.peak, 0.3f) << c.name;
         EXPECT_LE(whole.peak, 1.0f) << c.name;
@@ -64,14 +71,14 @@ TEST(AudioClips, OneShotsStartAndEndAtRestAndLoopsJoinWithoutASeam) {
     for (const char* name : {"click", "settingsClick", "checkpoint", "star", "ballHit", "levelComplete",
                              "levelFailed", "crash", "impact"}) {
         const AudioClip clip = AudioClips::Find(name);
-        const auto& s = clip.samples();
+        const std::vector<float> s = AsFloats(clip);
         const size_t ch = static_cast<size_t>(clip.channels());
         EXPECT_LT(std::fabs(s.front()), 0.01f) << name;
         EXPECT_LT(Measure(s, s.size() - 20 * ch, s.size()).peak, 0.02f) << name;
     }
     for (const char* name : {"engineLoop", "tyreSqueal", "craneMotor", "music"}) {
         const AudioClip clip = AudioClips::Find(name);
-        const auto& s = clip.samples();
+        const std::vector<float> s = AsFloats(clip);
         const size_t ch = static_cast<size_t>(clip.channels());
         float largestStep = 0.0f;
         for (size_t i = ch; i < s.size(); ++i)
@@ -107,12 +114,12 @@ TEST(AudioClips, DeferredSamplesAreMadeOnceWhenFirstNeeded) {
     for (auto& t : askers) t.join();
     EXPECT_EQ(made, 1);
     EXPECT_TRUE(tone.realised());
-    EXPECT_EQ(tone.samples()[0], 1.0f) << "clamped as any clip";
+    EXPECT_EQ(tone.samples()[0], 32767) << "clamped as any clip";
 
     LogCapture log;
     const AudioClip shortMade =
         AudioClip::Deferred("short", 1, 8000, 10, [] { return std::vector<float>(4, 0.5f); });
-    EXPECT_EQ(shortMade.samples(), (std::vector<float>{0.5f, 0.5f, 0.5f, 0.5f, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(shortMade.samples(), (std::vector<int16_t>{16384, 16384, 16384, 16384, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(log.Count("Audio clip 'short' was made with 4 samples, not 10"), 1u);
     EXPECT_FALSE(AudioClip::Deferred("x", 3, 8000, 1, [] { return std::vector<float>(3, 0.0f); }));
 }
@@ -130,7 +137,7 @@ TEST(AudioClips, UnknownNamesAndBadClipsAreReported) {
 
     const AudioClip wild = AudioClip::FromSamples("wild", 1, 22050, {2.0f, -3.0f, NAN, 0.5f});
     ASSERT_TRUE(wild);
-    EXPECT_EQ(wild.samples(), (std::vector<float>{1.0f, -1.0f, 0.0f, 0.5f}));
+    EXPECT_EQ(wild.samples(), (std::vector<int16_t>{32767, -32767, 0, 16384}));
     EXPECT_DOUBLE_EQ(wild.length(), 4.0 / 22050.0);
 }
 

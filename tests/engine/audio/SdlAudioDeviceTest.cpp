@@ -100,12 +100,11 @@ TEST_F(DiskAudioTest, AVoiceIsRenderedSampleForSample) {
     const auto& in = clip.samples();
     // The clip's first non-zero sample lines up with the output's.
     size_t clipStart = 0;
-    while (std::lrintf(in[clipStart] * 32767.0f) == 0) ++clipStart;
+    while (in[clipStart] == 0) ++clipStart;
     clipStart &= ~size_t(1);
     int worst = 0;
     for (size_t i = 0; i < 2 * want; ++i)
-        worst = std::max(
-            worst, std::abs(out[start + i] - static_cast<int>(std::lrintf(in[clipStart + i] * 32767.0f))));
+        worst = std::max(worst, std::abs(out[start + i] - in[clipStart + i]));
     EXPECT_LE(worst, 2);
 }
 

@@ -45,6 +45,30 @@ class WindowTest : public ::testing::Test {
     std::unique_ptr<Window> window;
 };
 
+// Starting the video has X read an empty compose table only while SDL's video starts: a browser the game
+// opens later must not inherit that, and a table the player named is theirs.
+TEST(WindowStart, LeavesTheComposeTableAsThePlayerHadIt) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY: window tests need a display (Xvfb)";
+    for (const char* own : {static_cast<const char*>(nullptr), "/tmp/players-own-compose"}) {
+        SCOPED_TRACE(own ? own : "none");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (own)
+            setenv("XCOMPOSEFILE", own, 1);
+        else
+            unsetenv("XCOMPOSEFILE");
+        ASSERT_TRUE(Window::StartVideo());
+        const char* after = std::getenv("XCOMPOSEFILE");
+        if (own) {
+            ASSERT_NE(after, nullptr);
+            EXPECT_STREQ(after, own);
+        } else {
+            EXPECT_EQ(after, nullptr);
+        }
+    }
+    unsetenv("XCOMPOSEFILE");
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 TEST_F(WindowTest, OpensWithItsSizeOnTheScreen) {
     EXPECT_EQ(window->width(), 400);
     EXPECT_EQ(window->height(), 240);
