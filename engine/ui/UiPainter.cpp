@@ -506,8 +506,7 @@ void PaintSliderBar(ImDrawList& dl, const Slider& s, ImVec2 a, ImVec2 b, float s
 
 // ============================================================================ text
 
-void UiPainter::LoadFonts() {
-    ImGuiIO& io = ImGui::GetIO();
+void UiPainter::LoadFonts(ImFontAtlas& atlas) {
     // Latin-1, dashes and quotes, the euro, arrows and check marks: what the game's texts use.
     static const ImWchar kRanges[] = {0x0020, 0x00FF, 0x2010, 0x2026, 0x20AC, 0x20AC,
                                       0x2190, 0x2193, 0x2713, 0x2717, 0};
@@ -523,12 +522,12 @@ void UiPainter::LoadFonts() {
         cfg.OversampleH = size <= 24.0f ? 2 : 1;
         cfg.OversampleV = 1;
         cfg.PixelSnapH = false;
-        ImFont* r = haveRegular ? io.Fonts->AddFontFromFileTTF(kRegularFace, size, &cfg, kRanges) : nullptr;
-        ImFont* bf = haveBold ? io.Fonts->AddFontFromFileTTF(kBoldFace, size, &cfg, kRanges) : nullptr;
+        ImFont* r = haveRegular ? atlas.AddFontFromFileTTF(kRegularFace, size, &cfg, kRanges) : nullptr;
+        ImFont* bf = haveBold ? atlas.AddFontFromFileTTF(kBoldFace, size, &cfg, kRanges) : nullptr;
         if (r) regular_.push_back({size, r});
         if (bf) bold_.push_back({size, bf});
     }
-    if (regular_.empty()) regular_.push_back({13.0f, io.Fonts->AddFontDefault()});
+    if (regular_.empty()) regular_.push_back({13.0f, atlas.AddFontDefault()});
 }
 
 ImFont* UiPainter::FontFor(float pixels, bool bold) const {
