@@ -160,6 +160,7 @@ void GameHost::InstallServices() {
     rt.AddService(std::make_unique<TweenService>());
     // A headless run asked for a screenshot draws into a hidden window so the picture is of the real frame.
     if (!options_.headless || !options_.screenshot.empty()) {
+        UiService::BakeFontsAhead();  // while the window opens
         WindowSettings ws;
         ws.hidden = options_.headless;
         const auto stored = options_.headless ? std::nullopt : GameSettings::Window();

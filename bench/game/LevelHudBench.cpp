@@ -57,7 +57,7 @@ void BM_HudPaint(benchmark::State& state) {
     io.IniFilename = nullptr;
     io.DisplaySize = ImVec2(1280.0f, 720.0f);
     UiPainter painter;
-    painter.LoadFonts();
+    painter.LoadFonts(*io.Fonts);
     unsigned char* atlas = nullptr;
     int w = 0, h = 0;
     io.Fonts->GetTexDataAsAlpha8(&atlas, &w, &h);

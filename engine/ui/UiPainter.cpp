@@ -87,8 +87,11 @@ std::vector<ImVec2> EllipsePoints(ImVec2 c, float rx, float ry, float a0, float 
 // with black at `alpha`. Drawn as one mesh in which every pixel is covered once: the core carries the three
 // copies' alpha stacked, each band outside it as many as cover it, and every copy's edge keeps its one-pixel
 // feather. `ring(i, grow)` is point i (of `points`, screen-clockwise, convex) of the shape grown by `grow`.
-template <class Ring>
-void StackedShadow(ImDrawList& dl, int points, const Ring& ring, float step, float alpha) {
+// With `hidden`, a ring of as many points inside ring(i, 0)'s copies whose inside an opaque shape drawn next
+// covers, the core leaves that inside out: pixels no one sees are not shaded.
+template <class Ring, class Hidden>
+void StackedShadow(ImDrawList& dl, int points, const Ring& ring, float step, float alpha,
+                   const Hidden* hidden) {
     constexpr int kCopies = 3;
     if (points < 3 || !(step > 0.0f)) return;
     // One copy's alpha as a byte, as a single fill would draw it, then k copies' blended over each other.
@@ -110,7 +113,8 @@ void StackedShadow(ImDrawList& dl, int points, const Ring& ring, float step, flo
     }
     constexpr int kRings = 2 * kCopies;
     const int bands = kRings - 1;
-    dl.PrimReserve((points - 2) * 3 + bands * points * 6, kRings * points);
+    const int core = hidden ? points * 6 : (points - 2) * 3;
+    dl.PrimReserve(core + bands * points * 6, (kRings + (hidden ? 1 : 0)) * points);
     const unsigned first = dl._VtxCurrentIdx;
     const ImVec2 uv = ImGui::GetFontTexUvWhitePixel();
     for (int r = 0; r < kRings; ++r)
@@ -118,21 +122,33 @@ void StackedShadow(ImDrawList& dl, int points, const Ring& ring, float step, flo
     auto index = [&](int r, int i) {
         return static_cast<ImDrawIdx>(first + static_cast<unsigned>(r * points + i % points));
     };
-    for (int i = 1; i + 1 < points; ++i) {
-        dl.PrimWriteIdx(index(0, 0));
-        dl.PrimWriteIdx(index(0, i));
-        dl.PrimWriteIdx(index(0, i + 1));
-    }
-    for (int r = 0; r < bands; ++r)
+    auto band = [&](int inner, int outer) {
         for (int i = 0; i < points; ++i) {
-            dl.PrimWriteIdx(index(r, i));
-            dl.PrimWriteIdx(index(r, i + 1));
-            dl.PrimWriteIdx(index(r + 1, i + 1));
-            dl.PrimWriteIdx(index(r, i));
-            dl.PrimWriteIdx(index(r + 1, i + 1));
-            dl.PrimWriteIdx(index(r + 1, i));
+            dl.PrimWriteIdx(index(inner, i));
+            dl.PrimWriteIdx(index(inner, i + 1));
+            dl.PrimWriteIdx(index(outer, i + 1));
+            dl.PrimWriteIdx(index(inner, i));
+            dl.PrimWriteIdx(index(outer, i + 1));
+            dl.PrimWriteIdx(index(outer, i));
         }
+    };
+    if (hidden) {
+        for (int i = 0; i < points; ++i) dl.PrimWriteVtx((*hidden)(i), uv, col[0]);
+        band(kRings, 0);
+    } else {
+        for (int i = 1; i + 1 < points; ++i) {
+            dl.PrimWriteIdx(index(0, 0));
+            dl.PrimWriteIdx(index(0, i));
+            dl.PrimWriteIdx(index(0, i + 1));
+        }
+    }
+    for (int r = 0; r < bands; ++r) band(r, r + 1);
 }
+
+// A shadow whose core is drawn whole.
+struct NoHole {
+    ImVec2 operator()(int) const { return {}; }
+};
 
 // Segments for a quarter of a circle of radius r, fine enough that the chords stay within a third of a pixel.
 int QuarterSegments(float r) {
@@ -141,8 +157,9 @@ int QuarterSegments(float r) {
     return std::clamp(static_cast<int>(std::ceil(0.5f * Mathf::kPi / angle)), 1, 24);
 }
 
-// The shadow under a plain or rounded rectangle [a, b], dropped a little and softened over its edges.
-void SoftShadow(ImDrawList& dl, ImVec2 a, ImVec2 b, float rounding, float scale, float alpha) {
+// The shadow under a plain or rounded rectangle [a, b], dropped a little and softened over its edges. With
+// `covered`, the rectangle drawn next is opaque and hides what lies more than a pixel inside its edge.
+void SoftShadow(ImDrawList& dl, ImVec2 a, ImVec2 b, float rounding, float scale, float alpha, bool covered) {
     const float drop = 3.0f * scale, step = 1.6f * scale;
     const float r0 = std::clamp(rounding, 0.0f, std::min(b.x - a.x, b.y - a.y) * 0.5f);
     // Grown copies keep the corners' centres: a rectangle grown by e with corners of radius r0 + e.
@@ -157,7 +174,17 @@ void SoftShadow(ImDrawList& dl, ImVec2 a, ImVec2 b, float rounding, float scale,
         const float r = r0 + grow;
         return V(centres[corner].x + std::cos(angle) * r, centres[corner].y + std::sin(angle) * r);
     };
-    StackedShadow(dl, points, ring, step, alpha * 0.09f);
+    // The hidden part: the corners' centres pulled in by m, far enough that the rectangle they span lies a
+    // pixel inside the shape's edge (and its antialiased fringe); each corner's points meet at its centre.
+    constexpr float kInset = 1.0f;
+    const float m = std::max(0.0f, drop + kInset - r0);
+    const bool hole = covered && b.x - a.x - 2.0f * (r0 + m) > 0.0f && b.y - a.y - 2.0f * (r0 + m) > 0.0f;
+    auto inside = [&](int i) {
+        const int corner = i / (n + 1);
+        const float sx = (corner == 0 || corner == 3) ? 1.0f : -1.0f, sy = corner < 2 ? 1.0f : -1.0f;
+        return V(centres[corner].x + sx * m, centres[corner].y + sy * m);
+    };
+    StackedShadow(dl, points, ring, step, alpha * 0.09f, hole ? &inside : nullptr);
 }
 
 // The same under an ellipse filling [a, b].
@@ -170,7 +197,7 @@ void EllipseShadow(ImDrawList& dl, ImVec2 a, ImVec2 b, float scale, float alpha)
         const float angle = 2.0f * Mathf::kPi * static_cast<float>(i) / static_cast<float>(points);
         return V(c.x + std::cos(angle) * (rx + grow), c.y + std::sin(angle) * (ry + grow));
     };
-    StackedShadow(dl, points, ring, step, alpha * 0.09f);
+    StackedShadow(dl, points, ring, step, alpha * 0.09f, static_cast<const NoHole*>(nullptr));
 }
 
 void Ellipse(ImDrawList& dl, ImVec2 a, ImVec2 b, ImU32 col) {
@@ -410,7 +437,9 @@ void PaintImage(ImDrawList& dl, const UiImage& img, ImVec2 a, ImVec2 b, float sc
         case UiSprite::RoundedRect: {
             float rounding = img.sprite == UiSprite::RoundedRect ? img.cornerRadius * scale : 0.0f;
             rounding = std::max(0.0f, std::min(rounding, std::min(b.x - a.x, b.y - a.y) * 0.5f));
-            if (img.shadow) SoftShadow(dl, a, b, rounding, scale, color.a);
+            // An opaque, whole rectangle hides most of its own shadow.
+            const bool covered = !partial && (col >> IM_COL32_A_SHIFT & 0xFF) == 0xFF;
+            if (img.shadow) SoftShadow(dl, a, b, rounding, scale, color.a, covered);
             if (radial) {
                 RectPie(dl, a, b, a0, a1, col);
                 return;
@@ -506,8 +535,7 @@ void PaintSliderBar(ImDrawList& dl, const Slider& s, ImVec2 a, ImVec2 b, float s
 
 // ============================================================================ text
 
-void UiPainter::LoadFonts() {
-    ImGuiIO& io = ImGui::GetIO();
+void UiPainter::LoadFonts(ImFontAtlas& atlas) {
     // Latin-1, dashes and quotes, the euro, arrows and check marks: what the game's texts use.
     static const ImWchar kRanges[] = {0x0020, 0x00FF, 0x2010, 0x2026, 0x20AC, 0x20AC,
                                       0x2190, 0x2193, 0x2713, 0x2717, 0};
@@ -523,12 +551,12 @@ void UiPainter::LoadFonts() {
         cfg.OversampleH = size <= 24.0f ? 2 : 1;
         cfg.OversampleV = 1;
         cfg.PixelSnapH = false;
-        ImFont* r = haveRegular ? io.Fonts->AddFontFromFileTTF(kRegularFace, size, &cfg, kRanges) : nullptr;
-        ImFont* bf = haveBold ? io.Fonts->AddFontFromFileTTF(kBoldFace, size, &cfg, kRanges) : nullptr;
+        ImFont* r = haveRegular ? atlas.AddFontFromFileTTF(kRegularFace, size, &cfg, kRanges) : nullptr;
+        ImFont* bf = haveBold ? atlas.AddFontFromFileTTF(kBoldFace, size, &cfg, kRanges) : nullptr;
         if (r) regular_.push_back({size, r});
         if (bf) bold_.push_back({size, bf});
     }
-    if (regular_.empty()) regular_.push_back({13.0f, io.Fonts->AddFontDefault()});
+    if (regular_.empty()) regular_.push_back({13.0f, atlas.AddFontDefault()});
 }
 
 ImFont* UiPainter::FontFor(float pixels, bool bold) const {

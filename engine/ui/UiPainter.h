@@ -3,7 +3,7 @@
 // icons; partly filled), text labels in DejaVu Sans at the canvas's scale, and a slider's built-in bar. Each
 // node is drawn upright at its pivot and then mapped through its own rotation, mirror and stretch, so turning
 // or scaling a UI object turns or scales everything it draws. Needs a current ImGui context whose font atlas
-// was given the faces by LoadFonts before it was built.
+// is the one LoadFonts gave the faces to, built.
 #include <vector>
 
 #include "engine/math/Color.h"
@@ -11,6 +11,7 @@
 
 struct ImDrawList;
 struct ImFont;
+struct ImFontAtlas;
 
 namespace hh {
 
@@ -20,9 +21,9 @@ class Slider;
 
 class UiPainter {
   public:
-    // Adds DejaVu Sans and DejaVu Sans Bold at a ladder of pixel sizes to the current context's atlas; falls
-    // back to ImGui's built-in face (one logged line) when the font files are missing.
-    void LoadFonts();
+    // Adds DejaVu Sans and DejaVu Sans Bold at a ladder of pixel sizes to `atlas`; falls back to ImGui's
+    // built-in face (one logged line) when the font files are missing. Needs no ImGui context.
+    void LoadFonts(ImFontAtlas& atlas);
 
     void Paint(ImDrawList& drawList, const std::vector<UiNode>& nodes, Vec2 screenSize) const;
 

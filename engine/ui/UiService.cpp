@@ -1,20 +1,62 @@
 #include "engine/ui/UiService.h"
 
-#include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
 
 #include <algorithm>
+#include <future>
+#include <mutex>
 
 #include "engine/core/Log.h"
 #include "engine/core/OverlayHost.h"
 #include "engine/core/Runtime.h"
 #include "engine/device/Screen.h"
 #include "engine/input/InputService.h"
+#include "engine/ui/UiGlRenderer.h"
 #include "engine/ui/UiPainter.h"
 
 namespace hh {
 
+namespace {
+
+// The glyph atlas with the faces the painter draws with, baked (one byte a texel) and without the font
+// files' copies it was made from.
+struct BakedFonts {
+    std::unique_ptr<ImFontAtlas> atlas;
+    std::unique_ptr<UiPainter> painter;
+};
+
+BakedFonts BakeFonts() {
+    BakedFonts baked{std::make_unique<ImFontAtlas>(), std::make_unique<UiPainter>()};
+    baked.atlas->Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
+    baked.painter->LoadFonts(*baked.atlas);
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    baked.atlas->GetTexDataAsAlpha8(&pixels, &width, &height);
+    baked.atlas->ClearInputData();
+    return baked;
+}
+
+// The atlas a worker is baking ahead of the first drawn frame. No ImGui context exists while it runs.
+std::mutex aheadMutex;
+std::future<BakedFonts> ahead;
+
+BakedFonts TakeBakedFonts() {
+    std::future<BakedFonts> pending;
+    {
+        std::lock_guard lock(aheadMutex);
+        pending = std::move(ahead);
+    }
+    return pending.valid() ? pending.get() : BakeFonts();
+}
+
+}  // namespace
+
 UiService::UiService() = default;
+
+void UiService::BakeFontsAhead() {
+    std::lock_guard lock(aheadMutex);
+    if (!ahead.valid()) ahead = std::async(std::launch::async, BakeFonts);
+}
 
 UiService::~UiService() {
     // Services go in reverse order of addition; the renderer may already be gone, so ask the runtime.
@@ -78,30 +120,31 @@ void UiService::Draw(Runtime& runtime) {
 
 bool UiService::StartImGui() {
     IMGUI_CHECKVERSION();
+    BakedFonts fonts = TakeBakedFonts();
+    atlas_ = std::move(fonts.atlas);
+    painter_ = std::move(fonts.painter);
     ImGuiContext* previous = ImGui::GetCurrentContext();
-    imgui_ = ImGui::CreateContext();
+    imgui_ = ImGui::CreateContext(atlas_.get());
     ImGui::SetCurrentContext(imgui_);
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;  // the game keeps no ImGui settings file
     io.LogFilename = nullptr;
     io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
-    painter_ = std::make_unique<UiPainter>();
-    painter_->LoadFonts();
-    // Bake the atlas now in the format the GL backend uploads, and drop the font files' copies it was made
-    // from (some 7 MB) before the upload makes its own copy; the game never rebuilds the atlas.
-    unsigned char* atlas = nullptr;
-    int atlasWidth = 0, atlasHeight = 0;
-    io.Fonts->GetTexDataAsRGBA32(&atlas, &atlasWidth, &atlasHeight);
-    io.Fonts->ClearInputData();
-    atlasPixelsFreed_ = false;
-    // The window's context is OpenGL 3.3 core.
-    const bool ok = ImGui_ImplOpenGL3_Init("#version 330 core");
+    io.BackendRendererName = "harborhaul";
+    io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
+    // The atlas goes to GL once; its pixels on this side are not needed again.
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    atlas_->GetTexDataAsAlpha8(&pixels, &width, &height);
+    gl_ = std::make_unique<UiGlRenderer>();
+    uintptr_t texture = 0;
+    const bool ok = gl_->Start(pixels, width, height, texture);
+    atlas_->SetTexID(reinterpret_cast<ImTextureID>(texture));
+    atlas_->ClearTexData();
     ImGui::SetCurrentContext(previous);
     if (!ok) {
-        Log::Error("UI: the OpenGL backend of Dear ImGui could not start; the UI is not drawn");
-        ImGui::DestroyContext(imgui_);
-        imgui_ = nullptr;
-        painter_.reset();
+        Log::Error("UI: the overlay's GL programs could not be built; the UI is not drawn");
+        StopImGui();
         imguiFailed_ = true;
     }
     return ok;
@@ -109,12 +152,14 @@ bool UiService::StartImGui() {
 
 void UiService::StopImGui() {
     if (!imgui_) return;
+    if (gl_) gl_->Stop();
+    gl_.reset();
     ImGuiContext* previous = ImGui::GetCurrentContext();
-    ImGui::SetCurrentContext(imgui_);
-    ImGui_ImplOpenGL3_Shutdown();
     ImGui::DestroyContext(imgui_);
     ImGui::SetCurrentContext(previous == imgui_ ? nullptr : previous);
     imgui_ = nullptr;
+    painter_.reset();
+    atlas_.reset();  // not the context's: it was handed in
 }
 
 void UiService::DrawOverlay() {
@@ -131,7 +176,6 @@ void UiService::DrawOverlay() {
         io.DisplayFramebufferScale = ImVec2(renderer_->width() / screen.x, renderer_->height() / screen.y);
     io.DeltaTime = std::max(1e-4f, runtime_->time().unscaledDeltaTime);
 
-    ImGui_ImplOpenGL3_NewFrame();
     ImGui::NewFrame();
     // One full-screen, see-through window that takes no input: the game's widgets do their own hit-testing.
     ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
@@ -153,12 +197,9 @@ void UiService::DrawOverlay() {
     ImGui::End();
     ImGui::PopStyleVar(2);
     ImGui::Render();
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-    // The first frame uploaded the glyph atlas: its pixels on this side are not needed again (some 10 MB).
-    if (!atlasPixelsFreed_) {
-        io.Fonts->ClearTexData();
-        atlasPixelsFreed_ = true;
-    }
+    const ImDrawData& data = *ImGui::GetDrawData();
+    gl_->Draw(data, static_cast<int>(data.DisplaySize.x * data.FramebufferScale.x),
+              static_cast<int>(data.DisplaySize.y * data.FramebufferScale.y));
     ImGui::SetCurrentContext(previous);
 }
 

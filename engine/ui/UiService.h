@@ -11,6 +11,7 @@
 #include "engine/ui/UiLayout.h"
 
 struct ImGuiContext;
+struct ImFontAtlas;
 
 namespace hh {
 
@@ -18,6 +19,7 @@ class Canvas;
 class GameObject;
 class OverlayHost;
 class UiPainter;
+class UiGlRenderer;
 
 class UiService : public Service {
   public:
@@ -28,6 +30,10 @@ class UiService : public Service {
     static UiService& Of(Runtime& runtime);
     // The size the UI is laid out for: the screen's, in pixels.
     static Vec2 ScreenSize();
+    // Starts baking the UI's glyph atlas on a worker, so a run that will draw has it ready by its first
+    // frame (call before opening the window). A UI service that draws takes it; without this call the
+    // first drawn frame bakes it.
+    static void BakeFontsAhead();
 
     void Draw(Runtime& runtime) override;
     void EndFrame(Runtime& runtime) override;
@@ -51,8 +57,9 @@ class UiService : public Service {
     unsigned overlay_ = 0;
     ImGuiContext* imgui_ = nullptr;
     bool imguiFailed_ = false;
-    bool atlasPixelsFreed_ = false;
+    std::unique_ptr<ImFontAtlas> atlas_;
     std::unique_ptr<UiPainter> painter_;
+    std::unique_ptr<UiGlRenderer> gl_;
     // The drawing step's layout, kept for the overlay of the same frame and reused as storage the next one.
     std::vector<UiNode> nodes_;
     Vec2 laidOutFor_;

@@ -1,5 +1,6 @@
 // Drawing a menu panel for real: runs only with a display (CI uses Xvfb); skipped otherwise. The frame is
 // written to <build>/ui-screens/sample-panel.png for a look.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -161,6 +162,13 @@ TEST_F(UiDrawTest, AMenuPanelDrawsOverTheScene) {
     // The disabled button is drawn faded (half its alpha over the dark panel).
     Color lockedColour = frame.At(640 - 170 - 130, 360 - 10 + 30);
     EXPECT_LT(lockedColour.r, 0.75f);
+    // The play button's shadow shows just below its bottom edge (y 318), darker than the panel further down.
+    Color shadow = frame.At(640 - 170, 320), clear = frame.At(640 - 170, 334);
+    EXPECT_LT(shadow.r + shadow.g + shadow.b, clear.r + clear.g + clear.b - 0.03f);
+    // The title's white glyphs come through the one-byte atlas.
+    float brightest = 0.0f;
+    for (int x = 440; x < 840; ++x) brightest = std::max(brightest, frame.At(x, 130).b);
+    EXPECT_GT(brightest, 0.9f);
 
     // On a 1920x1080 screen the same panel is one and a half times as large, text included.
     Screen::SetSize(1920, 1080);
