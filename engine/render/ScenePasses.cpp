@@ -127,6 +127,8 @@ void ScenePasses::Draw(const Runtime& runtime, RenderTarget& target, bool ready,
     if (shadows) {
         ShadowPass(batches_, drawStill, target);
         stats.shadowCasters = static_cast<int>(lists_.casters.size() + stillMembers_);
+        stats.stillShadowCasters = static_cast<int>(stillMembers_);
+        stats.stillShadowsDrawn = drawStill;
     }
     SolidPass(view, sun, shadows, batches_.solid);
     stats.meshesDrawn = static_cast<int>(lists_.solid.size() + lists_.seeThrough.size());

@@ -61,6 +61,9 @@ void ShadowMap::Fit(Vec3 toLight, Vec3 camPos, Quat camRot, float fovY, float as
     float rFar = std::sqrt((distance - c) * (distance - c) + distance * distance * diag2);
     float radius = std::max(rFar, c);
     Vec3 center = camPos + camRot * Vec3(0, 0, c);
+    // A lens that widens with speed would resize the area every frame, and the still map with it: the size
+    // goes up in steps of about 3%, which a widening lens crosses only now and then.
+    radius = std::exp2(std::ceil(std::log2(radius) * kSizeSteps) / kSizeSteps);
 
     Vec3 lightDir = -toLight.Normalized();  // the way the light travels
     Vec3 up = std::fabs(lightDir.y) > 0.99f ? Vec3::Forward() : Vec3::Up();

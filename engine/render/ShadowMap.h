@@ -69,6 +69,8 @@ class ShadowMap {
     // along the light, and where the area's corner lies in it.
     bool stillDrawn_ = false;
     bool stillPlaced_ = false;
+    // Steps of the area's size per doubling.
+    static constexpr float kSizeSteps = 24.0f;
     Vec3 stillToLight_;
     float stillTexel_ = 0.0f;
     float stillReach_ = 0.0f;

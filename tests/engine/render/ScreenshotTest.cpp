@@ -405,9 +405,9 @@ TEST_F(DrawingTest, LitFacesShowNoShadowAcne) {
 }
 
 // What stands still casts from a shadow map kept between frames. Every frame must show what a renderer
-// drawing all shadows afresh shows: while the camera drives on (the shadowed area slides over the kept map),
-// while a crate moves through it, and after a container that stood still has moved away (no shadow left
-// behind where it stood).
+// drawing all shadows afresh shows: while the camera drives on and its lens widens (the shadowed area slides
+// over the kept map), while a crate moves through it, and after a container that stood still has moved away
+// (no shadow left behind where it stood). The kept map is drawn again only now and then.
 TEST_F(DrawingTest, KeptShadowsMatchAFreshDrawing) {
     Runtime rt;
     test::AddModel(rt, "Land", {test::Part(PrimitiveType::Box, {400, 4, 400}, test::kYardGrey, {0, -2, 0})},
@@ -437,14 +437,16 @@ TEST_F(DrawingTest, KeptShadowsMatchAFreshDrawing) {
             }
         return n;
     };
-    int compared = 0;
+    int compared = 0, redrawn = 0;
     for (int f = 0; f < 90; ++f) {
         cam->transform().localPosition = {0.0f, 5.0f, 0.15f * static_cast<float>(f)};
         cam->transform().SetEulerAngles({14.0f, 0.02f * static_cast<float>(f), 0});
+        cam->GetComponent<Camera>()->fieldOfView = 60.0f + 0.05f * static_cast<float>(f);
         crate->transform().localPosition = {-2.0f + 0.08f * static_cast<float>(f), 0, 14};
         if (f == 70) containers[2]->transform().localPosition.x += 3.0f;
         Image kept = Render(rt);
         const RenderStats keptStats = renderer->stats();
+        redrawn += f >= 30 && keptStats.stillShadowsDrawn ? 1 : 0;
         if (f % 15 != 14 && f != 70) continue;
         SCOPED_TRACE(testing::Message() << "frame " << f);
         Renderer fresh(*window);
@@ -457,12 +459,16 @@ TEST_F(DrawingTest, KeptShadowsMatchAFreshDrawing) {
         }
         EXPECT_LE(off, 640 * 360 / 2000) << "pixels unlike a fresh drawing's";
         // Once the containers have stood still a while, their shadows are no longer drawn every frame.
-        if (f >= 44 && f != 70) {
-            EXPECT_LT(keptStats.shadowTriangles, fresh.stats().shadowTriangles);
+        if (f >= 44) {
+            EXPECT_GE(keptStats.stillShadowCasters, 5);
+            if (!keptStats.stillShadowsDrawn) {
+                EXPECT_LT(keptStats.shadowTriangles, fresh.stats().shadowTriangles);
+            }
         }
         ++compared;
     }
     EXPECT_EQ(compared, 7);
+    EXPECT_LE(redrawn, 10) << "the kept map is drawn again only when it must be";
 }
 
 // The time of day as a scene sets it: at dusk the lamps light pools on the road, the sea's waves roll on by
