@@ -11,6 +11,7 @@
 // 2 Medium, 3 High). The frame uses the fixed 1/60 s step so every run drives the same route.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -95,6 +96,7 @@ void BM_Level15Drawn(benchmark::State& state) {
         state.SkipWithError("Level15 did not load into a window");
         return;
     }
+    int64_t stillRedraws = 0;
     for (auto _ : state) {
         if (!level.Driving()) {
             state.PauseTiming();
@@ -102,6 +104,7 @@ void BM_Level15Drawn(benchmark::State& state) {
             state.ResumeTiming();
         }
         level.rt->Frame(kStep);
+        stillRedraws += level.renderer->stats().stillShadowsDrawn ? 1 : 0;
     }
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
@@ -112,6 +115,10 @@ void BM_Level15Drawn(benchmark::State& state) {
     state.counters["triangles"] = static_cast<double>(level.renderer->stats().triangles);
     state.counters["shadowTriangles"] = static_cast<double>(level.renderer->stats().shadowTriangles);
     state.counters["shadowCasters"] = level.renderer->stats().shadowCasters;
+    state.counters["stillCasters"] = level.renderer->stats().stillShadowCasters;
+    // Share of frames that drew the kept shadow map of what stands still again.
+    state.counters["stillRedraws"] =
+        static_cast<double>(stillRedraws) / static_cast<double>(std::max<int64_t>(1, state.iterations()));
     Autopilot::Engage(false);
     Time::SetTimeScale(1.0f);
 }

@@ -117,9 +117,14 @@ bool RenderGpu::EnsureParticleProgram() {
 
 bool RenderGpu::EnsureFxaaProgram() {
     if (fxaaProgram.valid()) return true;
-    if (!fxaaProgram.Build("fxaa", shaders::kScreenVertex, shaders::kFxaaFragment)) return false;
+    if (!fxaaProgram.Build("fxaa", shaders::kScreenVertex, shaders::kFxaaFragment, "#define MARK_EDGES 0\n"))
+        return false;
     fxaaScene = fxaaProgram.Uniform("uScene");
     fxaaTexel = fxaaProgram.Uniform("uTexel");
+    // Without the marking pass the full pass shades every pixel, to the same picture.
+    if (fxaaMarkProgram.Build("fxaa edges", shaders::kScreenVertex, shaders::kFxaaFragment,
+                              "#define MARK_EDGES 1\n"))
+        fxaaMarkScene = fxaaMarkProgram.Uniform("uScene");
     return true;
 }
 

@@ -67,6 +67,8 @@ struct RenderGpu {
     SpriteUniforms su{};
     SkyUniforms ku{};
     GLint fxaaScene = -1, fxaaTexel = -1;
+    GlProgram fxaaMarkProgram;  // the first of edge smoothing's two passes (Shaders.h)
+    GLint fxaaMarkScene = -1;
     GLint shadowViewProjection = -1;
     GLuint instanceVbo = 0;
     GLuint emptyVao = 0;  // the full-screen triangle is made in the vertex shader

@@ -291,18 +291,34 @@ bool Renderer::PrepareWork(RenderTarget& work, const RenderTarget& out) {
 
 void Renderer::FxaaInto(const RenderTarget& scene, RenderTarget& out) {
     out.Bind();
-    glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
-    gpu_->fxaaProgram.Use();
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, scene.colorTexture());
+    glBindVertexArray(gpu_->emptyVao);
+    const bool marked = gpu_->fxaaMarkProgram.valid();
+    if (marked) {
+        // Every pixel its own colour, edges marked far in the depth buffer; the full pass (at mid depth,
+        // passing only in front of a mark) then shades the edges alone.
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_ALWAYS);
+        glDepthMask(GL_TRUE);
+        gpu_->fxaaMarkProgram.Use();
+        glUniform1i(gpu_->fxaaMarkScene, 0);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glDepthFunc(GL_LESS);
+        glDepthMask(GL_FALSE);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
+    gpu_->fxaaProgram.Use();
     glUniform1i(gpu_->fxaaScene, 0);
     glUniform2f(gpu_->fxaaTexel, 1.0f / static_cast<float>(scene.width()),
                 1.0f / static_cast<float>(scene.height()));
-    glBindVertexArray(gpu_->emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
     glEnable(GL_DEPTH_TEST);
 }
 

@@ -59,6 +59,8 @@ struct RenderStats {
     int meshesDrawn = 0;
     int meshesCulled = 0;
     int shadowCasters = 0;
+    int stillShadowCasters = 0;      // of them, held by the kept map of what stands still
+    bool stillShadowsDrawn = false;  // whether this frame drew that map again
     int sprites = 0;
     int particles = 0;
     int64_t triangles = 0;        // submitted to the solid and see-through passes

@@ -107,7 +107,8 @@ void ScenePasses::Draw(const Runtime& runtime, RenderTarget& target, bool ready,
     PointLights lamps;
     if (env.lampsOn) FindPointLights(runtime, view, lamps);
     Gather(runtime, view, lists_);
-    bool shadows = FitShadows(view, sun, settings, lists_.casters);
+    bool shadows = FitShadows(view, sun, settings, lists_);
+    const bool drawStill = shadows && !gpu_->shadowMap.stillDrawn();
     BuildBatches(lists_, lamps, batches_);
     // The sea's program is built when a sea first shows; without it the sea draws as plain water.
     bool water = false;
@@ -122,10 +123,12 @@ void ScenePasses::Draw(const Runtime& runtime, RenderTarget& target, bool ready,
         for (auto* list : {&batches_.solid, &batches_.seeThrough})
             for (Batch& b : *list) b.water = false;
     // Without casters the map would hold an old frame's shadows: switch shadows off instead of clearing.
-    if (batches_.casters.empty()) shadows = false;
+    if (batches_.casters.empty() && stillMembers_ == 0) shadows = false;
     if (shadows) {
-        ShadowPass(batches_.casters, target);
-        stats.shadowCasters = static_cast<int>(lists_.casters.size());
+        ShadowPass(batches_, drawStill, target);
+        stats.shadowCasters = static_cast<int>(lists_.casters.size() + stillMembers_);
+        stats.stillShadowCasters = static_cast<int>(stillMembers_);
+        stats.stillShadowsDrawn = drawStill;
     }
     SolidPass(view, sun, shadows, batches_.solid);
     stats.meshesDrawn = static_cast<int>(lists_.solid.size() + lists_.seeThrough.size());
@@ -229,7 +232,9 @@ void ScenePasses::Gather(const Runtime& runtime, const View& view, DrawLists& ou
 // ------------------------------------------------------------------------------------------ shadow
 
 bool ScenePasses::FitShadows(const View& view, const SunLight& sun, const RendererSettings& settings,
-                             std::vector<DrawItem>& casters) {
+                             DrawLists& lists) {
+    std::vector<DrawItem>& casters = lists.casters;
+    lists.stillCasters.clear();
     const Vec3 toLight = sun.toLight;
     if (!settings.shadows || !sun.castsShadows || !(toLight.y > 0.02f)) {
         casters.clear();
@@ -238,6 +243,7 @@ bool ScenePasses::FitShadows(const View& view, const SunLight& sun, const Render
     const float reach = std::min(settings.shadowDistance, view.camera->SafeFar());
     gpu_->shadowMap.Fit(toLight, view.position, view.rotation, view.camera->SafeFieldOfView(), view.aspect,
                         reach);
+    if (SortOutStillCasters(lists)) gpu_->shadowMap.ForgetStill();
     // A caster matters only if its shadow can land in view: stretch its box along the light over the length
     // of its shadow and test that against the view, cut off at the shadow distance.
     std::erase_if(casters, [&](const DrawItem& it) {
@@ -252,13 +258,67 @@ bool ScenePasses::FitShadows(const View& view, const SunLight& sun, const Render
     return true;
 }
 
-void ScenePasses::ShadowPass(const std::vector<Batch>& casters, RenderTarget& target) {
-    gpu_->shadowMap.BeginPass();
+bool ScenePasses::SortOutStillCasters(DrawLists& lists) {
+    ShadowMap& map = gpu_->shadowMap;
+    ++shadowFrame_;
+    bool redraw = !map.stillDrawn();
+    size_t membersSeen = 0, resting = 0;
+    trackOf_.clear();
+    for (const DrawItem& it : lists.casters) {
+        CasterTrack& t = casterTracks_[it.renderer];
+        const bool same = t.seen != 0 && t.gpu == it.gpu && t.contentHash == it.gpu->contentHash &&
+                          std::memcmp(t.model.Data(), it.model.Data(), sizeof(float) * 16) == 0;
+        if (!same) {
+            t.model = it.model;
+            t.gpu = it.gpu;
+            t.contentHash = it.gpu->contentHash;
+            t.changed = shadowFrame_;
+            redraw = redraw || t.inStill;
+        }
+        t.seen = shadowFrame_;
+        if (t.inStill)
+            ++membersSeen;
+        else if (shadowFrame_ - t.changed >= kStillFrames && map.StillCovers(it.center, it.extents))
+            ++resting;
+        trackOf_.push_back(&t);
+    }
+    // One the still map holds is no longer a caster (gone, hidden, no longer casting).
+    redraw = redraw || membersSeen != stillMembers_;
+    // What came to rest since is drawn every frame until enough has gathered to draw the still map again.
+    redraw = redraw || resting > stillMembers_ / 8;
+    std::erase_if(casterTracks_, [&](const auto& entry) { return entry.second.seen != shadowFrame_; });
+    if (redraw) stillMembers_ = 0;
+    size_t kept = 0;
+    for (size_t i = 0; i < lists.casters.size(); ++i) {
+        CasterTrack& t = *trackOf_[i];
+        const DrawItem& it = lists.casters[i];
+        if (redraw) {
+            t.inStill = shadowFrame_ - t.changed >= kStillFrames && map.StillCovers(it.center, it.extents);
+            if (t.inStill) {
+                lists.stillCasters.push_back(it);
+                ++stillMembers_;
+            }
+        }
+        if (!t.inStill) lists.casters[kept++] = it;
+    }
+    lists.casters.resize(kept);
+    return redraw;
+}
+
+void ScenePasses::ShadowPass(const Batches& batches, bool drawStill, RenderTarget& target) {
+    ShadowMap& map = gpu_->shadowMap;
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
     gpu_->shadowProgram.Use();
-    SetUniform(gpu_->shadowViewProjection, gpu_->shadowMap.lightViewProjection());
-    DrawBatches(casters, true);
+    if (drawStill) {
+        map.BeginStillPass();
+        SetUniform(gpu_->shadowViewProjection, map.stillViewProjection());
+        DrawBatches(batches.stillCasters, true);
+        map.MarkStillDrawn();
+    }
+    map.BeginPass();
+    SetUniform(gpu_->shadowViewProjection, map.lightViewProjection());
+    DrawBatches(batches.casters, true);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glEnable(GL_CULL_FACE);
     target.Bind();
@@ -269,6 +329,7 @@ void ScenePasses::ShadowPass(const std::vector<Batch>& casters, RenderTarget& ta
 void ScenePasses::BuildBatches(DrawLists& lists, const PointLights& lamps, Batches& out) {
     out.instances.clear();
     AppendBatches(lists.casters, out.casters, nullptr, out.instances);
+    AppendBatches(lists.stillCasters, out.stillCasters, nullptr, out.instances);
     AppendBatches(lists.solid, out.solid, &lamps, out.instances);
     // See-through meshes draw one by one, far to near, so they blend in the right order.
     std::sort(lists.seeThrough.begin(), lists.seeThrough.end(),

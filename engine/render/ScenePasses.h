@@ -3,7 +3,9 @@
 //
 //   gather       enabled mesh renderers  -> meshes in view (solid, see-through), meshes that may cast
 //   shadow       the sun, the casters     -> the shadow map fitted to the view, drawn with the casters that
-//                                            can throw a shadow into view (or shadows off for the frame)
+//                                            can throw a shadow into view (or shadows off for the frame);
+//                                            what has stood still a while comes from the still map
+//                                            (ShadowMap), drawn again only when it must be
 //   solid        solid meshes in view     -> lit, shadowed, hazed colour and depth, nearest batches first
 //   sky          the depth of the solids  -> the sky gradient and the sun wherever nothing solid was drawn
 //   see-through  see-through meshes       -> blended far to near over the rest, depth left as it was
@@ -15,6 +17,7 @@
 // context current.
 #include <cstddef>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/math/Color.h"
@@ -79,6 +82,7 @@ class ScenePasses {
     };
     struct DrawLists {
         std::vector<DrawItem> solid, seeThrough, casters;
+        std::vector<DrawItem> stillCasters;  // for the still shadow map, on the frames that draw it
     };
     // Per-instance data in the shared instance buffer.
     struct Instance {
@@ -99,7 +103,7 @@ class ScenePasses {
     };
     struct Batches {
         std::vector<Instance> instances;
-        std::vector<Batch> solid, seeThrough, casters;
+        std::vector<Batch> solid, seeThrough, casters, stillCasters;
     };
     // The lamps that light this frame, nearest first.
     struct PointLights {
@@ -121,9 +125,13 @@ class ScenePasses {
 
     void Gather(const Runtime& runtime, const View& view, DrawLists& out);
     // Fits the shadow map and keeps the casters whose shadow can land in view; false when the frame draws
-    // without sun shadows (the casters are then dropped).
+    // without sun shadows (the casters are then dropped). Casters held by the still map leave the list;
+    // when the still map must be drawn again, those for it go to `lists.stillCasters`.
     bool FitShadows(const View& view, const SunLight& sun, const RendererSettings& settings,
-                    std::vector<DrawItem>& casters);
+                    DrawLists& lists);
+    // Splits the casters into those the still map holds and those drawn each frame; true when the still map
+    // must be drawn again (the area left it, or a caster in it moved, changed or went).
+    bool SortOutStillCasters(DrawLists& lists);
     // Batches of all three mesh passes into `out`, their instances uploaded, each lit batch with the lamps
     // that reach it. Sorts the lists.
     void BuildBatches(DrawLists& lists, const PointLights& lamps, Batches& out);
@@ -135,7 +143,7 @@ class ScenePasses {
     void GiveLamps(uint32_t mask, bool water);
     void DrawBatches(const std::vector<Batch>& batches, bool shadowPass);
 
-    void ShadowPass(const std::vector<Batch>& casters, RenderTarget& target);
+    void ShadowPass(const Batches& batches, bool drawStill, RenderTarget& target);
     void SolidPass(const View& view, const SunLight& sun, bool shadows, const std::vector<Batch>& solid);
     void SkyPass(const View& view, const SunLight& sun);
     void SeeThroughPass(const std::vector<Batch>& seeThrough);
@@ -151,6 +159,21 @@ class ScenePasses {
     static constexpr int64_t kTrianglesPerFlush = 20000;
     int64_t unflushedTriangles_ = 0;
     uint32_t lampsGiven_[2] = {};  // the lamps the mesh and sea programs were last given (DrawBatches)
+    // What each caster was last frame, to tell what stands still; the still map holds those `inStill`.
+    struct CasterTrack {
+        Mat4 model;
+        const GpuMesh* gpu = nullptr;
+        uint64_t contentHash = 0;
+        uint64_t changed = 0;  // the shadow frame it last moved or changed in
+        uint64_t seen = 0;     // the shadow frame it was last a caster in
+        bool inStill = false;
+    };
+    // A caster this many shadow frames unchanged counts as standing still.
+    static constexpr uint64_t kStillFrames = 30;
+    std::unordered_map<const MeshRenderer*, CasterTrack> casterTracks_;
+    uint64_t shadowFrame_ = 0;
+    size_t stillMembers_ = 0;
+    std::vector<CasterTrack*> trackOf_;  // each caster's track, for the frame being sorted
     // Kept between frames for their capacity.
     DrawLists lists_;
     Batches batches_;

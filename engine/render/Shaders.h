@@ -313,7 +313,10 @@ void main() {
 )";
 
 // Edge smoothing on the finished scene (fast approximate antialiasing): blends across edges found from
-// luminance, a cheap stand-in for multisampling on software rasterisers.
+// luminance, a cheap stand-in for multisampling on software rasterisers. Built twice: with MARK_EDGES, a
+// first pass gives every pixel its own colour and marks in the depth buffer where an edge needs smoothing;
+// then the full pass, depth-tested against the marks, shades only there. A software rasteriser skips the
+// shading of pixels that fail an early depth test, so the flat areas cost only the first pass.
 inline constexpr const char* kFxaaFragment = R"(#version 330 core
 uniform sampler2D uScene;
 uniform vec2 uTexel;
@@ -332,7 +335,13 @@ void main() {
     float lSE = texelFetch(uScene, clamp(p + ivec2(1, 1), ivec2(0), hi), 0).g;
     float lMin = min(lM, min(min(lNW, lNE), min(lSW, lSE)));
     float lMax = max(lM, max(max(lNW, lNE), max(lSW, lSE)));
-    if (lMax - lMin < max(0.05, lMax * 0.125)) {  // flat area: nothing to smooth
+    bool flatArea = lMax - lMin < max(0.05, lMax * 0.125);  // nothing to smooth
+#if MARK_EDGES
+    fragColor = vec4(rgbM, 1.0);
+    gl_FragDepth = flatArea ? 0.0 : 1.0;
+}
+#else
+    if (flatArea) {
         fragColor = vec4(rgbM, 1.0);
         return;
     }
@@ -345,6 +354,7 @@ void main() {
     vec3 b = a * 0.5 + 0.25 * (texture(uScene, uv - dir * 0.5).rgb + texture(uScene, uv + dir * 0.5).rgb);
     fragColor = vec4((b.g < lMin || b.g > lMax) ? a : b, 1.0);
 }
+#endif
 )";
 
 }  // namespace hh::shaders

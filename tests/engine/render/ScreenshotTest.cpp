@@ -404,6 +404,73 @@ TEST_F(DrawingTest, LitFacesShowNoShadowAcne) {
                 }
 }
 
+// What stands still casts from a shadow map kept between frames. Every frame must show what a renderer
+// drawing all shadows afresh shows: while the camera drives on and its lens widens (the shadowed area slides
+// over the kept map), while a crate moves through it, and after a container that stood still has moved away
+// (no shadow left behind where it stood). The kept map is drawn again only now and then.
+TEST_F(DrawingTest, KeptShadowsMatchAFreshDrawing) {
+    Runtime rt;
+    test::AddModel(rt, "Land", {test::Part(PrimitiveType::Box, {400, 4, 400}, test::kYardGrey, {0, -2, 0})},
+                   {});
+    std::vector<GameObject*> containers;
+    for (int i = 0; i < 6; ++i)
+        containers.push_back(test::AddModel(
+            rt, "Container",
+            {test::Part(PrimitiveType::Box, {2.5f, 2.6f, 6.1f}, Color(0.2f, 0.4f, 0.8f), {0, 1.3f, 0})},
+            {(i % 2 ? 5.0f : -5.0f), 0, 10.0f + 7.0f * static_cast<float>(i)}));
+    GameObject* crate = test::AddModel(
+        rt, "Crate", {test::Part(PrimitiveType::Box, {1.5f, 1.5f, 1.5f}, test::kTruckRed, {0, 0.75f, 0})},
+        {0, 0, 12});
+    GameObject* sun = rt.CreateObject("Sun");
+    sun->transform().SetEulerAngles({40, -35, 0});
+    sun->AddComponent<Light>();
+    GameObject* cam = rt.CreateObject("Main Camera");
+    cam->AddComponent<Camera>();
+    renderer->SetQuality(GraphicsQualityLevel::Medium);
+
+    auto differing = [](const Image& a, const Image& b) {
+        int n = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                Color p = a.At(x, y), q = b.At(x, y);
+                n += std::fabs(p.r - q.r) + std::fabs(p.g - q.g) + std::fabs(p.b - q.b) > 0.02f ? 1 : 0;
+            }
+        return n;
+    };
+    int compared = 0, redrawn = 0;
+    for (int f = 0; f < 90; ++f) {
+        cam->transform().localPosition = {0.0f, 5.0f, 0.15f * static_cast<float>(f)};
+        cam->transform().SetEulerAngles({14.0f, 0.02f * static_cast<float>(f), 0});
+        cam->GetComponent<Camera>()->fieldOfView = 60.0f + 0.05f * static_cast<float>(f);
+        crate->transform().localPosition = {-2.0f + 0.08f * static_cast<float>(f), 0, 14};
+        if (f == 70) containers[2]->transform().localPosition.x += 3.0f;
+        Image kept = Render(rt);
+        const RenderStats keptStats = renderer->stats();
+        redrawn += f >= 30 && keptStats.stillShadowsDrawn ? 1 : 0;
+        if (f % 15 != 14 && f != 70) continue;
+        SCOPED_TRACE(testing::Message() << "frame " << f);
+        Renderer fresh(*window);
+        fresh.SetQuality(GraphicsQualityLevel::Medium);
+        Image afresh = fresh.RenderToImage(rt, 640, 360);
+        const int off = differing(kept, afresh);
+        if (off > 0) {
+            kept.WritePng(OutDir() + "/kept-shadows.png");
+            afresh.WritePng(OutDir() + "/fresh-shadows.png");
+        }
+        EXPECT_LE(off, 640 * 360 / 2000) << "pixels unlike a fresh drawing's";
+        // Once the containers have stood still a while, their shadows are no longer drawn every frame.
+        if (f >= 44) {
+            EXPECT_GE(keptStats.stillShadowCasters, 5);
+            if (!keptStats.stillShadowsDrawn) {
+                EXPECT_LT(keptStats.shadowTriangles, fresh.stats().shadowTriangles);
+            }
+        }
+        ++compared;
+    }
+    EXPECT_EQ(compared, 7);
+    EXPECT_LE(redrawn, 10) << "the kept map is drawn again only when it must be";
+}
+
 // The time of day as a scene sets it: at dusk the lamps light pools on the road, the sea's waves roll on by
 // themselves, and clouds cover as much of the sky as the settings ask.
 TEST_F(DrawingTest, DuskLampsWavesAndClouds) {
