@@ -8,9 +8,9 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "engine/gl/GlProgram.h"
 #include "engine/math/Color.h"
 #include "engine/math/Mat4.h"
-#include "engine/render/GlProgram.h"
 #include "engine/render/GpuMeshCache.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/ShadowMap.h"

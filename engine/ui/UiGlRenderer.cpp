@@ -3,9 +3,6 @@
 #include <epoxy/gl.h>
 
 #include <cmath>
-#include <string>
-
-#include "engine/core/Log.h"
 
 namespace hh {
 
@@ -38,35 +35,6 @@ void main() {
 #endif
 }
 )";
-
-// Compiles and links the overlay's program, with FLAT defined or not; 0 (logged) when the driver refuses.
-GLuint BuildProgram(bool flat) {
-    auto stage = [](GLenum kind, const char* source, const char* defines) {
-        std::string text(source);
-        text.insert(text.find('\n') + 1, defines);
-        const char* full = text.c_str();
-        GLuint s = glCreateShader(kind);
-        glShaderSource(s, 1, &full, nullptr);
-        glCompileShader(s);
-        return s;
-    };
-    const char* defines = flat ? "#define FLAT 1\n" : "";
-    GLuint vs = stage(GL_VERTEX_SHADER, kVertex, defines), fs = stage(GL_FRAGMENT_SHADER, kFragment, defines);
-    GLuint p = glCreateProgram();
-    glAttachShader(p, vs);
-    glAttachShader(p, fs);
-    glLinkProgram(p);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (ok) return p;
-    char info[512] = {};
-    glGetProgramInfoLog(p, sizeof info, nullptr, info);
-    Log::Error(std::string("UI overlay program does not build: ") + info);
-    glDeleteProgram(p);
-    return 0;
-}
 
 float TriangleArea(const ImVec2& a, const ImVec2& b, const ImVec2& c) {
     return std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5f;
@@ -125,15 +93,15 @@ void UiGlRenderer::Split(const ImDrawVert* vertices, const ImDrawIdx* indices, u
 }
 
 bool UiGlRenderer::Start(const unsigned char* alpha, int width, int height, uintptr_t& texture) {
-    textured_ = BuildProgram(false);
-    flat_ = BuildProgram(true);
-    if (!textured_ || !flat_) {
+    if (!textured_.Build("ui overlay", kVertex, kFragment) ||
+        !flat_.Build("ui overlay (flat)", kVertex, kFragment, "#define FLAT 1\n")) {
         Stop();
         return false;
     }
-    for (GLuint p : {textured_, flat_}) scaleAt_[p == flat_] = glGetUniformLocation(p, "Scale");
-    glUseProgram(textured_);
-    glUniform1i(glGetUniformLocation(textured_, "Atlas"), 0);
+    scaleAt_[0] = textured_.Uniform("Scale");
+    scaleAt_[1] = flat_.Uniform("Scale");
+    textured_.Use();
+    glUniform1i(textured_.Uniform("Atlas"), 0);
     glUseProgram(0);
 
     glGenVertexArrays(1, &vao_);
@@ -179,13 +147,13 @@ void UiGlRenderer::Stop() {
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (ibo_) glDeleteBuffers(1, &ibo_);
     if (vao_) glDeleteVertexArrays(1, &vao_);
-    if (textured_) glDeleteProgram(textured_);
-    if (flat_) glDeleteProgram(flat_);
-    atlas_ = vbo_ = ibo_ = vao_ = textured_ = flat_ = 0;
+    textured_ = GlProgram();
+    flat_ = GlProgram();
+    atlas_ = vbo_ = ibo_ = vao_ = 0;
 }
 
 void UiGlRenderer::Draw(const ImDrawData& data, int fbWidth, int fbHeight) {
-    if (!textured_ || fbWidth <= 0 || fbHeight <= 0 || data.CmdListsCount == 0) return;
+    if (!textured_.valid() || fbWidth <= 0 || fbHeight <= 0 || data.CmdListsCount == 0) return;
     const ImVec2 white = ImGui::GetIO().Fonts->TexUvWhitePixel;
     const ImVec2 scale = data.FramebufferScale;
     glViewport(0, 0, fbWidth, fbHeight);
@@ -197,7 +165,7 @@ void UiGlRenderer::Draw(const ImDrawData& data, int fbWidth, int fbHeight) {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     const float sx = 2.0f / data.DisplaySize.x, sy = 2.0f / data.DisplaySize.y;
     for (int flat = 0; flat < 2; ++flat) {
-        glUseProgram(flat ? flat_ : textured_);
+        (flat ? flat_ : textured_).Use();
         glUniform2f(scaleAt_[flat], sx, sy);
     }
     glActiveTexture(GL_TEXTURE0);
@@ -231,7 +199,7 @@ void UiGlRenderer::Draw(const ImDrawData& data, int fbWidth, int fbHeight) {
             for (const Run& run : runs_) {
                 const bool flat = run.kind != Kind::Textured;
                 if (first || flat != (bound != Kind::Textured)) {
-                    glUseProgram(flat ? flat_ : textured_);
+                    (flat ? flat_ : textured_).Use();
                     bound = run.kind;
                     first = false;
                 }

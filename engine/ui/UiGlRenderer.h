@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/gl/GlProgram.h"
+
 namespace hh {
 
 class UiGlRenderer {
@@ -42,7 +44,7 @@ class UiGlRenderer {
                       float whiteV, float minPixels, std::vector<Run>& runs);
 
   private:
-    unsigned textured_ = 0, flat_ = 0;
+    GlProgram textured_, flat_;
     int scaleAt_[2] = {-1, -1};  // the programs' Scale uniform: textured, flat
     unsigned vao_ = 0, vbo_ = 0, ibo_ = 0, atlas_ = 0;
     std::vector<Run> runs_;
