@@ -150,6 +150,11 @@ void GameHost::InstallServices() {
     // The store first (its service goes last, below): the window opens with the player's last size.
     store_ = PrefsStore::OpenIn(dataDir_);
     PlayerPrefs::Use(store_.get());
+    // A headless run asked for a screenshot draws into a hidden window so the picture is of the real frame.
+    const bool windowed = !options_.headless || !options_.screenshot.empty();
+    // SDL's video starts before the services' threads (ads, audio, fonts): it changes the environment for a
+    // moment. Should it fail, opening the window below tries again and says why.
+    if (windowed) Window::StartVideo();
     // Services run in the order added within each frame step. Input first: it polls the window's events.
     input_ = rt.AddService(std::make_unique<InputService>());
     rt.AddService(
@@ -158,8 +163,7 @@ void GameHost::InstallServices() {
     rt.AddService(options_.headless ? std::make_unique<AudioService>() : AudioService::CreateWithDevice());
     rt.AddService(std::make_unique<PhysicsWorld>());
     rt.AddService(std::make_unique<TweenService>());
-    // A headless run asked for a screenshot draws into a hidden window so the picture is of the real frame.
-    if (!options_.headless || !options_.screenshot.empty()) {
+    if (windowed) {
         UiService::BakeFontsAhead();  // while the window opens
         WindowSettings ws;
         ws.hidden = options_.headless;

@@ -28,6 +28,7 @@ class Window {
   public:
     static std::unique_ptr<Window> Create(const WindowSettings& settings = {});
     // Starts SDL's video, as Create does when it is not running yet; false (SDL says why) without a display.
+    // It sets XCOMPOSEFILE for the call, so call it before other threads may read the environment.
     static bool StartVideo();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
