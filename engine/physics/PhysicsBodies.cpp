@@ -405,8 +405,11 @@ void PhysicsWorld::Impl::Resolve() {
     if (!structureDirty) return;
     structureDirty = false;
     ++resolves;
-    for (auto& b : bodies)
-        if (!b->built) BuildBody(*b);
+    for (auto& b : bodies) {
+        if (b->built) continue;
+        BuildBody(*b);
+        treesDirty = true;  // a body built over others already in the world takes them into its tree
+    }
     if (treesDirty) AssignTrees();
     for (size_t i = 0; i < colliders.size(); ++i)
         if (colliders[i]->dirty) Place(*colliders[i]);

@@ -110,7 +110,7 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<ColliderState>> colliders;
     std::vector<std::unique_ptr<BodyState>> bodies;
     bool structureDirty = false;
-    bool treesDirty = false;  // a body left: the trees are worked out again at the next Resolve
+    bool treesDirty = false;  // a body came or left: the trees are worked out again at the next Resolve
 
     // For ray probes: which world this is, a number that moves on whenever the resting static solids change,
     // and the static solids that moved lately (moving bodies are found through the broadphase).

@@ -294,5 +294,26 @@ TEST_F(TriggerTest, ATriggerHearsNothingOfItsOwnBodyTree) {
     }
 }
 
+// A body added over a shell already in the world takes it into its tree: the pair they made is over.
+TEST_F(TriggerTest, ABodyAddedOverAShellTakesItIntoItsTree) {
+    GameObject* car = Object("Car", {0, 0, 0});
+    Box(car, {2, 2, 2}, true);
+    auto* log = car->AddComponent<ContactLog>();
+    GameObject* shell = Object("Shell", {0, 0, 0}, car);
+    Box(Object("Panel", {0, 0.2f, 0}, shell), {1, 0.5f, 1});
+    Body(shell)->isKinematic = true;
+    Step();
+    ASSERT_EQ(log->Count("Enter Panel"), 1);  // a trigger of no body's meets the shell
+    Rigidbody* carBody = Body(car);
+    carBody->isKinematic = true;
+    carBody->useGravity = false;
+    for (int step = 0; step < 10; ++step) {
+        car->transform().Translate({0, 0, 0.01f}, Space::World);
+        Step();
+    }
+    EXPECT_EQ(log->Count("Exit Panel"), 1);
+    EXPECT_EQ(log->Count("Enter Panel"), 1);
+}
+
 }  // namespace
 }  // namespace hh::test
