@@ -5,8 +5,10 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/data/Describer.h"
 #include "engine/render/Primitives.h"
+#include "engine/render/Renderer.h"
 
 namespace hh {
 
@@ -78,7 +80,9 @@ const std::shared_ptr<Mesh>& MeshFilter::DistantMesh() {
 
 void MeshFilter::Awake() {
     // Objects made in code get their shape after AddComponent has woken them; GetMesh builds those later.
-    if (!mesh && !shape.empty()) RebuildFromShape();
+    // A run that draws builds the mesh now, while the scene loads; a headless one leaves it to the first
+    // GetMesh (a mesh collider, a dent), as most meshes are only ever drawn.
+    if (!mesh && !shape.empty() && runtime().GetService<Renderer>()) RebuildFromShape();
 }
 
 void MeshFilter::describe(Describer<MeshFilter>& d) {

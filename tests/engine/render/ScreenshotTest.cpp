@@ -126,6 +126,21 @@ TEST_F(DrawingTest, LitTruckInTheMiddleUnderTheSky) {
     EXPECT_LT(hi - lo, 0.1f) << "the bare yard is evenly lit";
 }
 
+TEST_F(DrawingTest, ARunThatDrawsBuildsMeshesAsTheSceneWakes) {
+    renderer.reset();  // this runtime draws with a renderer of its own
+    Runtime rt;
+    rt.AddService(std::make_unique<Renderer>(*window));
+    GameObject* crate = rt.CreateObject("Crate");
+    crate->SetActive(false);  // as a scene file's objects are while they are made
+    auto* filter = crate->AddComponent<MeshFilter>();
+    MeshPart box;
+    box.size = {1, 2, 1};
+    filter->shape = {box};
+    crate->SetActive(true);
+    ASSERT_NE(filter->mesh, nullptr) << "built at load, not in the first frame that draws it";
+    EXPECT_TRUE(filter->mesh->bounds.size() == Vec3(1, 2, 1));
+}
+
 TEST_F(DrawingTest, HigherCameraTakesOverWhenActivated) {
     Runtime rt;
     test::BuildYard(rt);

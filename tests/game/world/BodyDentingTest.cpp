@@ -225,10 +225,10 @@ TEST_F(BodyDentingTest, TwinsFromOneTemplateDentOnTheirOwn) {
     first->AddComponent<BodyDenting>()->impactDirManipulator = 1.0f;
     GameObject* twin = h.rt().Instantiate(*first, Vec3{6, 0, 0}, Quat::Identity());
     h.Frame(0.02f);
-    const std::vector<Vec3> before = twin->GetComponent<MeshFilter>()->mesh->vertices;
+    const std::vector<Vec3> before = twin->GetComponent<MeshFilter>()->GetMesh().vertices;
     first->GetComponent<BodyDenting>()->OnMeshForce({0, 0, 1}, 1.0f);
     EXPECT_GT(first->GetComponent<BodyDenting>()->lastMovedVertices(), 0);
-    EXPECT_EQ(twin->GetComponent<MeshFilter>()->mesh->vertices, before);
+    EXPECT_EQ(twin->GetComponent<MeshFilter>()->GetMesh().vertices, before);
 }
 
 TEST_F(BodyDentingTest, TheColliderFollowsTheDent) {
