@@ -6,7 +6,6 @@
 #include "engine/audio/AudioClips.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/NullAudioDevice.h"
-#include "engine/audio/SdlAudioDevice.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -15,11 +14,6 @@ namespace hh {
 
 AudioService::AudioService(std::unique_ptr<AudioDevice> device) : device_(std::move(device)) {
     if (!device_) device_ = std::make_unique<NullAudioDevice>();
-}
-
-std::unique_ptr<AudioService> AudioService::CreateWithDevice() {
-    AudioClips::PrepareAll();  // on a worker, while the splash shows, rather than when the music first plays
-    return std::make_unique<AudioService>(SdlAudioDevice::Open());
 }
 
 AudioService::~AudioService() {

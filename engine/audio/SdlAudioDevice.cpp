@@ -6,6 +6,8 @@
 #include <cmath>
 #include <string>
 
+#include "engine/audio/AudioClips.h"
+#include "engine/audio/AudioService.h"
 #include "engine/core/Log.h"
 
 namespace hh {
@@ -17,6 +19,13 @@ constexpr int kReleaseGraceFrames = 30;
 // Gain changes are spread over this many output frames (about 5 ms) so muting never clicks.
 constexpr float kGainSlewPerFrame = 1.0f / 220.0f;
 }  // namespace
+
+// Here rather than beside the service, so a program that never opens a device (the tests, the tools) links
+// none of SDL's mixer and loads none of its codec libraries at start.
+std::unique_ptr<AudioService> AudioService::CreateWithDevice() {
+    AudioClips::PrepareAll();  // on a worker, while the splash shows, rather than when the music first plays
+    return std::make_unique<AudioService>(SdlAudioDevice::Open());
+}
 
 std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open() {
     std::unique_ptr<SdlAudioDevice> device(new SdlAudioDevice());
