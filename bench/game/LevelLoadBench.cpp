@@ -1,7 +1,7 @@
 // Loading a level scene headless, as a level button or --scene does: the scene file read and its templates
-// placed, the procedural meshes built (the dented shells of every truck and traffic car), the components
-// created and the physics shapes made, up to the first frame that has the level in it. Level1 is the
-// smallest, Level15 the largest.
+// placed, the components created, the meshes that mesh colliders read built (the others wait until they
+// are drawn or dented, which a headless run never does for most) and the physics shapes made, up to the
+// first frame that has the level in it. Level1 is the smallest, Level15 the largest.
 //
 // Where the time goes:
 //   perf record -g bench_game_LevelLoadBench --benchmark_filter=Level15
