@@ -387,8 +387,8 @@ void Renderer::SceneBuilt(Runtime&, Scene& scene) {
     window_->MakeCurrent();
     const double start = SteadySeconds();
     size_t prepared = 0;
-    // What the solid and shadow passes would ask the cache for: the mesh, and its stand-in for distant
-    // drawing and for casting shadows.
+    // What the solid and shadow passes would ask the cache for: the mesh, and for a shadow caster its
+    // coarse stand-in (which also serves it from far away).
     for (const auto& object : scene.objects()) {
         if (object->IsRemoved() || !object->activeInHierarchy()) continue;
         const auto* mr = object->GetComponent<MeshRenderer>();
@@ -396,7 +396,9 @@ void Renderer::SceneBuilt(Runtime&, Scene& scene) {
         if (!mr || !filter || !mr->enabled() || mr->color.a <= 0.0f) continue;
         filter->GetMesh();
         if (!gpu_->meshes.Get(filter->mesh)) continue;
-        if (const std::shared_ptr<Mesh>& coarse = filter->DistantMesh()) gpu_->meshes.Get(coarse);
+        const bool caster = mr->castShadows && !mr->unlit && mr->color.a >= 1.0f;
+        if (caster)
+            if (const std::shared_ptr<Mesh>& coarse = filter->DistantMesh()) gpu_->meshes.Get(coarse);
         ++prepared;
     }
     std::ostringstream line;

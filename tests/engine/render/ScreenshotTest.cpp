@@ -169,7 +169,7 @@ TEST_F(DrawingTest, DentedMeshIsUploadedAgainAndTwinsShareBuffers) {
     EXPECT_LT(Share(img, 0.45f, 0.40f, 0.55f, 0.50f, TruckRed), 0.05f);
 }
 
-// A scene built in the background gets its meshes (and their distant stand-ins) ahead: its first frame
+// A scene built in the background gets its meshes (and the casters' stand-ins) ahead: its first frame
 // uploads nothing.
 TEST_F(DrawingTest, AScenePreparedAheadDrawsItsFirstFrameWithoutUploads) {
     Runtime rt;
