@@ -558,6 +558,7 @@ void Runtime::AdvanceSceneLoads() {
             if (p >= 1.0f) {
                 op->built_ = true;
                 op->builder_.reset();
+                EachService([&](Service& s) { s.SceneBuilt(*this, *op->scene_); });
             }
         }
         if (op->built_ && op->allowSceneActivation && !swapped) {

@@ -34,6 +34,11 @@ class AsyncOperation {
     bool isDone() const { return done_; }
     bool allowSceneActivation = true;
     const std::string& sceneName() const { return sceneName_; }
+    // Gives up a load that has not replaced the active scene yet: its scene goes unwoken, and the handle
+    // never completes.
+    void Cancel() {
+        if (!done_) failed_ = true;
+    }
 
   private:
     friend class Runtime;

@@ -22,6 +22,9 @@ class Service {
     // A scene went live (loaded) or is about to be torn down (its objects still exist).
     virtual void SceneLoaded(Runtime&, Scene&) {}
     virtual void SceneUnloading(Runtime&, Scene&) {}
+    // A background load finished building its scene, which is not live yet (nothing in it has woken): a
+    // service may get ready for it ahead of its activation.
+    virtual void SceneBuilt(Runtime&, Scene&) {}
 };
 
 }  // namespace hh

@@ -13,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/QualityProbe.h"
@@ -379,6 +380,31 @@ void Renderer::Draw(Runtime& runtime) {
     window_->Swap();
     if (frames_++ == 0) firstFrameSeconds_ = SteadySeconds();
     if (frames_ % kCollectEveryFrames == 0) gpu_->meshes.Collect();
+}
+
+void Renderer::SceneBuilt(Runtime&, Scene& scene) {
+    if (!ready_) return;
+    window_->MakeCurrent();
+    const double start = SteadySeconds();
+    size_t prepared = 0;
+    // What the solid and shadow passes would ask the cache for: the mesh, and for a shadow caster its
+    // coarse stand-in (which also serves it from far away).
+    for (const auto& object : scene.objects()) {
+        if (object->IsRemoved() || !object->activeInHierarchy()) continue;
+        const auto* mr = object->GetComponent<MeshRenderer>();
+        auto* filter = object->GetComponent<MeshFilter>();
+        if (!mr || !filter || !mr->enabled() || mr->color.a <= 0.0f) continue;
+        filter->GetMesh();
+        if (!gpu_->meshes.Get(filter->mesh)) continue;
+        const bool caster = mr->castShadows && !mr->unlit && mr->color.a >= 1.0f;
+        if (caster)
+            if (const std::shared_ptr<Mesh>& coarse = filter->DistantMesh()) gpu_->meshes.Get(coarse);
+        ++prepared;
+    }
+    std::ostringstream line;
+    line << "renderer: " << prepared << " meshes of '" << scene.name() << "' made ready ahead (" << std::fixed
+         << std::setprecision(1) << (SteadySeconds() - start) * 1000.0 << " ms)";
+    Log::Info(line.str());
 }
 
 Image Renderer::RenderToImage(Runtime& runtime, int width, int height, bool withOverlays) {

@@ -33,6 +33,7 @@ namespace hh {
 
 class Window;
 class Runtime;
+class Scene;
 class GpuMeshCache;
 class RenderTarget;
 class ScenePasses;
@@ -78,6 +79,9 @@ class Renderer : public Service, public OverlayHost {
     bool ready() const { return ready_; }
 
     void Draw(Runtime& runtime) override;
+    // A scene built in the background (the menu behind the splash): its meshes are built and uploaded now, so
+    // its first frame finds them ready.
+    void SceneBuilt(Runtime& runtime, Scene& scene) override;
 
     OverlayId AddOverlay(std::function<void()> draw, int order = 0) override;
     void RemoveOverlay(OverlayId id) override;

@@ -14,6 +14,13 @@ void SplashController::Start() {
     }
     Screen::SetSleepTimeout(SleepTimeout::NeverSleep);
     StartRoutine(LoadSplashLater());
+    StartRoutine(PrepareNextScene());
+}
+
+void SplashController::OnDestroy() {
+    // Gone before its time (another scene was loaded over it): the menu held back goes with it.
+    if (prepared_ && !prepared_->allowSceneActivation) prepared_->Cancel();
+    prepared_.reset();
 }
 
 Routine SplashController::LoadSplashLater() {
@@ -21,8 +28,19 @@ Routine SplashController::LoadSplashLater() {
     LoadSplash();
 }
 
+Routine SplashController::PrepareNextScene() {
+    for (int i = 0; i < kPrepareAfterFrames; ++i) co_await nextFrame();
+    if (prepared_) co_return;  // already let in
+    prepared_ = SceneManager::LoadSceneAsync(kNextScene);
+    prepared_->allowSceneActivation = false;
+}
+
 void SplashController::LoadSplash() {
-    SceneManager::LoadSceneAsync(kNextScene);
+    if (prepared_ && !prepared_->allowSceneActivation) {
+        prepared_->allowSceneActivation = true;
+        return;
+    }
+    prepared_ = SceneManager::LoadSceneAsync(kNextScene);
 }
 
 void SplashController::describe(Describer<SplashController>& d) {

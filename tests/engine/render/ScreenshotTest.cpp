@@ -184,6 +184,18 @@ TEST_F(DrawingTest, DentedMeshIsUploadedAgainAndTwinsShareBuffers) {
     EXPECT_LT(Share(img, 0.45f, 0.40f, 0.55f, 0.50f, TruckRed), 0.05f);
 }
 
+// A scene built in the background gets its meshes (and the casters' stand-ins) ahead: its first frame
+// uploads nothing.
+TEST_F(DrawingTest, AScenePreparedAheadDrawsItsFirstFrameWithoutUploads) {
+    Runtime rt;
+    test::BuildYard(rt);
+    renderer->SceneBuilt(rt, rt.activeScene());
+    const uint64_t uploads = renderer->meshCache().uploads();
+    EXPECT_GE(uploads, 2u);
+    EXPECT_GT(Share(Render(rt), 0.45f, 0.40f, 0.55f, 0.50f, TruckRed), 0.3f);
+    EXPECT_EQ(renderer->meshCache().uploads(), uploads);
+}
+
 TEST_F(DrawingTest, SpritesFaceTheCameraAndBlend) {
     Runtime rt;
     Camera* cam = test::BuildYard(rt);

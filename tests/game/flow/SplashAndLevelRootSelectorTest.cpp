@@ -55,6 +55,77 @@ TEST_F(Flow, TheSplashLoadsMainMenuAfterThreeAndAHalfSecondsOfGameTimeWithoutAnA
     }
 }
 
+// Notes when it goes down (with its scene).
+class Gone : public Component {
+    HH_COMPONENT(Gone)
+  public:
+    bool* flag = nullptr;
+    ~Gone() override {
+        if (flag) *flag = true;
+    }
+};
+
+// The scenes the runtime said were built in the background, in turn.
+struct BuiltScenes : Service {
+    std::vector<std::string> names;
+    void SceneBuilt(Runtime&, Scene& scene) override {
+        EXPECT_FALSE(scene.live());
+        names.push_back(scene.name());
+    }
+};
+
+// The menu is built while the splash shows (in the background, so nothing of it wakes), and at 3.5 s only
+// its activation is left; a splash replaced before its time takes the held menu with it.
+TEST_F(Flow, TheSplashBuildsTheMenuBehindItAndLetsItInOnlyWhenItsTimeIsUp) {
+    for (const bool replacedEarly : {false, true}) {
+        SCOPED_TRACE(replacedEarly ? "replaced early" : "shown its full time");
+        h = std::make_unique<HeadlessRuntime>();
+        auto* built = h->rt().AddService(std::make_unique<BuiltScenes>());
+        int builds = 0;
+        GameObject* menu = nullptr;
+        bool menuGone = false;
+        h->AddScene("Splash",
+                    [](Runtime& rt, Scene&) { rt.CreateObject("Splash")->AddComponent<SplashController>(); });
+        h->AddScene(
+            "Main Menu",
+            [&](Runtime& rt, Scene&) {
+                ++builds;
+                menu = rt.CreateObject("Menu");
+                menu->AddComponent<Gone>()->flag = &menuGone;
+            },
+            /*slices=*/3);
+        h->AddScene("Other", [](Runtime& rt, Scene&) { rt.CreateObject("Other"); });
+        h->Load("Splash");
+        h->Seconds(1.0);
+        EXPECT_EQ(builds, 1);
+        EXPECT_EQ(h->rt().activeScene().name(), "Splash");
+        ASSERT_NE(menu, nullptr);
+        EXPECT_FALSE(menu->scene().live());
+        EXPECT_EQ(built->names, std::vector<std::string>{"Main Menu"});
+        if (replacedEarly) {
+            EXPECT_FALSE(menuGone);
+            h->rt().LoadScene("Other");
+            h->Frames(1);
+            EXPECT_TRUE(menuGone);
+            h->Seconds(5.0);
+            EXPECT_EQ(h->rt().activeScene().name(), "Other");
+            EXPECT_EQ(builds, 1);
+            h.reset();  // before the flags it writes to go
+            continue;
+        }
+        h->Seconds(2.5 - 0.05);
+        EXPECT_EQ(h->rt().activeScene().name(), "Splash");
+        h->Frames(4);
+        EXPECT_EQ(h->rt().activeScene().name(), "Main Menu");
+        EXPECT_EQ(builds, 1);  // the one built behind the splash
+        EXPECT_TRUE(menu->scene().live());
+        EXPECT_FALSE(menuGone);
+        h->Seconds(2.0);
+        EXPECT_EQ(h->rt().activeScene().name(), "Main Menu");
+        h.reset();
+    }
+}
+
 TEST_F(Flow, TheSplashWaitsForeverWhileGameTimeStandsStill) {
     h->AddScene("Splash",
                 [](Runtime& rt, Scene&) { rt.CreateObject("Splash")->AddComponent<SplashController>(); });
