@@ -16,6 +16,7 @@ namespace hh {
 using physics_detail::NotePlacement;
 using physics_detail::SameQuat;
 using physics_detail::SameVec;
+using physics_detail::ShapeAsBuilt;
 using physics_detail::ShapePose;
 
 namespace {
@@ -122,23 +123,24 @@ void PhysicsWorld::Impl::ApplySettings(BodyState& b, bool first) {
 
 // Before a step (shapes too) or when asked to sync (poses only): colliders whose shape or trigger flag
 // changed, and standalone objects (static colliders, triggers) moved to their Transforms. A collider that
-// neither moved nor changed costs a key and a version compare; the Transforms are only read, so a parent
-// shared by many colliders is checked once.
+// neither moved nor changed costs its Transform's check, a few words compared and a version compare; the
+// Transforms are only read, so a parent shared by many colliders is checked once.
 void PhysicsWorld::Impl::SyncColliders(bool shapes) {
     TransformReadPass pass;
     for (auto& cp : colliders) {
         ColliderState& c = *cp;
         if (c.dirty) continue;  // Resolve places it
-        if (shapes && !PollShape(c)) continue;
+        const uint64_t version = c.owner->transform().worldVersion();
+        if (shapes && !PollShape(c, version)) continue;
         if (!c.object || !c.object->getBroadphaseHandle()) continue;
-        SyncPose(c);
+        SyncPose(c, version);
         if (shapes) SettleObject(c);
     }
     if (shapes) SettleRestless();
 }
 
 // False when the collider must be placed again.
-bool PhysicsWorld::Impl::PollShape(ColliderState& c) {
+bool PhysicsWorld::Impl::PollShape(ColliderState& c, uint64_t version) {
     if (c.owner->isTrigger != c.trigger) {
         c.dirty = true;
         structureDirty = true;
@@ -146,13 +148,16 @@ bool PhysicsWorld::Impl::PollShape(ColliderState& c) {
     }
     if (!c.shape) {
         // It could not be built before: try again once its fields (or its mesh) change.
-        if (c.owner->ShapeKey() != c.shapeKey) {
+        if (!ShapeAsBuilt(c)) {
             c.dirty = true;
             structureDirty = true;
             return false;
         }
         return true;
     }
+    // Neither its fields nor its Transform chain changed: the shape stands (the scale is only looked at
+    // again when the chain changed).
+    if (version == c.scaleVersion && ShapeAsBuilt(c)) return true;
     if (EnsureShape(c)) Reshape(c);
     return true;
 }
@@ -177,9 +182,8 @@ void PhysicsWorld::Impl::Reshape(ColliderState& c) {
     c.retiredShape.reset();
 }
 
-void PhysicsWorld::Impl::SyncPose(ColliderState& c) {
-    if (c.placedVersion == c.owner->transform().worldVersion() && c.placedCenter == c.owner->ShapeCenter())
-        return;
+void PhysicsWorld::Impl::SyncPose(ColliderState& c, uint64_t version) {
+    if (c.placedVersion == version && c.placedCenter == c.owner->ShapeCenter()) return;
     Vec3 p;
     Quat q;
     ShapePose(*c.owner, p, q);

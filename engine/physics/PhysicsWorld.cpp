@@ -216,7 +216,7 @@ void PhysicsWorld::Unregister(Rigidbody& body) {
 
 void PhysicsWorld::MarkDirty(Collider& collider) {
     if (ColliderState* s = collider.state_.get()) {
-        s->shapeKey = ~s->shapeKey;  // forces a rebuild at the next poll
+        s->rebuildAsked = true;  // at the next poll
         impl_->structureDirty = true;
     }
 }

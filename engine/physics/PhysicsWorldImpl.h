@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -205,8 +206,9 @@ struct PhysicsWorld::Impl {
     // ---- components and Transforms to Bullet and back (PhysicsSync.cpp)
     void ApplySettings(BodyState& b, bool first);
     void SyncColliders(bool shapes);
-    bool PollShape(ColliderState& c);
-    void SyncPose(ColliderState& c);
+    // With the collider's Transform world version as it is now.
+    bool PollShape(ColliderState& c, uint64_t version);
+    void SyncPose(ColliderState& c, uint64_t version);
     // Before a step: a collider's own object sleeps through the step unless it moved since the last one.
     void SettleObject(ColliderState& c);
     void SyncBodiesBeforeStep(float dt, bool forStep);
@@ -252,6 +254,22 @@ uint64_t NextSerial();
 void ShapePose(const Collider& c, Vec3& p, Quat& q);
 // Notes what the placement in c.placedPos / c.placedRot was worked out from.
 void NotePlacement(ColliderState& c);
+
+// Whether what shapes the collider is as it was when its shape was last built: a few words compared for
+// most (before every step), the key for the others. Both cover IsConvex().
+inline bool ShapeAsBuilt(const ColliderState& c) {
+    if (c.rebuildAsked) return false;
+    if (!c.fields) return c.owner->ShapeKey() == c.shapeKey;
+    uint32_t diff = 0;
+    for (uint32_t i = 0; i < c.fieldWords; ++i) {
+        uint32_t w;
+        std::memcpy(&w, c.fields + i * sizeof(uint32_t), sizeof(w));
+        diff |= w ^ c.builtFields[i];
+    }
+    return diff == 0;
+}
+// Notes what the shape was just built from.
+void NoteShapeBuilt(ColliderState& c);
 
 }  // namespace physics_detail
 
