@@ -116,6 +116,8 @@ struct BodyState {
     Quat poseR;
     uint64_t poseVersion = 0;  // the Transform's world version when poseP/poseR were taken
     bool posed = false;
+    // Bullet holds the pose the last step's sync gave this kinematic body, made from poseP and poseR.
+    bool heldPose = false;
     int stillSteps = 0;      // steps since a kinematic body last moved
     Vec3 preStepVelocity;    // velocity at the start of the current step (for collision records)
     Vec3 kinematicVelocity;  // how fast a kinematic body's Transform moved in the last step

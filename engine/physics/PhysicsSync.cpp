@@ -56,6 +56,7 @@ void PhysicsWorld::Impl::ApplySettings(BodyState& b, bool first) {
     bool motionChanged = first || kinematic != b.kinematic;
     if (motionChanged || mass != b.mass || rebuild) {
         RemoveBodyFromWorld(b);
+        b.heldPose = false;
         if (rebuild && !first) {
             // Keep the object where it is while its centre of mass moves inside it.
             const Transform& t = r.transform();
@@ -226,10 +227,12 @@ void PhysicsWorld::Impl::SyncBodiesBeforeStep(float dt, bool forStep) {
         Quat q = t.rotation();
         btRigidBody& body = *b.body;
         if (b.kinematic) {
-            body.setWorldTransform(ToBt(p + q * b.com, q));
+            const bool moved = !b.posed || !(p == b.poseP) || !(q == b.poseR);
+            // Exactly where it was at the last step, when this sync set the pose Bullet holds: that pose,
+            // and its bounds, are still right.
+            if (moved || !forStep || !b.heldPose) body.setWorldTransform(ToBt(p + q * b.com, q));
+            b.heldPose = forStep;
             if (forStep) {
-                // Exactly where it was: the pose Bullet holds, and its bounds, are still right.
-                const bool moved = !b.posed || !(p == b.poseP) || !(q == b.poseR);
                 b.stillSteps = moved ? 0 : b.stillSteps + 1;
                 // Still through a whole step, where Bullet took its velocity to be nothing: it sleeps (see
                 // SettleObject) until it moves again.
@@ -243,6 +246,7 @@ void PhysicsWorld::Impl::SyncBodiesBeforeStep(float dt, bool forStep) {
                 b.preStepVelocity = b.kinematicVelocity;
             }
         } else {
+            b.heldPose = false;
             const uint64_t version = t.worldVersion();
             if (!b.posed || (version != b.poseVersion && (!SameVec(p, b.poseP) || !SameQuat(q, b.poseR)))) {
                 btTransform w = ToBt(p + q * b.com, q);

@@ -127,6 +127,28 @@ TEST_F(CollisionTest, KinematicBodyMovedByItsTransformPushesDynamicBodies) {
     EXPECT_NEAR(plough->GetComponent<Rigidbody>()->velocity().x, 2.0f, 1e-3f);
 }
 
+// A kinematic body that keeps still is not posed again before each step; one synced elsewhere in between
+// and put back where it stood must still be found where it stands.
+TEST_F(CollisionTest, AStillKinematicBodyIsFoundWhereItsTransformIs) {
+    GameObject* gate = Object("Gate", {0, 0, 5});
+    Box(gate, {2, 2, 1});
+    Body(gate)->isKinematic = true;
+    auto distance = [] {
+        RaycastHit hit;
+        return Physics::Raycast({0, 0, 0}, Vec3::Forward(), hit, 50) ? hit.distance : -1.0f;
+    };
+    Step(5);
+    EXPECT_NEAR(distance(), 4.5f, 1e-3f);
+    gate->transform().localPosition = {0, 0, 9};
+    Physics::SyncTransforms();
+    EXPECT_NEAR(distance(), 8.5f, 1e-3f);
+    gate->transform().localPosition = {0, 0, 5};
+    Step(1);
+    EXPECT_NEAR(distance(), 4.5f, 1e-3f);
+    Step(5);
+    EXPECT_NEAR(distance(), 4.5f, 1e-3f);
+}
+
 TEST_F(CollisionTest, SwitchingKinematicStopsAndReleasesTheBody) {
     GameObject* crate = Object("Crate", {0, 10, 0});
     Box(crate, {1, 1, 1});
