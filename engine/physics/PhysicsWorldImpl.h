@@ -60,6 +60,7 @@ struct TouchPoint {
     bool trigger = false;
     RawPoint point{};
     float impulse = 0.0f;  // along point.normalIntoA
+    uint32_t order = 0;    // among the step's points, in manifold order
 };
 
 enum class EventKind { Enter, Stay, Exit };
@@ -260,11 +261,20 @@ void NotePlacement(ColliderState& c);
 inline bool ShapeAsBuilt(const ColliderState& c) {
     if (c.rebuildAsked) return false;
     if (!c.fields) return c.owner->ShapeKey() == c.shapeKey;
-    uint32_t diff = 0;
-    for (uint32_t i = 0; i < c.fieldWords; ++i) {
-        uint32_t w;
-        std::memcpy(&w, c.fields + i * sizeof(uint32_t), sizeof(w));
-        diff |= w ^ c.builtFields[i];
+    // Two words at a time, and the last one alone when their number is odd.
+    const auto* built = reinterpret_cast<const std::byte*>(c.builtFields.data());
+    uint64_t diff = 0;
+    uint32_t i = 0;
+    for (; i + 2 <= c.fieldWords; i += 2) {
+        uint64_t now, then;
+        std::memcpy(&now, c.fields + i * sizeof(uint32_t), sizeof(now));
+        std::memcpy(&then, built + i * sizeof(uint32_t), sizeof(then));
+        diff |= now ^ then;
+    }
+    if (i < c.fieldWords) {
+        uint32_t now;
+        std::memcpy(&now, c.fields + i * sizeof(uint32_t), sizeof(now));
+        diff |= now ^ c.builtFields[i];
     }
     return diff == 0;
 }
