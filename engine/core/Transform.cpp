@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -18,11 +19,13 @@ std::atomic<uint64_t> nextWorldVersion{1};
 
 uint64_t nextReadPass = 1;
 
-bool SameLocal(const Vec3& a, const Vec3& b) {
-    return a.x == b.x && a.y == b.y && a.z == b.z;
-}
-bool SameLocal(const Quat& a, const Quat& b) {
-    return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
+// Bit for bit: a few wide compares where float compares would take a branch per component. A NaN written
+// once stays the same value (float compares would see it change at every look), and a zero that changes
+// sign counts as a change, which only makes the world values again.
+template <class T>
+bool SameLocal(const T& a, const T& b) {
+    static_assert(sizeof(T) % sizeof(float) == 0, "floats only, no padding");
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
 }  // namespace

@@ -32,8 +32,4 @@ std::unique_ptr<btCollisionShape> BoxCollider::BuildShape(Vec3 scale) {
     return shape;
 }
 
-uint64_t BoxCollider::ShapeKey() const {
-    return HashFloats({center.x, center.y, center.z, size.x, size.y, size.z});
-}
-
 }  // namespace hh

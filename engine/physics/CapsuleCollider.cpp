@@ -46,8 +46,4 @@ std::unique_ptr<btCollisionShape> CapsuleCollider::BuildShape(Vec3 scale) {
     }
 }
 
-uint64_t CapsuleCollider::ShapeKey() const {
-    return HashFloats({center.x, center.y, center.z, radius, height, static_cast<float>(direction)});
-}
-
 }  // namespace hh

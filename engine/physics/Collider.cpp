@@ -1,6 +1,7 @@
 #include "engine/physics/Collider.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/data/Describer.h"
 #include "engine/physics/PhysicsState.h"
@@ -29,6 +30,21 @@ void Collider::OnDisable() {
 
 void Collider::OnDestroy() {
     OnDisable();
+}
+
+uint64_t Collider::ShapeKey() const {
+    uint64_t h = 1469598103934665603ull;
+    for (std::byte b : ShapeFields()) h = (h ^ static_cast<uint64_t>(b)) * 1099511628211ull;
+    return h;
+}
+
+void Collider::WarnFieldGap() const {
+    static bool warned = false;
+    if (warned) return;
+    warned = true;
+    Log::Error(std::string(TypeName()) +
+               ": its shape fields do not lie side by side; changes to the later ones "
+               "are not noticed");
 }
 
 std::unique_ptr<btCollisionShape> Collider::BuildHull(Vec3 scale) {

@@ -3,10 +3,10 @@
 // active object and leaves it when disabled (contacts it had end with exit events to the other side).
 // Colliders under a Rigidbody (on its object or any child, up to the next Rigidbody) move with that body;
 // the others are static. A trigger collider reports overlaps instead of pushing things apart.
-#include <bit>
+#include <cstddef>
 #include <cstdint>
-#include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -42,8 +42,13 @@ class Collider : public Component {
     virtual std::unique_ptr<btCollisionShape> BuildShape(Vec3 scale) = 0;
     // Offset of the shape's centre in the object's local axes (before scale).
     virtual Vec3 ShapeCenter() const { return {}; }
-    // Changes whenever a field that shapes the collider changes; the world rebuilds the shape then.
-    virtual uint64_t ShapeKey() const = 0;
+    // The fields that shape the collider, as the bytes they occupy side by side in the object: before every
+    // step the world compares them with the bytes it built the shape from, and rebuilds the shape when any
+    // differs. Empty for a collider whose shape depends on more than its own fields (a mesh), which
+    // overrides ShapeKey() instead.
+    virtual std::span<const std::byte> ShapeFields() const { return {}; }
+    // Changes whenever what shapes the collider changes; by default it is made from ShapeFields().
+    virtual uint64_t ShapeKey() const;
     // Convex shapes may ride on rigid bodies; a concave mesh is only static.
     virtual bool IsConvex() const { return true; }
     // The convex stand-in used when a concave collider rides on a rigid body.
@@ -52,14 +57,25 @@ class Collider : public Component {
     ColliderState* worldState() const { return state_.get(); }
 
   protected:
-    // Inline: every collider's key is taken before every step.
-    static uint64_t HashFloats(std::initializer_list<float> values, uint64_t seed = 1469598103934665603ull) {
-        uint64_t h = seed;
-        for (float v : values) h = (h ^ std::bit_cast<uint32_t>(v)) * 1099511628211ull;
-        return h;
+    // The bytes from the first field to the end of the last, for ShapeFields(): the fields must follow one
+    // another in the class with nothing between them (a gap is logged once, and the span then stops at it).
+    template <class First, class... Rest>
+    std::span<const std::byte> Adjacent(const First& first, const Rest&... rest) const {
+        const auto* begin = reinterpret_cast<const std::byte*>(&first);
+        const std::byte* end = begin + sizeof(First);
+        bool gap = false;
+        const auto extend = [&](const auto& field) {
+            gap = gap || reinterpret_cast<const std::byte*>(&field) != end;
+            if (!gap) end += sizeof(field);
+        };
+        (extend(rest), ...);
+        if (gap) WarnFieldGap();
+        return {begin, end};
     }
 
   private:
+    void WarnFieldGap() const;
+
     friend class PhysicsWorld;
     WorldHandle<ColliderState> state_;
 };

@@ -13,7 +13,9 @@
 namespace hh {
 
 using physics_detail::NotePlacement;
+using physics_detail::NoteShapeBuilt;
 using physics_detail::SameVec;
+using physics_detail::ShapeAsBuilt;
 using physics_detail::ShapePose;
 
 namespace {
@@ -31,6 +33,12 @@ void PhysicsWorld::Impl::RegisterCollider(Collider& col) {
     auto s = std::make_unique<ColliderState>();
     s->owner = &col;
     s->id = nextId++;
+    // Shape fields beyond the words kept are noticed by their key.
+    if (const std::span<const std::byte> f = col.ShapeFields();
+        !f.empty() && f.size() % sizeof(uint32_t) == 0 && f.size() <= sizeof(s->builtFields)) {
+        s->fields = f.data();
+        s->fieldWords = static_cast<uint32_t>(f.size() / sizeof(uint32_t));
+    }
     col.state_.set(s.get());
     colliders.push_back(std::move(s));
     structureDirty = true;
@@ -100,6 +108,14 @@ void physics_detail::ShapePose(const Collider& c, Vec3& p, Quat& q) {
     p = t.position() + q * Vec3::Scale(t.lossyScale(), c.ShapeCenter());
 }
 
+void physics_detail::NoteShapeBuilt(ColliderState& c) {
+    c.rebuildAsked = false;
+    if (c.fields)
+        std::memcpy(c.builtFields.data(), c.fields, c.fieldWords * sizeof(uint32_t));
+    else
+        c.shapeKey = c.owner->ShapeKey();
+}
+
 void physics_detail::NotePlacement(ColliderState& c) {
     c.placedVersion = c.owner->transform().worldVersion();
     c.placedCenter = c.owner->ShapeCenter();
@@ -123,8 +139,7 @@ bool PhysicsWorld::Impl::EnsureShape(ColliderState& c) {
     const Transform& t = col.transform();
     const uint64_t version = t.worldVersion();
     bool hull = c.body && !c.trigger && !col.IsConvex();
-    uint64_t key = col.ShapeKey();
-    if (c.shape && key == c.shapeKey && hull == c.builtAsHull) {
+    if (c.shape && ShapeAsBuilt(c) && hull == c.builtAsHull) {
         // Scale is only looked at again when the Transform chain changed.
         if (version == c.scaleVersion) return false;
         c.scaleVersion = version;
@@ -142,7 +157,7 @@ bool PhysicsWorld::Impl::EnsureShape(ColliderState& c) {
     } else {
         shape = col.BuildShape(scale);
     }
-    c.shapeKey = key;
+    NoteShapeBuilt(c);
     c.shapeScale = scale;
     c.scaleVersion = version;
     c.builtAsHull = hull;

@@ -140,6 +140,7 @@ void PhysicsWorld::Impl::GatherContacts() {
             if (trigger ? d >= 0.0f : d > kTouchDistance) continue;
             bool swap = c0->id > c1->id;
             TouchPoint& t = points.emplace_back();
+            t.order = static_cast<uint32_t>(points.size());
             t.a = swap ? c1 : c0;
             t.b = swap ? c0 : c1;
             t.key = PairKey{t.a->id, t.b->id};
@@ -153,9 +154,10 @@ void PhysicsWorld::Impl::GatherContacts() {
             t.impulse = pt.getAppliedImpulse();
         }
     }
-    // Points keep their manifold order within a pair.
-    std::stable_sort(points.begin(), points.end(),
-                     [](const TouchPoint& x, const TouchPoint& y) { return x.key < y.key; });
+    // Points keep their manifold order within a pair (a sort that needs no buffer of its own).
+    std::sort(points.begin(), points.end(), [](const TouchPoint& x, const TouchPoint& y) {
+        return x.key < y.key || (x.key == y.key && x.order < y.order);
+    });
 
     // Enter and stay events in key order; a pair touching before lends its handles.
     std::vector<PairRecord>& now = contactScratch;

@@ -3,6 +3,8 @@
 // from the component's registration to its unregistration; the Bullet objects in it are owned by it.
 #include <btBulletDynamicsCommon.h>
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -50,7 +52,14 @@ struct ColliderState {
     std::unique_ptr<btCollisionShape> shape;
     // The shape a rebuild replaced, kept until no compound or object of Bullet's points at it any more.
     std::unique_ptr<btCollisionShape> retiredShape;
+    // What the shape was built from: the words of the collider's shape fields (where they lie in the
+    // component, from Collider::ShapeFields when it registered), or its ShapeKey() for one without them.
+    static constexpr uint32_t kMaxFieldWords = 8;
+    const std::byte* fields = nullptr;
+    uint32_t fieldWords = 0;
+    std::array<uint32_t, kMaxFieldWords> builtFields{};
     uint64_t shapeKey = 0;
+    bool rebuildAsked = false;  // PhysicsWorld::MarkDirty
     Vec3 shapeScale{1, 1, 1};
     uint64_t scaleVersion = 0;  // the Transform's world version when shapeScale was last checked
     bool builtAsHull = false;
@@ -107,6 +116,8 @@ struct BodyState {
     Quat poseR;
     uint64_t poseVersion = 0;  // the Transform's world version when poseP/poseR were taken
     bool posed = false;
+    // Bullet holds the pose the last step's sync gave this kinematic body, made from poseP and poseR.
+    bool heldPose = false;
     int stillSteps = 0;      // steps since a kinematic body last moved
     Vec3 preStepVelocity;    // velocity at the start of the current step (for collision records)
     Vec3 kinematicVelocity;  // how fast a kinematic body's Transform moved in the last step

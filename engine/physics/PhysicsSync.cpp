@@ -16,6 +16,7 @@ namespace hh {
 using physics_detail::NotePlacement;
 using physics_detail::SameQuat;
 using physics_detail::SameVec;
+using physics_detail::ShapeAsBuilt;
 using physics_detail::ShapePose;
 
 namespace {
@@ -55,6 +56,7 @@ void PhysicsWorld::Impl::ApplySettings(BodyState& b, bool first) {
     bool motionChanged = first || kinematic != b.kinematic;
     if (motionChanged || mass != b.mass || rebuild) {
         RemoveBodyFromWorld(b);
+        b.heldPose = false;
         if (rebuild && !first) {
             // Keep the object where it is while its centre of mass moves inside it.
             const Transform& t = r.transform();
@@ -122,23 +124,24 @@ void PhysicsWorld::Impl::ApplySettings(BodyState& b, bool first) {
 
 // Before a step (shapes too) or when asked to sync (poses only): colliders whose shape or trigger flag
 // changed, and standalone objects (static colliders, triggers) moved to their Transforms. A collider that
-// neither moved nor changed costs a key and a version compare; the Transforms are only read, so a parent
-// shared by many colliders is checked once.
+// neither moved nor changed costs its Transform's check, a few words compared and a version compare; the
+// Transforms are only read, so a parent shared by many colliders is checked once.
 void PhysicsWorld::Impl::SyncColliders(bool shapes) {
     TransformReadPass pass;
     for (auto& cp : colliders) {
         ColliderState& c = *cp;
         if (c.dirty) continue;  // Resolve places it
-        if (shapes && !PollShape(c)) continue;
+        const uint64_t version = c.owner->transform().worldVersion();
+        if (shapes && !PollShape(c, version)) continue;
         if (!c.object || !c.object->getBroadphaseHandle()) continue;
-        SyncPose(c);
+        SyncPose(c, version);
         if (shapes) SettleObject(c);
     }
     if (shapes) SettleRestless();
 }
 
 // False when the collider must be placed again.
-bool PhysicsWorld::Impl::PollShape(ColliderState& c) {
+bool PhysicsWorld::Impl::PollShape(ColliderState& c, uint64_t version) {
     if (c.owner->isTrigger != c.trigger) {
         c.dirty = true;
         structureDirty = true;
@@ -146,13 +149,16 @@ bool PhysicsWorld::Impl::PollShape(ColliderState& c) {
     }
     if (!c.shape) {
         // It could not be built before: try again once its fields (or its mesh) change.
-        if (c.owner->ShapeKey() != c.shapeKey) {
+        if (!ShapeAsBuilt(c)) {
             c.dirty = true;
             structureDirty = true;
             return false;
         }
         return true;
     }
+    // Neither its fields nor its Transform chain changed: the shape stands (the scale is only looked at
+    // again when the chain changed).
+    if (version == c.scaleVersion && ShapeAsBuilt(c)) return true;
     if (EnsureShape(c)) Reshape(c);
     return true;
 }
@@ -177,9 +183,8 @@ void PhysicsWorld::Impl::Reshape(ColliderState& c) {
     c.retiredShape.reset();
 }
 
-void PhysicsWorld::Impl::SyncPose(ColliderState& c) {
-    if (c.placedVersion == c.owner->transform().worldVersion() && c.placedCenter == c.owner->ShapeCenter())
-        return;
+void PhysicsWorld::Impl::SyncPose(ColliderState& c, uint64_t version) {
+    if (c.placedVersion == version && c.placedCenter == c.owner->ShapeCenter()) return;
     Vec3 p;
     Quat q;
     ShapePose(*c.owner, p, q);
@@ -222,10 +227,12 @@ void PhysicsWorld::Impl::SyncBodiesBeforeStep(float dt, bool forStep) {
         Quat q = t.rotation();
         btRigidBody& body = *b.body;
         if (b.kinematic) {
-            body.setWorldTransform(ToBt(p + q * b.com, q));
+            const bool moved = !b.posed || !(p == b.poseP) || !(q == b.poseR);
+            // Exactly where it was at the last step, when this sync set the pose Bullet holds: that pose,
+            // and its bounds, are still right.
+            if (moved || !forStep || !b.heldPose) body.setWorldTransform(ToBt(p + q * b.com, q));
+            b.heldPose = forStep;
             if (forStep) {
-                // Exactly where it was: the pose Bullet holds, and its bounds, are still right.
-                const bool moved = !b.posed || !(p == b.poseP) || !(q == b.poseR);
                 b.stillSteps = moved ? 0 : b.stillSteps + 1;
                 // Still through a whole step, where Bullet took its velocity to be nothing: it sleeps (see
                 // SettleObject) until it moves again.
@@ -239,6 +246,7 @@ void PhysicsWorld::Impl::SyncBodiesBeforeStep(float dt, bool forStep) {
                 b.preStepVelocity = b.kinematicVelocity;
             }
         } else {
+            b.heldPose = false;
             const uint64_t version = t.worldVersion();
             if (!b.posed || (version != b.poseVersion && (!SameVec(p, b.poseP) || !SameQuat(q, b.poseR)))) {
                 btTransform w = ToBt(p + q * b.com, q);

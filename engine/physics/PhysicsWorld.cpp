@@ -92,10 +92,15 @@ bool PhysicsWorld::Impl::ShouldPair(const btCollisionObject* o0, const btCollisi
 void PhysicsWorld::Impl::Step(Runtime& rt, float dt) {
     runtime = &rt;
     lastStep = dt;
-    Resolve();
-    SyncColliders(true);
-    Resolve();
-    SyncBodiesBeforeStep(dt, true);
+    {
+        // Nothing writes a Transform until the step is taken: the bodies' sync finds the chains the
+        // colliders' sync checked already checked.
+        TransformReadPass pass;
+        Resolve();
+        SyncColliders(true);
+        Resolve();
+        SyncBodiesBeforeStep(dt, true);
+    }
     if (taps.beforeStep) {
         std::vector<btActionInterface*> actions;
         for (const auto& b : bodies)
@@ -216,7 +221,7 @@ void PhysicsWorld::Unregister(Rigidbody& body) {
 
 void PhysicsWorld::MarkDirty(Collider& collider) {
     if (ColliderState* s = collider.state_.get()) {
-        s->shapeKey = ~s->shapeKey;  // forces a rebuild at the next poll
+        s->rebuildAsked = true;  // at the next poll
         impl_->structureDirty = true;
     }
 }

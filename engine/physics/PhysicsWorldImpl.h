@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -59,6 +60,7 @@ struct TouchPoint {
     bool trigger = false;
     RawPoint point{};
     float impulse = 0.0f;  // along point.normalIntoA
+    uint32_t order = 0;    // among the step's points, in manifold order
 };
 
 enum class EventKind { Enter, Stay, Exit };
@@ -205,8 +207,9 @@ struct PhysicsWorld::Impl {
     // ---- components and Transforms to Bullet and back (PhysicsSync.cpp)
     void ApplySettings(BodyState& b, bool first);
     void SyncColliders(bool shapes);
-    bool PollShape(ColliderState& c);
-    void SyncPose(ColliderState& c);
+    // With the collider's Transform world version as it is now.
+    bool PollShape(ColliderState& c, uint64_t version);
+    void SyncPose(ColliderState& c, uint64_t version);
     // Before a step: a collider's own object sleeps through the step unless it moved since the last one.
     void SettleObject(ColliderState& c);
     void SyncBodiesBeforeStep(float dt, bool forStep);
@@ -252,6 +255,31 @@ uint64_t NextSerial();
 void ShapePose(const Collider& c, Vec3& p, Quat& q);
 // Notes what the placement in c.placedPos / c.placedRot was worked out from.
 void NotePlacement(ColliderState& c);
+
+// Whether what shapes the collider is as it was when its shape was last built: a few words compared for
+// most (before every step), the key for the others. Both cover IsConvex().
+inline bool ShapeAsBuilt(const ColliderState& c) {
+    if (c.rebuildAsked) return false;
+    if (!c.fields) return c.owner->ShapeKey() == c.shapeKey;
+    // Two words at a time, and the last one alone when their number is odd.
+    const auto* built = reinterpret_cast<const std::byte*>(c.builtFields.data());
+    uint64_t diff = 0;
+    uint32_t i = 0;
+    for (; i + 2 <= c.fieldWords; i += 2) {
+        uint64_t now, then;
+        std::memcpy(&now, c.fields + i * sizeof(uint32_t), sizeof(now));
+        std::memcpy(&then, built + i * sizeof(uint32_t), sizeof(then));
+        diff |= now ^ then;
+    }
+    if (i < c.fieldWords) {
+        uint32_t now;
+        std::memcpy(&now, c.fields + i * sizeof(uint32_t), sizeof(now));
+        diff |= now ^ c.builtFields[i];
+    }
+    return diff == 0;
+}
+// Notes what the shape was just built from.
+void NoteShapeBuilt(ColliderState& c);
 
 }  // namespace physics_detail
 

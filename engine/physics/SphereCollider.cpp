@@ -25,8 +25,4 @@ std::unique_ptr<btCollisionShape> SphereCollider::BuildShape(Vec3 scale) {
     return std::make_unique<btSphereShape>(r);
 }
 
-uint64_t SphereCollider::ShapeKey() const {
-    return HashFloats({center.x, center.y, center.z, radius});
-}
-
 }  // namespace hh

@@ -14,7 +14,7 @@ class SphereCollider : public Collider {
 
     std::unique_ptr<btCollisionShape> BuildShape(Vec3 scale) override;
     Vec3 ShapeCenter() const override { return center; }
-    uint64_t ShapeKey() const override;
+    std::span<const std::byte> ShapeFields() const override { return Adjacent(center, radius); }
 };
 
 }  // namespace hh

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "engine/core/Log.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/Primitives.h"
@@ -124,6 +125,28 @@ TEST_F(CollisionTest, KinematicBodyMovedByItsTransformPushesDynamicBodies) {
     EXPECT_NEAR(plough->transform().position().x, 2.0f, 1e-4f);
     EXPECT_GT(crate->transform().position().x, 2.9f);  // kept ahead of the plough's front face
     EXPECT_NEAR(plough->GetComponent<Rigidbody>()->velocity().x, 2.0f, 1e-3f);
+}
+
+// A kinematic body that keeps still is not posed again before each step; one synced elsewhere in between
+// and put back where it stood must still be found where it stands.
+TEST_F(CollisionTest, AStillKinematicBodyIsFoundWhereItsTransformIs) {
+    GameObject* gate = Object("Gate", {0, 0, 5});
+    Box(gate, {2, 2, 1});
+    Body(gate)->isKinematic = true;
+    auto distance = [] {
+        RaycastHit hit;
+        return Physics::Raycast({0, 0, 0}, Vec3::Forward(), hit, 50) ? hit.distance : -1.0f;
+    };
+    Step(5);
+    EXPECT_NEAR(distance(), 4.5f, 1e-3f);
+    gate->transform().localPosition = {0, 0, 9};
+    Physics::SyncTransforms();
+    EXPECT_NEAR(distance(), 8.5f, 1e-3f);
+    gate->transform().localPosition = {0, 0, 5};
+    Step(1);
+    EXPECT_NEAR(distance(), 4.5f, 1e-3f);
+    Step(5);
+    EXPECT_NEAR(distance(), 4.5f, 1e-3f);
 }
 
 TEST_F(CollisionTest, SwitchingKinematicStopsAndReleasesTheBody) {
@@ -360,6 +383,77 @@ TEST_F(CollisionTest, ChangedCollidersReachTheWorldAtTheNextStep) {
     bed->size = {2, 2, 4};
     Step(1);
     EXPECT_NEAR(distance({20, 0, -10}), 8.0f, 1e-3f);
+}
+
+// The sync notices a changed shape by comparing the fields it was built from: every field of every shape
+// must reach the world by the next step. A ray along +z from the origin meets each shape, placed at z = 5.
+TEST_F(CollisionTest, EveryShapeFieldReachesTheWorld) {
+    struct Case {
+        const char* change;
+        std::function<Collider*(GameObject*)> make;
+        std::function<void(Collider&)> edit;
+        float before, after;
+    };
+    auto sphere = [](GameObject* o) {
+        auto* s = o->AddComponent<SphereCollider>();
+        s->radius = 1.0f;
+        return s;
+    };
+    auto box = [](GameObject* o) {
+        auto* b = o->AddComponent<BoxCollider>();
+        b->size = {2, 2, 2};
+        return b;
+    };
+    auto capsule = [](GameObject* o) {  // upright: the ray meets its side
+        auto* c = o->AddComponent<CapsuleCollider>();
+        c->radius = 0.5f;
+        c->height = 4.0f;
+        return c;
+    };
+    auto lying = [&](GameObject* o) {  // along the ray: it meets the cap
+        auto* c = static_cast<CapsuleCollider*>(capsule(o));
+        c->direction = 2;
+        return c;
+    };
+    const std::vector<Case> cases = {
+        {"sphere radius", sphere, [](Collider& c) { static_cast<SphereCollider&>(c).radius = 2.0f; }, 4, 3},
+        {"sphere center", sphere,
+         [](Collider& c) {
+             static_cast<SphereCollider&>(c).center = {0, 0, 1};
+         },
+         4, 5},
+        {"box size", box,
+         [](Collider& c) {
+             static_cast<BoxCollider&>(c).size = {2, 2, 4};
+         },
+         4, 3},
+        {"capsule radius", capsule, [](Collider& c) { static_cast<CapsuleCollider&>(c).radius = 1.0f; }, 4.5f,
+         4},
+        {"capsule height", lying, [](Collider& c) { static_cast<CapsuleCollider&>(c).height = 6.0f; }, 3, 2},
+        {"capsule direction", capsule, [](Collider& c) { static_cast<CapsuleCollider&>(c).direction = 2; },
+         4.5f, 3},
+        {"capsule center", capsule,
+         [](Collider& c) {
+             static_cast<CapsuleCollider&>(c).center = {0, 0, -1};
+         },
+         4.5f, 3.5f},
+    };
+    int n = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.change);
+        // Each shape far to the side of the last, so that every ray sees only its own.
+        const float x = 10.0f * static_cast<float>(n++);
+        Collider* col = k.make(Object(k.change, {x, 0, 5}));
+        Step(1);
+        auto distance = [&] {
+            RaycastHit hit;
+            return Physics::Raycast({x, 0, 0}, Vec3::Forward(), hit, 50) ? hit.distance : -1.0f;
+        };
+        EXPECT_NEAR(distance(), k.before, 5e-3f);
+        k.edit(*col);
+        Step(1);
+        EXPECT_NEAR(distance(), k.after, 5e-3f);
+    }
 }
 
 // How far the hull reaches along each of the 26 directions of a cube's faces, edges and corners.
