@@ -337,6 +337,9 @@ class BareWorld {
         filter_.world = this;
         broadphase_.getOverlappingPairCache()->setOverlapFilterCallback(&filter_);
         world_.setForceUpdateAllAabbs(false);
+        // The game's broadphase reaches ahead of moving objects (PhysicsWorld); the same setting here keeps
+        // the two worlds' broadphase work alike.
+        broadphase_.setVelocityPrediction(2.0f);
     }
     ~BareWorld() {
         if (vehicle_) world_.removeAction(vehicle_.get());
