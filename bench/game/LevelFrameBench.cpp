@@ -22,8 +22,11 @@ using bench::LevelRun;
 
 // The timed frame, kept out of line so that an instruction count can be limited to it:
 //   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*TimedFrame*' bench_game_LevelFrameBench
+// The barrier after the call keeps it from becoming a tail jump, which callgrind does not see return: the
+// count would then run on into the untimed frames of the next reload.
 [[gnu::noinline]] void TimedFrame(Runtime& rt) {
     rt.Frame(kStep);
+    benchmark::ClobberMemory();
 }
 
 void BM_LevelFrame(benchmark::State& state) {
