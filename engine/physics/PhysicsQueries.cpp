@@ -42,9 +42,11 @@ bool SegmentNearObject(const btVector3& from, const btVector3& to, const btColli
     return SegmentNearBox(from, to, lo, hi);
 }
 
-// The static solid colliders whose boxes overlap a zone.
+// The static solid colliders whose boxes overlap a zone, each handed to `add`.
+template <class Add>
 struct ZoneCollector : btBroadphaseAabbCallback {
-    std::vector<RayProbe::Box>* out = nullptr;
+    explicit ZoneCollector(Add a) : add(a) {}
+    Add add;
     bool process(const btBroadphaseProxy* proxy) override {
         auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         if (o->getUserIndex() != static_cast<int>(OwnerKind::Collider)) return true;
@@ -52,7 +54,7 @@ struct ZoneCollector : btBroadphaseAabbCallback {
         if (c->body || c->trigger) return true;  // moving, or not seen by these rays
         btVector3 lo, hi;
         o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
-        out->push_back({FromBt(lo), FromBt(hi)});
+        add(RayProbe::Box{FromBt(lo), FromBt(hi)});
         return true;
     }
 };
@@ -225,13 +227,12 @@ bool PhysicsWorld::Impl::MayHitSolid(RayProbe& probe, Vec3 from, Vec3 to) {
         probe.epoch_ = staticEpoch;
         probe.zoneLo_ = lo - margin;
         probe.zoneHi_ = hi + margin;
-        probe.statics_.clear();
-        ZoneCollector collect;
-        collect.out = &probe.statics_;
+        probe.ClearStatics();
+        ZoneCollector collect([&probe](const RayProbe::Box& box) { probe.AddStatic(box); });
         broadphase.aabbTest(ToBt(probe.zoneLo_), ToBt(probe.zoneHi_), collect);
     }
     const btVector3 a = ToBt(from), b = ToBt(to);
-    for (const RayProbe::Box& box : probe.statics_)
+    for (const RayProbe::Box& box : probe.statics())
         if (SegmentNearBox(a, b, ToBt(box.lo), ToBt(box.hi))) return true;
     for (const ColliderState* c : restless)
         if (SegmentNearObject(a, b, *c->object)) return true;
