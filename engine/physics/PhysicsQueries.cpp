@@ -200,12 +200,34 @@ const std::vector<const BodyState*>* PhysicsWorld::Impl::RayBodies(const RayColl
     constexpr size_t kLimit = 32;
     if (structureDirty) return nullptr;
     if (rayBodiesStep != steps || rayBodiesResolve != resolves) {
+        // Solids join a body only when bodies are built (a trigger rides along and is never a solid), so a
+        // body without solids then has none until the next build; one whose solids left since keeps fewer
+        // than were listed, and is looked at the long way.
+        if (rayCandidatesResolve != resolves) {
+            rayCandidatesResolve = resolves;
+            rayCandidates.clear();
+            rayCandidateLayers.clear();
+            for (const auto& body : bodies) {
+                if (body->solids.empty()) continue;
+                const auto first = static_cast<uint32_t>(rayCandidateLayers.size());
+                for (const ColliderState* c : body->solids)
+                    rayCandidateLayers.push_back(&c->owner->gameObject().layer);
+                rayCandidates.push_back({body.get(), first, static_cast<uint32_t>(body->solids.size())});
+            }
+        }
         rayBodiesStep = steps;
         rayBodiesResolve = resolves;
         rayBodies.clear();
-        for (const auto& body : bodies) {
-            if (!sight.SeesAny(*body)) continue;
-            rayBodies.push_back(body.get());
+        for (const RayCandidate& k : rayCandidates) {
+            bool seen = false;
+            if (k.body->solids.size() != k.count) {
+                seen = sight.SeesAny(*k.body);
+            } else if (k.body != sight.ignore) {
+                for (uint32_t i = k.first; i < k.first + k.count && !seen; ++i)
+                    seen = (sight.layerMask >> LayerIndex(*rayCandidateLayers[i])) & 1;
+            }
+            if (!seen) continue;
+            rayBodies.push_back(k.body);
             if (rayBodies.size() > kLimit) break;  // too many: the broadphase finds the near ones faster
         }
         rayBodyBounds.assign(rayBodies.size(), RayBodyBounds{});
