@@ -19,8 +19,9 @@ namespace hh {
 
 class RayProbe {
   public:
-    // How far beyond a ray the zone reaches: a car at 10 m/s works it out again about every 17 frames.
-    static constexpr float kZoneMargin = 3.0f;
+    // How far beyond a ray the zone reaches: a car at 10 m/s works it out again about every 36 frames. The
+    // zone then holds a box or two more, which cost less to test on each cast than looking them up again.
+    static constexpr float kZoneMargin = 6.0f;
 
     struct Box {
         Vec3 lo, hi;
