@@ -60,6 +60,14 @@ BENCHMARK(BM_LevelFrame)
     ->Arg(1000)
     ->Unit(benchmark::kMicrosecond)
     ->MinTime(2.0);
+// The same frames, a fixed number of them, for instruction and cache counts that compare between builds
+// (a timed run's frame count follows the machine's speed, and the level's later frames cost more).
+BENCHMARK(BM_LevelFrame)
+    ->Name("BM_LevelFrameCounted")
+    ->Arg(200)
+    ->Arg(1000)
+    ->Iterations(300)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace hh
