@@ -22,8 +22,11 @@ using bench::LevelRun;
 
 // The timed frame, kept out of line so that an instruction count can be limited to it:
 //   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*TimedFrame*' bench_game_LevelFrameBench
+// The barrier after the call keeps it from becoming a tail jump, which callgrind does not see return: the
+// count would then run on into the untimed frames of the next reload.
 [[gnu::noinline]] void TimedFrame(Runtime& rt) {
     rt.Frame(kStep);
+    benchmark::ClobberMemory();
 }
 
 void BM_LevelFrame(benchmark::State& state) {
@@ -57,6 +60,14 @@ BENCHMARK(BM_LevelFrame)
     ->Arg(1000)
     ->Unit(benchmark::kMicrosecond)
     ->MinTime(2.0);
+// The same frames, a fixed number of them, for instruction and cache counts that compare between builds
+// (a timed run's frame count follows the machine's speed, and the level's later frames cost more).
+BENCHMARK(BM_LevelFrame)
+    ->Name("BM_LevelFrameCounted")
+    ->Arg(200)
+    ->Arg(1000)
+    ->Iterations(300)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace hh

@@ -42,9 +42,11 @@ bool SegmentNearObject(const btVector3& from, const btVector3& to, const btColli
     return SegmentNearBox(from, to, lo, hi);
 }
 
-// The static solid colliders whose boxes overlap a zone.
+// The static solid colliders whose boxes overlap a zone, each handed to `add`.
+template <class Add>
 struct ZoneCollector : btBroadphaseAabbCallback {
-    std::vector<RayProbe::Box>* out = nullptr;
+    explicit ZoneCollector(Add a) : add(a) {}
+    Add add;
     bool process(const btBroadphaseProxy* proxy) override {
         auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         if (o->getUserIndex() != static_cast<int>(OwnerKind::Collider)) return true;
@@ -52,7 +54,7 @@ struct ZoneCollector : btBroadphaseAabbCallback {
         if (c->body || c->trigger) return true;  // moving, or not seen by these rays
         btVector3 lo, hi;
         o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
-        out->push_back({FromBt(lo), FromBt(hi)});
+        add(RayProbe::Box{FromBt(lo), FromBt(hi)});
         return true;
     }
 };
@@ -198,12 +200,34 @@ const std::vector<const BodyState*>* PhysicsWorld::Impl::RayBodies(const RayColl
     constexpr size_t kLimit = 32;
     if (structureDirty) return nullptr;
     if (rayBodiesStep != steps || rayBodiesResolve != resolves) {
+        // Solids join a body only when bodies are built (a trigger rides along and is never a solid), so a
+        // body without solids then has none until the next build; one whose solids left since keeps fewer
+        // than were listed, and is looked at the long way.
+        if (rayCandidatesResolve != resolves) {
+            rayCandidatesResolve = resolves;
+            rayCandidates.clear();
+            rayCandidateLayers.clear();
+            for (const auto& body : bodies) {
+                if (body->solids.empty()) continue;
+                const auto first = static_cast<uint32_t>(rayCandidateLayers.size());
+                for (const ColliderState* c : body->solids)
+                    rayCandidateLayers.push_back(&c->owner->gameObject().layer);
+                rayCandidates.push_back({body.get(), first, static_cast<uint32_t>(body->solids.size())});
+            }
+        }
         rayBodiesStep = steps;
         rayBodiesResolve = resolves;
         rayBodies.clear();
-        for (const auto& body : bodies) {
-            if (!sight.SeesAny(*body)) continue;
-            rayBodies.push_back(body.get());
+        for (const RayCandidate& k : rayCandidates) {
+            bool seen = false;
+            if (k.body->solids.size() != k.count) {
+                seen = sight.SeesAny(*k.body);
+            } else if (k.body != sight.ignore) {
+                for (uint32_t i = k.first; i < k.first + k.count && !seen; ++i)
+                    seen = (sight.layerMask >> LayerIndex(*rayCandidateLayers[i])) & 1;
+            }
+            if (!seen) continue;
+            rayBodies.push_back(k.body);
             if (rayBodies.size() > kLimit) break;  // too many: the broadphase finds the near ones faster
         }
         rayBodyBounds.assign(rayBodies.size(), RayBodyBounds{});
@@ -225,13 +249,12 @@ bool PhysicsWorld::Impl::MayHitSolid(RayProbe& probe, Vec3 from, Vec3 to) {
         probe.epoch_ = staticEpoch;
         probe.zoneLo_ = lo - margin;
         probe.zoneHi_ = hi + margin;
-        probe.statics_.clear();
-        ZoneCollector collect;
-        collect.out = &probe.statics_;
+        probe.ClearStatics();
+        ZoneCollector collect([&probe](const RayProbe::Box& box) { probe.AddStatic(box); });
         broadphase.aabbTest(ToBt(probe.zoneLo_), ToBt(probe.zoneHi_), collect);
     }
     const btVector3 a = ToBt(from), b = ToBt(to);
-    for (const RayProbe::Box& box : probe.statics_)
+    for (const RayProbe::Box& box : probe.statics())
         if (SegmentNearBox(a, b, ToBt(box.lo), ToBt(box.hi))) return true;
     for (const ColliderState* c : restless)
         if (SegmentNearObject(a, b, *c->object)) return true;

@@ -122,6 +122,15 @@ struct PhysicsWorld::Impl {
     // The bodies a probed ray may hit (a solid on a layer it sees), listed again every step and whenever
     // bodies are built or removed (`resolves` counts the builds); probes fall back to the broadphase if many.
     std::vector<const BodyState*> rayBodies;
+    // The bodies with solids and where their solids' layers are, listed again after builds, so that the
+    // listing each step reads a layer per solid and not the whole way to it (see PhysicsQueries.cpp).
+    struct RayCandidate {
+        const BodyState* body;
+        uint32_t first, count;
+    };
+    std::vector<RayCandidate> rayCandidates;
+    std::vector<const int*> rayCandidateLayers;
+    uint64_t rayCandidatesResolve = ~uint64_t{0};
     // Their bounds, kept while Bullet's revisions of the object and its shape stay (see PhysicsQueries.cpp).
     struct RayBodyBounds {
         int object = -1, shape = -1;

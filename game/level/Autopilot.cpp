@@ -208,12 +208,13 @@ void Autopilot::WatchTraffic() {
     if (!trafficFound_) {
         trafficFound_ = true;
         for (GameObject* o : runtime().FindGameObjectsWithTag("Traffic"))
-            traffic_.push_back({o, o->transform().position(), {}});
+            traffic_.push_back({o, o->transform().position(), {}, false});
     }
     const float dt = Time::DeltaTime();
     for (Car& car : traffic_) {
         GameObject* o = car.object.get();
-        if (!o || !o->activeInHierarchy()) continue;
+        car.watched = o && o->activeInHierarchy();
+        if (!car.watched) continue;
         const Vec3 now = o->transform().position();
         if (dt > 0.0f) car.velocity = (now - car.position) / dt;
         car.position = now;
@@ -233,8 +234,7 @@ bool Autopilot::MustGiveWay(float speed, float wanted) const {
     std::vector<Vec3>& truckAt = truckSlices_;
     truckAt.clear();
     for (const Car& car : traffic_) {
-        const GameObject* o = car.object.get();
-        if (!o || !o->activeInHierarchy()) continue;
+        if (!car.watched) continue;
         const bool moving = car.velocity.SqrMagnitude() > 1.0f;
         const float horizon = moving ? trafficLookAhead : 1.0f;
         // Neither the truck (along its route) nor the car can close more than this within the horizon: a car

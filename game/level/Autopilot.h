@@ -112,6 +112,9 @@ class Autopilot : public Component {
         Ref<GameObject> object;
         Vec3 position;
         Vec3 velocity;
+        // There and active when last watched, earlier in this frame's update: the cars are looked up once a
+        // frame, not again for every question about them.
+        bool watched = false;
     };
     std::vector<Car> traffic_;
     mutable std::vector<Vec3> truckSlices_;  // MustGiveWay's scratch: the truck's place at each slice ahead

@@ -19,6 +19,14 @@ void TrafficWaypointDriver::describe(Describer<TrafficWaypointDriver>& d) {
         .field("waypoints", &TrafficWaypointDriver::waypoints);
 }
 
+// A car's dented shell and the route's signals both lie on the layer the look-ahead rays ignore (2), and are
+// kept apart there: a signal is counted from the car's own trigger, and nothing on either side hears the
+// shell in a signal, which would otherwise cost a hull test for every signal a shell drives through, every
+// step.
+void TrafficWaypointDriver::Awake() {
+    Physics::IgnoreLayerCollision(Physics::kIgnoreRaycastLayer, Physics::kIgnoreRaycastLayer);
+}
+
 void TrafficWaypointDriver::Start() {
     functionState_ = 0;
 }

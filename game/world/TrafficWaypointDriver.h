@@ -36,6 +36,7 @@ class TrafficWaypointDriver : public Component {
 
     static void describe(Describer<TrafficWaypointDriver>& d);
 
+    void Awake() override;
     void Start() override;
     void Update() override;
     void OnTriggerEnter(Collider& other) override;

@@ -267,5 +267,37 @@ TEST_F(RaycastTest, AProbePassesByBodiesOnLayersItsRaysIgnore) {
     EXPECT_NE(std::find(seen.begin(), seen.end(), "Ball"), seen.end());
 }
 
+// A body whose solids change between builds: one of its two solids goes away with its object, and the other
+// then leaves the ignored layer. Each probed cast gives what a plain one gives, and the one left is seen.
+TEST_F(RaycastTest, AProbeFollowsABodyWhoseSolidsChange) {
+    GameObject* cart = Object("Cart", {0, 0.5f, 20});
+    Body(cart)->isKinematic = true;
+    GameObject* bumper = Object("Bumper", {0, 0, -1}, cart);
+    Box(bumper, {1, 1, 0.2f});
+    GameObject* hull = Object("Hull", {0, 0, 0}, cart);
+    Box(hull, {1, 1, 1});
+    hull->layer = Physics::kIgnoreRaycastLayer;
+    Step(1);
+
+    RayProbe probe;
+    std::vector<std::string> seen;
+    for (int frame = 0; frame < 30; ++frame) {
+        if (frame == 10) rt().Destroy(bumper);
+        if (frame == 20) hull->layer = 0;
+        Step(1);
+        RaycastHit plain, probed;
+        const Vec3 from{0, 0.5f, 14};
+        const bool a = Physics::Raycast(from, Vec3::Forward(), plain, 8.0f);
+        const bool b = Physics::Raycast(probe, from, Vec3::Forward(), probed, 8.0f);
+        ASSERT_EQ(a, b) << "frame " << frame;
+        if (a) {
+            EXPECT_EQ(plain.collider, probed.collider) << "frame " << frame;
+        }
+        const std::string what = a ? plain.gameObject()->name : "-";
+        if (seen.empty() || seen.back() != what) seen.push_back(what);
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"Bumper", "-", "Hull"}));
+}
+
 }  // namespace
 }  // namespace hh::test
