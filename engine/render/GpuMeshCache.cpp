@@ -166,6 +166,12 @@ const GpuMesh* GpuMeshCache::Get(const std::shared_ptr<Mesh>& mesh) {
     return src.gpu.get();
 }
 
+bool GpuMeshCache::Current(const Mesh& mesh) const {
+    auto it = sources_.find(&mesh);
+    return it != sources_.end() && it->second.version == mesh.version &&
+           it->second.mesh.lock().get() == &mesh;
+}
+
 void GpuMeshCache::Collect() {
     std::erase_if(sources_, [](const auto& kv) { return kv.second.mesh.expired(); });
     std::erase_if(buffers_, [](const auto& kv) { return kv.second.expired(); });

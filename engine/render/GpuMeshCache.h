@@ -41,6 +41,9 @@ class GpuMeshCache {
     // The GPU copy, current with the mesh; nullptr for a mesh with nothing to draw or with indices outside
     // its vertices (which logs one line per mesh).
     const GpuMesh* Get(const std::shared_ptr<Mesh>& mesh);
+    // Whether Get would answer from what it holds, without reading the mesh's arrays: a copy of the mesh's
+    // present version, or the knowledge that this version draws nothing.
+    bool Current(const Mesh& mesh) const;
     // Forgets meshes that no longer exist and frees copies nobody uses.
     void Collect();
     size_t meshCount() const { return sources_.size(); }

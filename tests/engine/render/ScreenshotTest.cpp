@@ -169,6 +169,70 @@ TEST_F(DrawingTest, DentedMeshIsUploadedAgainAndTwinsShareBuffers) {
     EXPECT_LT(Share(img, 0.45f, 0.40f, 0.55f, 0.50f, TruckRed), 0.05f);
 }
 
+// Once drawn, a mesh only drawn lets go of its arrays; one that is held, asked for or changed keeps them, and
+// every way back gives the same arrays and the same picture.
+TEST_F(DrawingTest, DrawnMeshesLetGoOfTheirArraysAndGetThemBack) {
+    Runtime rt;
+    test::BuildYard(rt);
+    rt.Frame(1.0f / 60.0f);
+    GameObject* truck = rt.Find("Truck");
+    auto* filter = truck->GetComponent<MeshFilter>();
+    const Mesh built = *Primitives::Build(filter->shape);
+    const uint64_t version = filter->MeshToDraw().version;
+    auto car = [&](const char* name, float x) {
+        auto* f = test::AddModel(rt, name, test::CarParts(test::kTruckRed), {x, 0, 6})
+                      ->template GetComponent<MeshFilter>();
+        f->MeshToDraw();
+        return f;
+    };
+    MeshFilter* held = car("Held", -6);
+    const std::shared_ptr<Mesh> holder = held->mesh;  // as a mesh collider holds it
+    MeshFilter* asked = car("Asked", 0);
+    asked->GetMesh();
+    MeshFilter* edited = car("Edited", 6);
+    edited->mesh->RecalculateNormals();
+
+    const Image first = renderer->RenderToImage(rt, 640, 360);
+    ASSERT_TRUE(filter->arraysDropped());
+    EXPECT_TRUE(filter->mesh->vertices.empty() && filter->mesh->triangles.empty());
+    EXPECT_EQ(filter->mesh->version, version);
+    EXPECT_EQ(filter->mesh->bounds.center, built.bounds.center);
+    EXPECT_EQ(filter->mesh->bounds.extents, built.bounds.extents);
+    for (MeshFilter* kept : {held, asked, edited}) {
+        SCOPED_TRACE(kept->gameObject().name);
+        EXPECT_FALSE(kept->arraysDropped());
+        EXPECT_FALSE(kept->mesh->vertices.empty());
+    }
+
+    // A fresh renderer has no GPU copies: it builds the arrays again and draws the same picture.
+    renderer = std::make_unique<Renderer>(*window);
+    ASSERT_TRUE(renderer->ready());
+    EXPECT_TRUE(renderer->RenderToImage(rt, 640, 360).pixels() == first.pixels()) << "not the same picture";
+    EXPECT_TRUE(filter->arraysDropped());
+
+    // A copy made while dropped is drawn, from the buffer its original uses.
+    const size_t buffers = renderer->meshCache().bufferCount();
+    const int drawn = renderer->stats().meshesDrawn;
+    GameObject* twin = rt.Instantiate(*truck);
+    twin->transform().localPosition = {-8, 0, -6};
+    Render(rt);
+    EXPECT_EQ(renderer->stats().meshesDrawn, drawn + 1);
+    EXPECT_EQ(renderer->meshCache().bufferCount(), buffers);
+    EXPECT_TRUE(twin->GetComponent<MeshFilter>()->arraysDropped());
+
+    // Asked for, the arrays come back as built, at the same version, and stay through the next frames.
+    const Mesh& back = filter->GetMesh();
+    EXPECT_EQ(back.vertices, built.vertices);
+    EXPECT_EQ(back.normals, built.normals);
+    EXPECT_EQ(back.colors, built.colors);
+    EXPECT_EQ(back.triangles, built.triangles);
+    EXPECT_EQ(back.version, version);
+    const uint64_t uploads = renderer->meshCache().uploads();
+    Render(rt);
+    EXPECT_FALSE(filter->arraysDropped());
+    EXPECT_EQ(renderer->meshCache().uploads(), uploads);
+}
+
 TEST_F(DrawingTest, SpritesFaceTheCameraAndBlend) {
     Runtime rt;
     Camera* cam = test::BuildYard(rt);
