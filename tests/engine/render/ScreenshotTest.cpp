@@ -306,6 +306,22 @@ TEST_F(DrawingTest, ScreenshotIsTheLastFrameWithOverlays) {
     renderer->Draw(rt);
     EXPECT_EQ(order, (std::vector<int>{2}));
     EXPECT_FALSE(Green(renderer->LastFrame().At(60, 45)));
+
+    // An overlay that takes itself off and puts up another while it runs: the frame finishes the list it
+    // started with, and the next one runs the new list.
+    Renderer::OverlayId once = 0;
+    std::string big(64, 'x');  // a capture too large to sit inside the function object
+    once = renderer->AddOverlay([&, big] {
+        order.push_back(static_cast<int>(big.size()));
+        renderer->RemoveOverlay(once);
+        renderer->AddOverlay([&] { order.push_back(4); }, 20);
+        order.push_back(3);
+    });
+    for (int frame = 0; frame < 2; ++frame) {
+        order.clear();
+        renderer->Draw(rt);
+        EXPECT_EQ(order, frame == 0 ? (std::vector<int>{64, 3, 2}) : (std::vector<int>{2, 4}));
+    }
 }
 
 // ---- drawing artefacts: surfaces fighting for the same depth, and NaN or black pixels
