@@ -25,6 +25,9 @@ class GpuMesh {
     GLuint vbo = 0;
     GLuint ibo = 0;
     GLsizei indexCount = 0;
+    // GL_UNSIGNED_SHORT when every vertex can be named in 16 bits (half the index memory), else
+    // GL_UNSIGNED_INT.
+    GLenum indexType = GL_UNSIGNED_INT;
     size_t vertexCount = 0;
     uint64_t contentHash = 0;
     // Every edge is shared by a triangle on each side with the other winding: the surface encloses a volume,

@@ -430,7 +430,7 @@ void ScenePasses::DrawBatches(const std::vector<Batch>& batches, bool shadowPass
                 glDisable(GL_CULL_FACE);
         }
         glFrontFace(b.mirrored ? GL_CCW : GL_CW);
-        glDrawElementsInstanced(GL_TRIANGLES, b.gpu->indexCount, GL_UNSIGNED_INT, nullptr,
+        glDrawElementsInstanced(GL_TRIANGLES, b.gpu->indexCount, b.gpu->indexType, nullptr,
                                 static_cast<GLsizei>(b.count));
         ++stats_->drawCalls;
         ++stats_->batches;

@@ -169,6 +169,35 @@ TEST_F(DrawingTest, DentedMeshIsUploadedAgainAndTwinsShareBuffers) {
     EXPECT_LT(Share(img, 0.45f, 0.40f, 0.55f, 0.50f, TruckRed), 0.05f);
 }
 
+// Index buffers are 16-bit while every vertex fits, and hold the mesh's own indices either way.
+TEST_F(DrawingTest, IndexBuffersNarrowOnlyWhenEveryVertexFits) {
+    GpuMeshCache cache;
+    for (size_t vertices : {size_t{3}, size_t{0x10000}, size_t{0x10001}}) {
+        SCOPED_TRACE(vertices);
+        auto mesh = std::make_shared<Mesh>();
+        for (size_t i = 0; i < vertices; ++i) mesh->vertices.push_back({static_cast<float>(i), 0.0f, 0.0f});
+        const auto last = static_cast<uint32_t>(vertices - 1);
+        mesh->triangles = {0, 1, last, last, 1, 0, last - 2, last - 1, last};
+        const GpuMesh* gpu = cache.Get(mesh);
+        ASSERT_NE(gpu, nullptr);
+        const bool narrow = vertices <= 0x10000;
+        EXPECT_EQ(gpu->indexType, narrow ? GLenum{GL_UNSIGNED_SHORT} : GLenum{GL_UNSIGNED_INT});
+        std::vector<uint32_t> stored(mesh->triangles.size());
+        glBindVertexArray(gpu->vao);
+        if (narrow) {
+            std::vector<uint16_t> raw(stored.size());
+            glGetBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(raw.size() * 2),
+                               raw.data());
+            stored.assign(raw.begin(), raw.end());
+        } else {
+            glGetBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(stored.size() * 4),
+                               stored.data());
+        }
+        glBindVertexArray(0);
+        EXPECT_EQ(stored, mesh->triangles);
+    }
+}
+
 // Once drawn, a mesh only drawn lets go of its arrays; one that is held, asked for or changed keeps them, and
 // every way back gives the same arrays and the same picture.
 TEST_F(DrawingTest, DrawnMeshesLetGoOfTheirArraysAndGetThemBack) {
