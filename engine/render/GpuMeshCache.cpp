@@ -142,9 +142,16 @@ const GpuMesh* GpuMeshCache::Get(const std::shared_ptr<Mesh>& mesh) {
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(packed.size() * sizeof(Vertex)), packed.data(),
                      GL_STATIC_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu->ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(mesh->triangles.size() * sizeof(uint32_t)),
-                     mesh->triangles.data(), GL_STATIC_DRAW);
+        if (packed.size() <= 0x10000) {
+            const std::vector<uint16_t> narrow(mesh->triangles.begin(), mesh->triangles.end());
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(narrow.size() * sizeof(uint16_t)),
+                         narrow.data(), GL_STATIC_DRAW);
+            gpu->indexType = GL_UNSIGNED_SHORT;
+        } else {
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                         static_cast<GLsizeiptr>(mesh->triangles.size() * sizeof(uint32_t)),
+                         mesh->triangles.data(), GL_STATIC_DRAW);
+        }
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                               reinterpret_cast<void*>(offsetof(Vertex, position)));
@@ -164,6 +171,12 @@ const GpuMesh* GpuMeshCache::Get(const std::shared_ptr<Mesh>& mesh) {
         ++uploads_;
     }
     return src.gpu.get();
+}
+
+bool GpuMeshCache::Current(const Mesh& mesh) const {
+    auto it = sources_.find(&mesh);
+    return it != sources_.end() && it->second.version == mesh.version &&
+           it->second.mesh.lock().get() == &mesh;
 }
 
 void GpuMeshCache::Collect() {

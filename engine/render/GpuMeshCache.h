@@ -25,6 +25,9 @@ class GpuMesh {
     GLuint vbo = 0;
     GLuint ibo = 0;
     GLsizei indexCount = 0;
+    // GL_UNSIGNED_SHORT when every vertex can be named in 16 bits (half the index memory), else
+    // GL_UNSIGNED_INT.
+    GLenum indexType = GL_UNSIGNED_INT;
     size_t vertexCount = 0;
     uint64_t contentHash = 0;
     // Every edge is shared by a triangle on each side with the other winding: the surface encloses a volume,
@@ -41,6 +44,9 @@ class GpuMeshCache {
     // The GPU copy, current with the mesh; nullptr for a mesh with nothing to draw or with indices outside
     // its vertices (which logs one line per mesh).
     const GpuMesh* Get(const std::shared_ptr<Mesh>& mesh);
+    // Whether Get would answer from what it holds, without reading the mesh's arrays: a copy of the mesh's
+    // present version, or the knowledge that this version draws nothing.
+    bool Current(const Mesh& mesh) const;
     // Forgets meshes that no longer exist and frees copies nobody uses.
     void Collect();
     size_t meshCount() const { return sources_.size(); }

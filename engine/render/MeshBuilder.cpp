@@ -140,6 +140,11 @@ void MeshBuilder::SmoothNormals(float creaseDegrees) {
 }
 
 std::shared_ptr<Mesh> MeshBuilder::Finish(std::string name) {
+    // The arrays grew by doubling while the parts went in; a finished mesh keeps only what it holds.
+    mesh_.vertices.shrink_to_fit();
+    mesh_.normals.shrink_to_fit();
+    mesh_.colors.shrink_to_fit();
+    mesh_.triangles.shrink_to_fit();
     auto out = std::make_shared<Mesh>(std::move(mesh_));
     mesh_ = Mesh{};
     out->name = std::move(name);

@@ -21,11 +21,45 @@ MeshFilter::MeshFilter(const MeshFilter& other)
       builtVersion_(other.builtVersion_),
       distant_(other.distant_),
       distantBuilt_(other.distantBuilt_),
-      builtCleanly_(other.builtCleanly_) {}
+      builtCleanly_(other.builtCleanly_),
+      dropped_(other.dropped_ && mesh.get() == shapeMesh_) {}
 
 Mesh& MeshFilter::GetMesh() {
+    MeshToDraw();
+    RestoreArrays();
+    asked_ = true;
+    return *mesh;
+}
+
+Mesh& MeshFilter::MeshToDraw() {
     if (!mesh || (mesh.get() == shapeMesh_ && shape != builtShape_)) RebuildFromShape();
     return *mesh;
+}
+
+bool MeshFilter::DropArrays() {
+    if (arraysDropped()) return true;
+    // Only this filter may hold the mesh: a holder (a mesh collider) reads the arrays whenever it likes.
+    if (asked_ || !builtCleanly_ || !mesh || mesh.get() != shapeMesh_ || mesh->version != builtVersion_ ||
+        mesh.use_count() != 1 || shape != builtShape_)
+        return false;
+    // Assigning empty vectors frees the memory; clear() would keep it.
+    mesh->vertices = {};
+    mesh->normals = {};
+    mesh->colors = {};
+    mesh->triangles = {};
+    dropped_ = true;
+    return true;
+}
+
+void MeshFilter::RestoreArrays() {
+    const bool dropped = arraysDropped();
+    dropped_ = false;
+    if (!dropped) return;
+    // Built cleanly before, from the same parts, so this logs nothing and gives the same arrays.
+    auto built = Primitives::Build(builtShape_);
+    const uint64_t version = mesh->version;
+    *mesh = std::move(*built);
+    mesh->version = version;
 }
 
 void MeshFilter::RebuildFromShape() {
@@ -43,6 +77,7 @@ void MeshFilter::RebuildFromShape() {
     }
     builtShape_ = shape;
     shapeMesh_ = mesh.get();
+    dropped_ = false;
     builtVersion_ = mesh->version;
     distant_.reset();
     distantBuilt_ = false;
@@ -50,7 +85,7 @@ void MeshFilter::RebuildFromShape() {
 
 const std::shared_ptr<Mesh>& MeshFilter::DistantMesh() {
     static const std::shared_ptr<Mesh> kNone;
-    GetMesh();
+    MeshToDraw();
     if (mesh.get() != shapeMesh_ || mesh->version != builtVersion_) return kNone;
     if (!distantBuilt_) {
         distantBuilt_ = true;

@@ -3,6 +3,12 @@
 // (`shape`); the mesh is built from them when the object wakes, or when first asked for, and again when
 // `shape` is changed later (GetMesh notices). Each object owns its mesh: a copied object (Instantiate) gets
 // its own copy, so denting one truck leaves its twins untouched.
+//
+// A mesh that is only drawn needs its arrays just once, for the GPU copy. Once that is made, the renderer
+// drops the vertex and index arrays of a mesh built from `shape` when they can be built again exactly as
+// they were and nothing else reads them: no other holder of the mesh (a mesh collider), nobody has asked
+// GetMesh or SharedMesh for it (a dentable body), and no change since it was built. The Mesh object stays,
+// with its bounds and version; GetMesh and SharedMesh build the arrays again, and from then on they stay.
 #include <memory>
 #include <vector>
 
@@ -27,8 +33,22 @@ class MeshFilter : public Component, public MeshSource {
     // `shape`.
     std::shared_ptr<Mesh> mesh;
 
-    // The mesh, built from `shape` if there is none yet or `shape` changed since it was built. Never null.
+    // The mesh, built from `shape` if there is none yet or `shape` changed since it was built, with its
+    // arrays. Never null.
     Mesh& GetMesh();
+    // What the renderer reads each frame: the mesh as GetMesh gives it, except that dropped arrays stay
+    // dropped (the bounds and version hold).
+    Mesh& MeshToDraw();
+    // Drops the arrays when the rules above allow it (call once the GPU copy of the current version is
+    // made); true when they are gone.
+    bool DropArrays();
+    // Builds dropped arrays again as they were, keeping the version (so GPU copies stay current), for a
+    // renderer that has no copy of the mesh yet.
+    void RestoreArrays();
+    // A mesh set or written in code since (through `mesh`) is its holder's again, arrays and all.
+    bool arraysDropped() const {
+        return dropped_ && mesh && mesh.get() == shapeMesh_ && mesh->version == builtVersion_;
+    }
     // Rebuilds the mesh from `shape` in place (same Mesh object, so holders of it see the change); dents are
     // lost.
     void RebuildFromShape();
@@ -52,6 +72,8 @@ class MeshFilter : public Component, public MeshSource {
     std::shared_ptr<Mesh> distant_;     // never changed once built, so copies share it
     bool distantBuilt_ = false;
     bool builtCleanly_ = false;
+    bool dropped_ = false;  // the mesh's arrays are gone until RestoreArrays
+    bool asked_ = false;    // GetMesh was called: someone reads the arrays, so they stay
 };
 
 }  // namespace hh

@@ -447,7 +447,7 @@ bool Renderer::Screenshot(const std::string& path) {
 
 Renderer::OverlayId Renderer::AddOverlay(std::function<void()> draw, int order) {
     OverlayId id = nextOverlayId_++;
-    Overlay o{id, order, std::move(draw)};
+    Overlay o{id, order, std::make_shared<const std::function<void()>>(std::move(draw))};
     auto at = std::upper_bound(overlays_.begin(), overlays_.end(), order,
                                [](int ord, const Overlay& x) { return ord < x.order; });
     overlays_.insert(at, std::move(o));
@@ -459,8 +459,9 @@ void Renderer::RemoveOverlay(OverlayId id) {
 }
 
 void Renderer::RunOverlays(RenderTarget& target) {
-    // A copy: an overlay may add or remove overlays while it runs.
-    std::vector<Overlay> list = overlays_;
+    // A copy, since an overlay may add or remove overlays while it runs; it reuses last frame's room.
+    std::vector<Overlay> list = std::move(running_);
+    list.assign(overlays_.begin(), overlays_.end());
     for (const Overlay& o : list) {
         target.Bind();
         glBindVertexArray(0);
@@ -472,11 +473,13 @@ void Renderer::RunOverlays(RenderTarget& target) {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_TRUE);
         try {
-            o.draw();
+            (*o.draw)();
         } catch (const std::exception& e) {
             Log::Error(std::string("overlay failed: ") + e.what());
         }
     }
+    list.clear();
+    running_ = std::move(list);
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
 }

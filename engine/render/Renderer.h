@@ -131,7 +131,8 @@ class Renderer : public Service, public OverlayHost {
     struct Overlay {
         OverlayId id;
         int order;
-        std::function<void()> draw;
+        std::shared_ptr<const std::function<void()>>
+            draw;  // shared, so the frame's copy of the list is cheap
     };
     // The scene, post-processed, into `out`, using `work` for the raw scene when a post-process needs it.
     void RenderFrame(const Runtime& runtime, RenderTarget& work, RenderTarget& out);
@@ -159,6 +160,7 @@ class Renderer : public Service, public OverlayHost {
     std::unique_ptr<RenderGpu> gpu_;
     std::unique_ptr<ScenePasses> scene_;
     std::vector<Overlay> overlays_;
+    std::vector<Overlay> running_;  // the room for the frame's copy of the list, kept between frames
     OverlayId nextOverlayId_ = 1;
     int frameWidth_ = 0, frameHeight_ = 0;
     bool haveFrame_ = false;

@@ -197,15 +197,19 @@ void ScenePasses::Gather(const Runtime& runtime, const View& view, DrawLists& ou
         if (mr.color.a <= 0.0f) return;
         auto* filter = mr.GetComponent<MeshFilter>();
         if (!filter) return;
-        filter->GetMesh();
+        const Mesh& mesh = filter->MeshToDraw();
         DrawItem item{nullptr, &mr, mr.transform().localToWorldMatrix(), {}, {}, false, 0.0f, mr.water};
-        Frustum::TransformBox(item.model, filter->mesh->bounds.center, filter->mesh->bounds.extents,
-                              item.center, item.extents);
+        Frustum::TransformBox(item.model, mesh.bounds.center, mesh.bounds.extents, item.center, item.extents);
         const float eye = (item.center - view.position).Magnitude();
         const bool distant = item.extents.Magnitude() * view.focalPixels < kDistantPixels * eye;
         const std::shared_ptr<Mesh>* coarse = distant ? &filter->DistantMesh() : nullptr;
-        item.gpu = gpu_->meshes.Get(coarse && *coarse ? *coarse : filter->mesh);
+        const bool own = !coarse || !*coarse;
+        // The arrays of a mesh that is only drawn go once its GPU copy is made; a renderer that has no copy
+        // yet (another one drew it first) has them built again.
+        if (own && filter->arraysDropped() && !gpu_->meshes.Current(mesh)) filter->RestoreArrays();
+        item.gpu = gpu_->meshes.Get(own ? filter->mesh : *coarse);
         if (!item.gpu) return;
+        if (own) filter->DropArrays();
         item.mirrored = Determinant3(item.model) < 0.0f;
         item.distance = Vec3::Dot(item.center - view.position, view.forward);
         // Flat ground pieces only shade what lies under them; leaving them out of the shadow pass saves
@@ -426,7 +430,7 @@ void ScenePasses::DrawBatches(const std::vector<Batch>& batches, bool shadowPass
                 glDisable(GL_CULL_FACE);
         }
         glFrontFace(b.mirrored ? GL_CCW : GL_CW);
-        glDrawElementsInstanced(GL_TRIANGLES, b.gpu->indexCount, GL_UNSIGNED_INT, nullptr,
+        glDrawElementsInstanced(GL_TRIANGLES, b.gpu->indexCount, b.gpu->indexType, nullptr,
                                 static_cast<GLsizei>(b.count));
         ++stats_->drawCalls;
         ++stats_->batches;

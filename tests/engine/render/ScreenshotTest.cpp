@@ -196,6 +196,99 @@ TEST_F(DrawingTest, AScenePreparedAheadDrawsItsFirstFrameWithoutUploads) {
     EXPECT_EQ(renderer->meshCache().uploads(), uploads);
 }
 
+// Index buffers are 16-bit while every vertex fits, and hold the mesh's own indices either way.
+TEST_F(DrawingTest, IndexBuffersNarrowOnlyWhenEveryVertexFits) {
+    GpuMeshCache cache;
+    for (size_t vertices : {size_t{3}, size_t{0x10000}, size_t{0x10001}}) {
+        SCOPED_TRACE(vertices);
+        auto mesh = std::make_shared<Mesh>();
+        for (size_t i = 0; i < vertices; ++i) mesh->vertices.push_back({static_cast<float>(i), 0.0f, 0.0f});
+        const auto last = static_cast<uint32_t>(vertices - 1);
+        mesh->triangles = {0, 1, last, last, 1, 0, last - 2, last - 1, last};
+        const GpuMesh* gpu = cache.Get(mesh);
+        ASSERT_NE(gpu, nullptr);
+        const bool narrow = vertices <= 0x10000;
+        EXPECT_EQ(gpu->indexType, narrow ? GLenum{GL_UNSIGNED_SHORT} : GLenum{GL_UNSIGNED_INT});
+        std::vector<uint32_t> stored(mesh->triangles.size());
+        glBindVertexArray(gpu->vao);
+        if (narrow) {
+            std::vector<uint16_t> raw(stored.size());
+            glGetBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(raw.size() * 2),
+                               raw.data());
+            stored.assign(raw.begin(), raw.end());
+        } else {
+            glGetBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(stored.size() * 4),
+                               stored.data());
+        }
+        glBindVertexArray(0);
+        EXPECT_EQ(stored, mesh->triangles);
+    }
+}
+
+// Once drawn, a mesh only drawn lets go of its arrays; one that is held, asked for or changed keeps them, and
+// every way back gives the same arrays and the same picture.
+TEST_F(DrawingTest, DrawnMeshesLetGoOfTheirArraysAndGetThemBack) {
+    Runtime rt;
+    test::BuildYard(rt);
+    rt.Frame(1.0f / 60.0f);
+    GameObject* truck = rt.Find("Truck");
+    auto* filter = truck->GetComponent<MeshFilter>();
+    const Mesh built = *Primitives::Build(filter->shape);
+    const uint64_t version = filter->MeshToDraw().version;
+    auto car = [&](const char* name, float x) {
+        auto* f = test::AddModel(rt, name, test::CarParts(test::kTruckRed), {x, 0, 6})
+                      ->template GetComponent<MeshFilter>();
+        f->MeshToDraw();
+        return f;
+    };
+    MeshFilter* held = car("Held", -6);
+    const std::shared_ptr<Mesh> holder = held->mesh;  // as a mesh collider holds it
+    MeshFilter* asked = car("Asked", 0);
+    asked->GetMesh();
+    MeshFilter* edited = car("Edited", 6);
+    edited->mesh->RecalculateNormals();
+
+    const Image first = renderer->RenderToImage(rt, 640, 360);
+    ASSERT_TRUE(filter->arraysDropped());
+    EXPECT_TRUE(filter->mesh->vertices.empty() && filter->mesh->triangles.empty());
+    EXPECT_EQ(filter->mesh->version, version);
+    EXPECT_EQ(filter->mesh->bounds.center, built.bounds.center);
+    EXPECT_EQ(filter->mesh->bounds.extents, built.bounds.extents);
+    for (MeshFilter* kept : {held, asked, edited}) {
+        SCOPED_TRACE(kept->gameObject().name);
+        EXPECT_FALSE(kept->arraysDropped());
+        EXPECT_FALSE(kept->mesh->vertices.empty());
+    }
+
+    // A fresh renderer has no GPU copies: it builds the arrays again and draws the same picture.
+    renderer = std::make_unique<Renderer>(*window);
+    ASSERT_TRUE(renderer->ready());
+    EXPECT_TRUE(renderer->RenderToImage(rt, 640, 360).pixels() == first.pixels()) << "not the same picture";
+    EXPECT_TRUE(filter->arraysDropped());
+
+    // A copy made while dropped is drawn, from the buffer its original uses.
+    const size_t buffers = renderer->meshCache().bufferCount();
+    const int drawn = renderer->stats().meshesDrawn;
+    GameObject* twin = rt.Instantiate(*truck);
+    twin->transform().localPosition = {-8, 0, -6};
+    Render(rt);
+    EXPECT_EQ(renderer->stats().meshesDrawn, drawn + 1);
+    EXPECT_EQ(renderer->meshCache().bufferCount(), buffers);
+    EXPECT_TRUE(twin->GetComponent<MeshFilter>()->arraysDropped());
+
+    // Asked for, the arrays come back as built, at the same version, and stay through the next frames.
+    const Mesh& back = filter->GetMesh();
+    EXPECT_EQ(back.vertices, built.vertices);
+    EXPECT_EQ(back.normals, built.normals);
+    EXPECT_EQ(back.colors, built.colors);
+    EXPECT_EQ(back.triangles, built.triangles);
+    EXPECT_EQ(back.version, version);
+    const uint64_t uploads = renderer->meshCache().uploads();
+    Render(rt);
+    EXPECT_FALSE(filter->arraysDropped());
+    EXPECT_EQ(renderer->meshCache().uploads(), uploads);
+}
+
 TEST_F(DrawingTest, SpritesFaceTheCameraAndBlend) {
     Runtime rt;
     Camera* cam = test::BuildYard(rt);
@@ -269,6 +362,22 @@ TEST_F(DrawingTest, ScreenshotIsTheLastFrameWithOverlays) {
     renderer->Draw(rt);
     EXPECT_EQ(order, (std::vector<int>{2}));
     EXPECT_FALSE(Green(renderer->LastFrame().At(60, 45)));
+
+    // An overlay that takes itself off and puts up another while it runs: the frame finishes the list it
+    // started with, and the next one runs the new list.
+    Renderer::OverlayId once = 0;
+    std::string big(64, 'x');  // a capture too large to sit inside the function object
+    once = renderer->AddOverlay([&, big] {
+        order.push_back(static_cast<int>(big.size()));
+        renderer->RemoveOverlay(once);
+        renderer->AddOverlay([&] { order.push_back(4); }, 20);
+        order.push_back(3);
+    });
+    for (int frame = 0; frame < 2; ++frame) {
+        order.clear();
+        renderer->Draw(rt);
+        EXPECT_EQ(order, frame == 0 ? (std::vector<int>{64, 3, 2}) : (std::vector<int>{2, 4}));
+    }
 }
 
 // ---- drawing artefacts: surfaces fighting for the same depth, and NaN or black pixels
