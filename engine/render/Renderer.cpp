@@ -394,7 +394,9 @@ void Renderer::SceneBuilt(Runtime&, Scene& scene) {
         const auto* mr = object->GetComponent<MeshRenderer>();
         auto* filter = object->GetComponent<MeshFilter>();
         if (!mr || !filter || !mr->enabled() || mr->color.a <= 0.0f) continue;
-        filter->GetMesh();
+        // Drawing's own way to the mesh: asking with GetMesh would keep its arrays for good. The first frame
+        // lets them go once the scene is live and its colliders have taken what they hold.
+        filter->MeshToDraw();
         if (!gpu_->meshes.Get(filter->mesh)) continue;
         const bool caster = mr->castShadows && !mr->unlit && mr->color.a >= 1.0f;
         if (caster)

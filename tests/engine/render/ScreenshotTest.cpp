@@ -194,6 +194,8 @@ TEST_F(DrawingTest, AScenePreparedAheadDrawsItsFirstFrameWithoutUploads) {
     EXPECT_GE(uploads, 2u);
     EXPECT_GT(Share(Render(rt), 0.45f, 0.40f, 0.55f, 0.50f, TruckRed), 0.3f);
     EXPECT_EQ(renderer->meshCache().uploads(), uploads);
+    // Made ready the way drawing asks, a mesh that is only drawn still lets go of its arrays.
+    EXPECT_TRUE(rt.Find("Truck")->GetComponent<MeshFilter>()->arraysDropped());
 }
 
 // Index buffers are 16-bit while every vertex fits, and hold the mesh's own indices either way.
