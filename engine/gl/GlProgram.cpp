@@ -8,6 +8,16 @@ namespace hh {
 
 namespace {
 
+// The info log of a shader or a program, read with its pair of GL calls.
+template <class GetParameter, class GetLog>
+std::string InfoLog(GLuint id, GetParameter getParameter, GetLog getLog) {
+    GLint len = 0;
+    getParameter(id, GL_INFO_LOG_LENGTH, &len);
+    std::vector<char> text(static_cast<size_t>(len > 1 ? len : 1));
+    getLog(id, len, nullptr, text.data());
+    return text.data();
+}
+
 GLuint Compile(const std::string& name, GLenum kind, const char* source, const std::string& defines) {
     std::string text(source);
     size_t afterVersion = text.find('\n');
@@ -19,12 +29,8 @@ GLuint Compile(const std::string& name, GLenum kind, const char* source, const s
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
     if (!ok) {
-        GLint len = 0;
-        glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
-        std::vector<char> info(static_cast<size_t>(len > 1 ? len : 1));
-        glGetShaderInfoLog(s, len, nullptr, info.data());
         Log::Error("shader " + name + (kind == GL_VERTEX_SHADER ? " (vertex)" : " (fragment)") +
-                   " does not compile: " + info.data());
+                   " does not compile: " + InfoLog(s, glGetShaderiv, glGetShaderInfoLog));
         glDeleteShader(s);
         return 0;
     }
@@ -65,11 +71,7 @@ bool GlProgram::Build(const std::string& name, const char* vertexSource, const c
     GLint ok = 0;
     glGetProgramiv(p, GL_LINK_STATUS, &ok);
     if (!ok) {
-        GLint len = 0;
-        glGetProgramiv(p, GL_INFO_LOG_LENGTH, &len);
-        std::vector<char> text(static_cast<size_t>(len > 1 ? len : 1));
-        glGetProgramInfoLog(p, len, nullptr, text.data());
-        Log::Error("shader " + name + " does not link: " + text.data());
+        Log::Error("shader " + name + " does not link: " + InfoLog(p, glGetProgramiv, glGetProgramInfoLog));
         glDeleteProgram(p);
         return false;
     }
