@@ -219,31 +219,27 @@ void PhysicsWorld::Impl::DeliverSide(Runtime& rt, const Event& e, bool sideA) {
     if (!self || !other) return;                             // one of them was removed
     if (e.kind != EventKind::Exit && !self->state_) return;  // left the world earlier in this delivery
     const Targets targets(*self);
+    const unsigned hook = e.trigger ? (e.kind == EventKind::Enter  ? kHookTriggerEnter
+                                       : e.kind == EventKind::Stay ? kHookTriggerStay
+                                                                   : kHookTriggerExit)
+                                    : (e.kind == EventKind::Enter  ? kHookCollisionEnter
+                                       : e.kind == EventKind::Stay ? kHookCollisionStay
+                                                                   : kHookCollisionExit);
+    if (!targets.Hear(hook)) return;  // nobody listens on this side (nor is a collision record made)
     if (e.trigger) {
-        const unsigned hook = e.kind == EventKind::Enter  ? kHookTriggerEnter
-                              : e.kind == EventKind::Stay ? kHookTriggerStay
-                                                          : kHookTriggerExit;
-        if (!targets.Hear(hook)) return;
         switch (e.kind) {
             case EventKind::Enter:
-                SendTo(rt, targets, kHookTriggerEnter, "OnTriggerEnter",
-                       [&](Component& c) { c.OnTriggerEnter(*other); });
+                SendTo(rt, targets, hook, "OnTriggerEnter", [&](Component& c) { c.OnTriggerEnter(*other); });
                 break;
             case EventKind::Stay:
-                SendTo(rt, targets, kHookTriggerStay, "OnTriggerStay",
-                       [&](Component& c) { c.OnTriggerStay(*other); });
+                SendTo(rt, targets, hook, "OnTriggerStay", [&](Component& c) { c.OnTriggerStay(*other); });
                 break;
             case EventKind::Exit:
-                SendTo(rt, targets, kHookTriggerExit, "OnTriggerExit",
-                       [&](Component& c) { c.OnTriggerExit(*other); });
+                SendTo(rt, targets, hook, "OnTriggerExit", [&](Component& c) { c.OnTriggerExit(*other); });
                 break;
         }
         return;
     }
-    const unsigned hook = e.kind == EventKind::Enter  ? kHookCollisionEnter
-                          : e.kind == EventKind::Stay ? kHookCollisionStay
-                                                      : kHookCollisionExit;
-    if (!targets.Hear(hook)) return;  // nobody to make the record for
     Collision col = MakeCollision(*self, *other, e, eventPoints.data(), sideA);
     switch (e.kind) {
         case EventKind::Enter:
