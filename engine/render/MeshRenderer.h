@@ -22,6 +22,9 @@ class MeshRenderer : public Component {
     bool receiveShadows = true;
     bool water = false;  // a sea surface: rolling waves in its light, glints of the sun and the sky on them
 
+    // Whether it goes into the sun's shadow map: set to cast, lit and opaque.
+    bool castsShadow() const { return castShadows && !unlit && color.a >= 1.0f; }
+
     static void describe(Describer<MeshRenderer>& d);
 
   private:

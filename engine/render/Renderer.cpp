@@ -398,8 +398,7 @@ void Renderer::SceneBuilt(Runtime&, Scene& scene) {
         // lets them go once the scene is live and its colliders have taken what they hold.
         filter->MeshToDraw();
         if (!gpu_->meshes.Get(filter->mesh)) continue;
-        const bool caster = mr->castShadows && !mr->unlit && mr->color.a >= 1.0f;
-        if (caster)
+        if (mr->castsShadow())
             if (const std::shared_ptr<Mesh>& coarse = filter->DistantMesh()) gpu_->meshes.Get(coarse);
         ++prepared;
     }

@@ -215,7 +215,7 @@ void ScenePasses::Gather(const Runtime& runtime, const View& view, DrawLists& ou
         // Flat ground pieces only shade what lies under them; leaving them out of the shadow pass saves
         // filling the whole map with the ground.
         bool flat = item.extents.y < 0.02f * std::max(item.extents.x, item.extents.z);
-        if (mr.castShadows && !mr.unlit && mr.color.a >= 1.0f && !flat) {
+        if (mr.castsShadow() && !flat) {
             // A fine body's panels are smaller than the sun map's texels (7-14 cm), so an undented one casts
             // with its coarse stand-in, whose flat panels lie just inside the rounded body: the body never
             // falls in its own stand-in's shadow. A dented body keeps its own mesh, as its dents would.
