@@ -100,20 +100,13 @@ void TrafficWaypointDriver::Accelerate(Vec3 position, Quat rotation) {
         // Standing on the waypoint gives no direction to look along: keep the heading.
         if (toward.SqrMagnitude() > 1e-8f) {
             const Quat wanted = Quat::LookRotation(toward, Vec3::Up());
-            const Quat turned = Quat::Slerp(rotation, wanted, rotationDamping * dt);
-            // As Transform::SetRotation stores it, and the world rotation as the transform gives it back.
-            if (parent) {
-                const Quat parentRotation = parent->rotation();
-                t.localRotation = (Quat::Inverse(parentRotation) * turned).Normalized();
-                rotation = parentRotation * t.localRotation;
-            } else {
-                t.localRotation = turned.Normalized();
-                rotation = t.localRotation;
-            }
+            t.SetRotation(Quat::Slerp(rotation, wanted, rotationDamping * dt));
+            // The world rotation as the transform gives it back, without walking its own chain again.
+            rotation = parent ? parent->rotation() * t.localRotation : t.localRotation;
         }
     }
     currentSpeed_ += accel * accel;
-    MoveTo(position + (rotation * Vec3::Forward()) * (dt * currentSpeed_));
+    transform().SetPosition(position + (rotation * Vec3::Forward()) * (dt * currentSpeed_));
     // Capped after the move: the frame that crosses the limit still moves at the uncapped speed.
     if (currentSpeed_ >= speedLimit) currentSpeed_ = speedLimit;
 }
@@ -121,16 +114,11 @@ void TrafficWaypointDriver::Accelerate(Vec3 position, Quat rotation) {
 void TrafficWaypointDriver::SlowDown(Vec3 position, Quat rotation) {
     const float dt = Time::DeltaTime();
     currentSpeed_ *= inertia;
-    MoveTo(position + (rotation * Vec3::Forward()) * (dt * currentSpeed_));
+    transform().SetPosition(position + (rotation * Vec3::Forward()) * (dt * currentSpeed_));
     if (currentSpeed_ <= minSpeed) {
         currentSpeed_ = 0.0f;
         functionState_ = 0;
     }
-}
-
-void TrafficWaypointDriver::MoveTo(Vec3 world) {
-    Transform& t = transform();
-    t.localPosition = t.parent() ? t.parent()->InverseTransformPoint(world) : world;
 }
 
 void TrafficWaypointDriver::OnTriggerEnter(Collider& other) {
