@@ -56,11 +56,7 @@ void TrafficWaypointDriver::Update() {
     // Taken over only when it names another object: a handle to the same one reads the same, and copying it
     // every frame would touch the target's bookkeeping for nothing.
     const Ref<GameObject>& next = waypoints[static_cast<size_t>(WPindexPointer_)];
-    if (!SameTarget(waypoint_, next)) waypoint_ = next;
-}
-
-bool TrafficWaypointDriver::SameTarget(const Ref<GameObject>& a, const Ref<GameObject>& b) {
-    return !a.weak().owner_before(b.weak()) && !b.weak().owner_before(a.weak());
+    if (!(waypoint_ == next)) waypoint_ = next;
 }
 
 // The rule: each of the three rays that hits an obstacle ("Hardle", "Truck") sets the slow state, and a miss

@@ -52,7 +52,6 @@ class TrafficWaypointDriver : public Component {
     void LookAhead(Vec3 position, Vec3 forward);
     void Accelerate(Vec3 position, Quat rotation);
     void SlowDown(Vec3 position, Quat rotation);
-    static bool SameTarget(const Ref<GameObject>& a, const Ref<GameObject>& b);
 
     float currentSpeed_ = 0.0f;
     int functionState_ = 0;  // 0 driving, 1 slowing
