@@ -270,9 +270,15 @@ bool PhysicsWorld::Impl::MayHitSolid(RayProbe& probe, Vec3 from, Vec3 to) {
     if (const std::vector<const BodyState*>* seen = RayBodies(near.sight)) {
         // Their bounds are worked out again only when Bullet's revision of the object (moved by anything,
         // given a new shape) or of its compound changed; a ray far from all of them meets their common box
-        // first.
+        // first. Those revisions move only where Bullet's bodies are posed or reshaped, so they are read
+        // once for all the rays cast between two such moments (every traffic car's look-ahead in a frame).
+        const bool check =
+            rayBoundsStep != steps || rayBoundsResolve != resolves || rayBoundsSync != poseSyncs;
+        rayBoundsStep = steps;
+        rayBoundsResolve = resolves;
+        rayBoundsSync = poseSyncs;
         bool changed = false;
-        for (size_t i = 0; i < seen->size(); ++i) {
+        for (size_t i = 0; check && i < seen->size(); ++i) {
             const btRigidBody& o = *(*seen)[i]->body;
             const btCollisionShape* shape = o.getCollisionShape();
             const int shapeRevision = shape && shape->isCompound()
