@@ -311,6 +311,7 @@ void PhysicsWorld::Impl::RemoveBodyFromWorld(BodyState& b) {
 
 void PhysicsWorld::Impl::RebuildCompound(BodyState& b) {
     if (!b.built) return;
+    ++poseSyncs;
     bool wasIn = b.inWorld;
     RemoveBodyFromWorld(b);
     auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.solids.size()));

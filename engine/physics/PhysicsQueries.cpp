@@ -16,12 +16,15 @@ namespace {
 constexpr float kMaxRayLength = 1.0e5f;
 
 // Whether the segment passes through the box grown by a centimetre (and a little more far from the origin),
-// so that rounding never makes it miss a box the exact test would touch.
+// so that rounding never makes it miss a box the exact test would touch. Both ends beyond one side of the
+// grown box is a miss found without dividing (most boxes a look-ahead ray is tested against lie well off
+// it).
 bool SegmentNearBox(const btVector3& from, const btVector3& to, const btVector3& lo, const btVector3& hi) {
     float enter = 0.0f, exit = 1.0f;
     for (int i = 0; i < 3; ++i) {
         const float slack = 0.01f + 1e-5f * std::max(std::fabs(lo[i]), std::fabs(hi[i]));
         const float a = lo[i] - slack, b = hi[i] + slack;
+        if ((from[i] < a && to[i] < a) || (from[i] > b && to[i] > b)) return false;
         const float d = to[i] - from[i];
         if (std::fabs(d) < 1e-12f) {
             if (from[i] < a || from[i] > b) return false;
@@ -270,9 +273,15 @@ bool PhysicsWorld::Impl::MayHitSolid(RayProbe& probe, Vec3 from, Vec3 to) {
     if (const std::vector<const BodyState*>* seen = RayBodies(near.sight)) {
         // Their bounds are worked out again only when Bullet's revision of the object (moved by anything,
         // given a new shape) or of its compound changed; a ray far from all of them meets their common box
-        // first.
+        // first. Those revisions move only where Bullet's bodies are posed or reshaped, so they are read
+        // once for all the rays cast between two such moments (every traffic car's look-ahead in a frame).
+        const bool check =
+            rayBoundsStep != steps || rayBoundsResolve != resolves || rayBoundsSync != poseSyncs;
+        rayBoundsStep = steps;
+        rayBoundsResolve = resolves;
+        rayBoundsSync = poseSyncs;
         bool changed = false;
-        for (size_t i = 0; i < seen->size(); ++i) {
+        for (size_t i = 0; check && i < seen->size(); ++i) {
             const btRigidBody& o = *(*seen)[i]->body;
             const btCollisionShape* shape = o.getCollisionShape();
             const int shapeRevision = shape && shape->isCompound()

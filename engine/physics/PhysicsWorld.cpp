@@ -201,6 +201,7 @@ void PhysicsWorld::SetTaps(Taps taps) {
 }
 
 void PhysicsWorld::SyncTransforms() {
+    ++impl_->poseSyncs;
     impl_->Resolve();
     impl_->SyncBodiesBeforeStep(impl_->lastStep, false);
     impl_->SyncColliders(false);

@@ -142,6 +142,12 @@ struct PhysicsWorld::Impl {
     bool rayBodiesAny = false;
     int64_t rayBodiesStep = -1;
     uint64_t rayBodiesResolve = 0, resolves = 0;
+    // Bullet's bodies are posed or reshaped only in a step, a build, an explicit sync or a compound made
+    // again (those two counted here): the kept bounds were last checked against Bullet's revisions at this
+    // step, build and count.
+    uint64_t poseSyncs = 0;
+    int64_t rayBoundsStep = -1;
+    uint64_t rayBoundsResolve = 0, rayBoundsSync = 0;
 
     Taps taps;
 

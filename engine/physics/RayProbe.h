@@ -2,8 +2,9 @@
 // What a ray cast again and again from a slowly moving origin remembers between casts (a traffic car's
 // look-ahead, every frame): the static solid colliders near it. With it, Physics::Raycast skips Bullet's
 // ray test whenever nothing solid can lie on the ray: no static solid near it crosses the ray, and no moving
-// one does either (those are looked at on every cast). The answers are always the same as without it, but
-// for a body whose layer is changed by code: the probe takes it up at the next step.
+// one does either (those are looked at on every cast, from bounds read again whenever Bullet may have
+// moved them). The answers are always the same as without it, but for a body whose layer is changed by
+// code: the probe takes it up at the next step.
 //
 // Only for rays with the default treatment of triggers (ignored); the zone of statics is worked out again
 // when a ray leaves it or when any static solid of the world is added, removed, reshaped or comes to rest

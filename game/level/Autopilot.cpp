@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
+#include "engine/core/Transform.h"
 #include "engine/data/Describer.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputService.h"
@@ -211,6 +212,8 @@ void Autopilot::WatchTraffic() {
             traffic_.push_back({o, o->transform().position(), {}, false});
     }
     const float dt = Time::DeltaTime();
+    // Reads only: the district the cars share is checked once for all of them.
+    TransformReadPass reads;
     for (Car& car : traffic_) {
         GameObject* o = car.object.get();
         car.watched = o && o->activeInHierarchy();

@@ -33,12 +33,20 @@ void TrafficWaypointDriver::Start() {
 
 void TrafficWaypointDriver::Update() {
     // The pose is read once and written once: the same values, bit for bit, as reading the transform anew
-    // at every step of the frame, without walking the parent chain each time.
-    const Vec3 position = transform().position();
-    const Quat rotation = transform().rotation();
+    // at every step of the frame, without walking the parent chain each time. The waypoint steered to is
+    // read with it, so the district's chain they share is checked once for both.
+    Vec3 position, target;
+    Quat rotation;
+    GameObject* const wp = smoothRotation ? waypoint_.get() : nullptr;
+    {
+        TransformReadPass reads;
+        position = transform().position();
+        rotation = transform().rotation();
+        if (wp) target = wp->transform().position();
+    }
     LookAhead(position, rotation * Vec3::Forward());
     if (functionState_ == 0) {
-        Accelerate(position, rotation);
+        Accelerate(position, rotation, wp, target);
     } else if (functionState_ == 1) {
         SlowDown(position, rotation);
     }
@@ -87,12 +95,12 @@ void TrafficWaypointDriver::LookAhead(Vec3 position, Vec3 forward) {
     hit_ = third;  // the last ray examined, as when all three are cast in order
 }
 
-void TrafficWaypointDriver::Accelerate(Vec3 position, Quat rotation) {
+void TrafficWaypointDriver::Accelerate(Vec3 position, Quat rotation, const GameObject* wp, Vec3 target) {
     const float dt = Time::DeltaTime();
     Transform& t = transform();
     const Transform* parent = t.parent();
-    if (GameObject* wp = waypoint_.get(); wp && smoothRotation) {
-        const Vec3 toward = wp->transform().position() - position;
+    if (wp) {
+        const Vec3 toward = target - position;
         // Standing on the waypoint gives no direction to look along: keep the heading.
         if (toward.SqrMagnitude() > 1e-8f) {
             const Quat wanted = Quat::LookRotation(toward, Vec3::Up());

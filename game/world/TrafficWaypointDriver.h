@@ -48,9 +48,10 @@ class TrafficWaypointDriver : public Component {
     GameObject* waypoint() const { return waypoint_.get(); }
 
   private:
-    // The car's world position and rotation at the start of the frame.
+    // The car's world position and rotation at the start of the frame; with smooth rotation, the waypoint
+    // steered to (none: keep the heading) and where it stood then.
     void LookAhead(Vec3 position, Vec3 forward);
-    void Accelerate(Vec3 position, Quat rotation);
+    void Accelerate(Vec3 position, Quat rotation, const GameObject* wp, Vec3 target);
     void SlowDown(Vec3 position, Quat rotation);
 
     float currentSpeed_ = 0.0f;

@@ -299,5 +299,49 @@ TEST_F(RaycastTest, AProbeFollowsABodyWhoseSolidsChange) {
     EXPECT_EQ(seen, (std::vector<std::string>{"Bumper", "-", "Hull"}));
 }
 
+// Between two steps Bullet's bodies move only where the game asks for it: an explicit sync, or a body's
+// compound made again when one of its solids leaves (its others placed where they stand now). A probed cast
+// made before and after each gives what a plain one gives.
+TEST_F(RaycastTest, AProbeFollowsBodiesMovedBetweenSteps) {
+    GameObject* cart = Object("Cart", {26, 0.5f, 4});
+    Body(cart)->isKinematic = true;
+    GameObject* front = Object("Front", {0, 0, 0}, cart);
+    Box(front, {1, 1, 1});
+    GameObject* back = Object("Back", {0, 0, 2}, cart);
+    Box(back, {1, 1, 1});
+    Step(1);
+
+    RayProbe probe;
+    auto cast = [&](const char* when) {
+        SCOPED_TRACE(when);
+        RaycastHit plain, probed;
+        const Vec3 from{20, 0.5f, 0};
+        const bool a = Physics::Raycast(from, Vec3::Forward(), plain, 8.0f);
+        const bool b = Physics::Raycast(probe, from, Vec3::Forward(), probed, 8.0f);
+        EXPECT_EQ(a, b);
+        if (a && b) {
+            EXPECT_EQ(plain.collider, probed.collider);
+        }
+        return a ? plain.gameObject()->name : std::string("-");
+    };
+    EXPECT_EQ(cast("beside the road"), "-");
+    // Synced onto the road and back (Bullet's own bounds follow at the next step; the answers must agree
+    // whatever they are).
+    cart->transform().localPosition.x = 20;
+    cast("moved, not synced");
+    Physics::SyncTransforms();
+    cast("synced onto the road");
+    cart->transform().localPosition.x = 26;
+    Physics::SyncTransforms();
+    EXPECT_EQ(cast("synced off it again"), "-");
+    // The back box is moved onto the road and the front one leaves: the compound is made again with the
+    // back box where it stands, though the cart itself is not synced.
+    back->transform().localPosition = {-6, 0, 2};
+    front->SetActive(false);
+    EXPECT_EQ(cast("compound made again"), "Back");
+    Step(1);
+    EXPECT_EQ(cast("after the step"), "Back");
+}
+
 }  // namespace
 }  // namespace hh::test
