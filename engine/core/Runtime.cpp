@@ -663,9 +663,9 @@ GameObject* Runtime::CloneTree(const GameObject& original, Scene& scene, GameObj
     copy->layer = original.layer;
     copy->activeSelf_ = original.activeSelf_;
     copy->activeInHierarchy_ = false;  // woken below, once the whole copy exists
-    copy->transform().localPosition = original.transform().localPosition;
-    copy->transform().localRotation = original.transform().localRotation;
-    copy->transform().localScale = original.transform().localScale;
+    copy->transform().SetLocalPosition(original.transform().localPosition());
+    copy->transform().SetLocalRotation(original.transform().localRotation());
+    copy->transform().SetLocalScale(original.transform().localScale());
     if (parent) {
         copy->transform().parent_ = &parent->transform();
         parent->transform().children_.push_back(&copy->transform());

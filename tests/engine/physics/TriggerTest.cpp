@@ -186,7 +186,8 @@ TEST_F(TriggerTest, ATriggerCarriedWithWhatItHoldsHearsEveryChangeBetweenThem) {
          40, 41},
         {"the shell creeps out",
          [](BoxCollider&, SphereCollider&, GameObject& shell, int step) {
-             if (step >= 40) shell.transform().localPosition.x += 0.001f;
+             if (step >= 40)
+                 shell.transform().SetLocalPosition(shell.transform().localPosition() + Vec3{0.001f, 0, 0});
          },
          40 + 650, 40 + 800},  // its 0.3 m ball leaves the 2 m box some 1.3 m off centre
     };
