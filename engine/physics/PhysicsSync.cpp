@@ -134,7 +134,7 @@ void PhysicsWorld::Impl::SyncColliders(bool shapes) {
         const uint64_t version = c.owner->transform().worldVersion();
         if (shapes && !PollShape(c, version)) continue;
         if (!c.object || !c.object->getBroadphaseHandle()) continue;
-        SyncPose(c, version);
+        SyncPose(c, version, shapes);
         if (shapes) SettleObject(c);
     }
     if (shapes) SettleRestless();
@@ -183,8 +183,11 @@ void PhysicsWorld::Impl::Reshape(ColliderState& c) {
     c.retiredShape.reset();
 }
 
-void PhysicsWorld::Impl::SyncPose(ColliderState& c, uint64_t version) {
-    if (c.placedVersion == version && c.placedCenter == c.owner->ShapeCenter()) return;
+void PhysicsWorld::Impl::SyncPose(ColliderState& c, uint64_t version, bool asBuilt) {
+    // Compared with the centre it was placed with, not skipped: a sync for a query may have placed it with a
+    // centre since put back.
+    const Vec3 center = asBuilt ? c.builtCenter : c.owner->ShapeCenter();
+    if (c.placedVersion == version && c.placedCenter == center) return;
     Vec3 p;
     Quat q;
     ShapePose(*c.owner, p, q);

@@ -372,6 +372,11 @@ TEST_F(CollisionTest, ChangedCollidersReachTheWorldAtTheNextStep) {
     box->center = {0, 0, 1};
     Step(1);
     EXPECT_NEAR(distance({0, 0, 0}), 7.5f, 1e-3f) << "a new centre";
+    box->center = {0, 0, 3};
+    Physics::SyncTransforms();  // placed with that centre for a query, between two steps
+    box->center = {0, 0, 1};
+    Step(1);
+    EXPECT_NEAR(distance({0, 0, 0}), 7.5f, 1e-3f) << "the centre seen by a query and put back";
     yard->transform().SetLocalScale({1, 1, 2});  // the wall's depth and offset double
     Step(1);
     EXPECT_NEAR(distance({0, 0, 0}), 2.0f + 2 * (5.0f + 1.0f) - 1.0f, 1e-3f) << "a new scale";
