@@ -683,6 +683,7 @@ GameObject* Runtime::CloneTree(const GameObject& original, Scene& scene, GameObj
         clone->hooks_ = c->hooks_;
         clone->attachOrder_ = nextAttachOrder_++;
         copy->components_.push_back(clone);
+        copy->hooks_ |= clone->hooks_;
         copies.emplace_back(clone.get(), c.get());
     }
     for (Transform* child : original.transform().children())
