@@ -123,12 +123,18 @@ class Transform {
         Quat rotation;
         Vec3 lossyScale;
     };
-    // Answered here without a call for a root not written since its last query, and for any transform
-    // already checked in the read pass alive now (the common cases in the physics sync); otherwise brought
-    // up to date along the chain.
+    // Answered here without a call for a root not written since its last query, for any transform already
+    // checked in the read pass alive now, and for one not written whose parent was checked in it unchanged
+    // (the common cases in the physics sync); otherwise brought up to date along the chain.
     const WorldCache& World() const {
-        if (!parent_ && world_.localWrites == localWrites_ && !world_.parent) return world_;
-        if (readPass_ != 0 && world_.checkedInPass == readPass_) return world_;
+        WorldCache& w = world_;
+        if (w.localWrites == localWrites_ && w.parent == parent_ &&
+            (!parent_ || (readPass_ != 0 && parent_->world_.checkedInPass == readPass_ &&
+                          parent_->world_.version == w.parentVersion))) {
+            w.checkedInPass = readPass_;
+            return w;
+        }
+        if (readPass_ != 0 && w.checkedInPass == readPass_) return w;
         return RefreshWorld();
     }
     const WorldCache& RefreshWorld() const;

@@ -132,12 +132,24 @@ void PhysicsWorld::Impl::SyncColliders(bool shapes) {
         ColliderState& c = *cp;
         if (c.dirty) continue;  // Resolve places it
         const uint64_t version = c.owner->transform().worldVersion();
+        if (shapes && Unchanged(c, version)) {
+            SettleObject(c);
+            continue;
+        }
         if (shapes && !PollShape(c, version)) continue;
         if (!c.object || !c.object->getBroadphaseHandle()) continue;
         SyncPose(c, version, shapes);
         if (shapes) SettleObject(c);
     }
     if (shapes) SettleRestless();
+}
+
+// What PollShape and SyncPose find first for most colliders before a step, without their calls: placed in
+// the world, neither moved nor reshaped since it was placed and built.
+bool PhysicsWorld::Impl::Unchanged(const ColliderState& c, uint64_t version) {
+    return version == c.placedVersion && version == c.scaleVersion && c.owner->isTrigger == c.trigger &&
+           c.shape && c.object && c.placedCenter == c.builtCenter && ShapeAsBuilt(c) &&
+           c.object->getBroadphaseHandle();
 }
 
 // False when the collider must be placed again.
