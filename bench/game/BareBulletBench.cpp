@@ -85,8 +85,8 @@ struct ShapeStore {
                 auto copy = std::make_unique<btConvexHullShape>();
                 for (int i = 0; i < hull->getNumPoints(); ++i)
                     copy->addPoint(hull->getUnscaledPoints()[i], false);
+                copy->setMargin(hull->getMargin());  // before the bounds are cached, as the game's
                 copy->recalcLocalAabb();
-                copy->setMargin(hull->getMargin());
                 out = std::move(copy);
                 break;
             }

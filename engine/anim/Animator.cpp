@@ -362,7 +362,7 @@ void Animator::Apply() {
     for (EulerSlot& e : eulers_) {
         if (!e.touched) continue;
         e.touched = false;
-        if (GameObject* o = e.object.get()) o->transform().localRotation = Quat::Euler(e.angles);
+        if (GameObject* o = e.object.get()) o->transform().SetLocalRotation(Quat::Euler(e.angles));
     }
 }
 
@@ -380,13 +380,20 @@ void Animator::ApplyBinding(Binding& b, float time) {
         else
             into = {v.v[0], v.v[1], v.v[2]};
     };
+    Transform& t = o->transform();
     switch (b.target) {
-        case Target::Position:
-            write(o->transform().localPosition);
+        case Target::Position: {
+            Vec3 p = t.localPosition();
+            write(p);
+            t.SetLocalPosition(p);
             break;
-        case Target::Scale:
-            write(o->transform().localScale);
+        }
+        case Target::Scale: {
+            Vec3 s = t.localScale();
+            write(s);
+            t.SetLocalScale(s);
             break;
+        }
         case Target::Euler: {
             EulerSlot& e = eulers_[static_cast<size_t>(b.euler)];
             write(e.angles);

@@ -20,6 +20,7 @@ Component* GameObject::Attach(std::shared_ptr<Component> component, unsigned hoo
     Component* raw = component.get();
     raw->gameObject_ = this;
     raw->hooks_ = hooks;
+    hooks_ |= hooks;
     raw->attachOrder_ = scene_->runtime().nextAttachOrder_++;
     components_.push_back(std::move(component));
     scene_->runtime().ComponentAttached(*raw);

@@ -88,6 +88,9 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
         return nullptr;
     }
     const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
+    // The hooks (kHook...) of every component ever attached: none of its components has a hook missing
+    // here, so a caller skips the object when the hook it would send is missing.
+    unsigned hooks() const { return hooks_; }
 
   private:
     friend class Runtime;
@@ -109,6 +112,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
     uint64_t joinOrder_ = 0;  // when it joined its scene: its place in the scene's object list
     Transform transform_;
     std::vector<std::shared_ptr<Component>> components_;
+    unsigned hooks_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool removed_ = false;

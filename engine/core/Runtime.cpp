@@ -663,9 +663,9 @@ GameObject* Runtime::CloneTree(const GameObject& original, Scene& scene, GameObj
     copy->layer = original.layer;
     copy->activeSelf_ = original.activeSelf_;
     copy->activeInHierarchy_ = false;  // woken below, once the whole copy exists
-    copy->transform().localPosition = original.transform().localPosition;
-    copy->transform().localRotation = original.transform().localRotation;
-    copy->transform().localScale = original.transform().localScale;
+    copy->transform().SetLocalPosition(original.transform().localPosition());
+    copy->transform().SetLocalRotation(original.transform().localRotation());
+    copy->transform().SetLocalScale(original.transform().localScale());
     if (parent) {
         copy->transform().parent_ = &parent->transform();
         parent->transform().children_.push_back(&copy->transform());
@@ -683,6 +683,7 @@ GameObject* Runtime::CloneTree(const GameObject& original, Scene& scene, GameObj
         clone->hooks_ = c->hooks_;
         clone->attachOrder_ = nextAttachOrder_++;
         copy->components_.push_back(clone);
+        copy->hooks_ |= clone->hooks_;
         copies.emplace_back(clone.get(), c.get());
     }
     for (Transform* child : original.transform().children())

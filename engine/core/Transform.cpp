@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -19,15 +18,6 @@ std::atomic<uint64_t> nextWorldVersion{1};
 
 uint64_t nextReadPass = 1;
 
-// Bit for bit: a few wide compares where float compares would take a branch per component. A NaN written
-// once stays the same value (float compares would see it change at every look), and a zero that changes
-// sign counts as a change, which only makes the world values again.
-template <class T>
-bool SameLocal(const T& a, const T& b) {
-    static_assert(sizeof(T) % sizeof(float) == 0, "floats only, no padding");
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-
 }  // namespace
 
 TransformReadPass::TransformReadPass() : outer_(Transform::readPass_) {
@@ -43,25 +33,20 @@ const Transform::WorldCache& Transform::RefreshWorld() const {
     w.checkedInPass = readPass_;
     const WorldCache* up = parent_ ? &parent_->World() : nullptr;
     const uint64_t parentVersion = up ? up->version : 0;
-    if (w.version != 0 && w.parent == parent_ && w.parentVersion == parentVersion &&
-        SameLocal(w.localPosition, localPosition) && SameLocal(w.localRotation, localRotation) &&
-        SameLocal(w.localScale, localScale))
-        return w;
-    w.localPosition = localPosition;
-    w.localRotation = localRotation;
-    w.localScale = localScale;
+    if (w.localWrites == localWrites_ && w.parent == parent_ && w.parentVersion == parentVersion) return w;
+    w.localWrites = localWrites_;
     w.parent = parent_;
     w.parentVersion = parentVersion;
     w.version = nextWorldVersion.fetch_add(1, std::memory_order_relaxed);
     w.matrixMade = false;
     if (up) {
-        w.position = parent_->MatrixOfCurrent().MultiplyPoint(localPosition);
-        w.rotation = up->rotation * localRotation;
-        w.lossyScale = Vec3::Scale(up->lossyScale, localScale);
+        w.position = parent_->MatrixOfCurrent().MultiplyPoint(localPosition_);
+        w.rotation = up->rotation * localRotation_;
+        w.lossyScale = Vec3::Scale(up->lossyScale, localScale_);
     } else {
-        w.position = localPosition;
-        w.rotation = localRotation;
-        w.lossyScale = localScale;
+        w.position = localPosition_;
+        w.rotation = localRotation_;
+        w.lossyScale = localScale_;
     }
     return w;
 }
@@ -69,7 +54,7 @@ const Transform::WorldCache& Transform::RefreshWorld() const {
 const Mat4& Transform::MatrixOfCurrent() const {
     WorldCache& w = world_;
     if (!w.matrixMade) {
-        const Mat4 local = Mat4::TRS(localPosition, localRotation, localScale);
+        const Mat4 local = Mat4::TRS(localPosition_, localRotation_, localScale_);
         w.matrix = parent_ ? parent_->MatrixOfCurrent() * local : local;
         w.matrixMade = true;
     }
@@ -82,11 +67,12 @@ Mat4 Transform::localToWorldMatrix() const {
 }
 
 void Transform::SetPosition(Vec3 world) {
-    localPosition = parent_ ? parent_->InverseTransformPoint(world) : world;
+    SetLocalPosition(parent_ ? parent_->InverseTransformPoint(world) : world);
 }
 
 void Transform::SetRotation(Quat world) {
-    localRotation = parent_ ? (Quat::Inverse(parent_->rotation()) * world).Normalized() : world.Normalized();
+    SetLocalRotation(parent_ ? (Quat::Inverse(parent_->rotation()) * world).Normalized()
+                             : world.Normalized());
 }
 
 void Transform::SetPositionAndRotation(Vec3 world, Quat rot) {
@@ -101,9 +87,9 @@ Vec3 Transform::TransformPoint(Vec3 local) const {
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
     // Undo the chain step by step so non-uniform scale stays exact.
     Vec3 p = parent_ ? parent_->InverseTransformPoint(world) : world;
-    p = Quat::Inverse(localRotation) * (p - localPosition);
+    p = Quat::Inverse(localRotation_) * (p - localPosition_);
     auto safeDiv = [](float v, float s) { return s != 0.0f ? v / s : 0.0f; };
-    return {safeDiv(p.x, localScale.x), safeDiv(p.y, localScale.y), safeDiv(p.z, localScale.z)};
+    return {safeDiv(p.x, localScale_.x), safeDiv(p.y, localScale_.y), safeDiv(p.z, localScale_.z)};
 }
 
 void Transform::Translate(Vec3 delta, Space space) {
@@ -116,7 +102,7 @@ void Transform::Rotate(Vec3 e, Space space) {
 
 void Transform::RotateBy(Quat q, Space space) {
     if (space == Space::Self) {
-        localRotation = (localRotation * q).Normalized();
+        SetLocalRotation((localRotation_ * q).Normalized());
     } else {
         SetRotation(q * rotation());
     }
@@ -166,7 +152,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         SetRotation(wr);
         Vec3 ps = parent_ ? parent_->lossyScale() : Vec3::One();
         auto safeDiv = [](float v, float s) { return s != 0.0f ? v / s : v; };
-        localScale = {safeDiv(ws.x, ps.x), safeDiv(ws.y, ps.y), safeDiv(ws.z, ps.z)};
+        SetLocalScale({safeDiv(ws.x, ps.x), safeDiv(ws.y, ps.y), safeDiv(ws.z, ps.z)});
     }
     owner_->RefreshHierarchyActive();
 }

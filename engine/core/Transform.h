@@ -1,10 +1,11 @@
 #pragma once
 // Position, rotation and scale of an object relative to its parent, and the hierarchy itself.
-// World values are derived from the parent chain when asked for, and kept: a query walks up the chain
-// comparing each level's local values with those its kept world values were made from, and only recomputes
-// where something changed. The local fields stay plain fields (write them freely); the comparison is what
-// notices a write, so nothing can go stale.
+// World values are derived from the parent chain when asked for, and kept. The local values are written
+// only through the setters, which count every write that changes them (bit for bit); a query walks up the
+// chain comparing each level's count and parent with those its kept world values were made from, and only
+// recomputes where something changed. Nothing else writes the local values, so nothing can go stale.
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "engine/math/Mat4.h"
@@ -40,20 +41,23 @@ class Transform {
 
     GameObject& gameObject() const { return *owner_; }
 
-    Vec3 localPosition;
-    Quat localRotation;
-    Vec3 localScale = Vec3::One();
+    const Vec3& localPosition() const { return localPosition_; }
+    const Quat& localRotation() const { return localRotation_; }
+    const Vec3& localScale() const { return localScale_; }
+    void SetLocalPosition(Vec3 p) { WriteLocal(localPosition_, p); }
+    void SetLocalRotation(Quat q) { WriteLocal(localRotation_, q); }
+    void SetLocalScale(Vec3 s) { WriteLocal(localScale_, s); }
 
-    Vec3 position() const { return parent_ ? World().position : localPosition; }
+    Vec3 position() const { return parent_ ? World().position : localPosition_; }
     void SetPosition(Vec3 world);
-    Quat rotation() const { return parent_ ? World().rotation : localRotation; }
+    Quat rotation() const { return parent_ ? World().rotation : localRotation_; }
     void SetRotation(Quat world);
     void SetPositionAndRotation(Vec3 world, Quat rot);
     Vec3 eulerAngles() const { return rotation().EulerAngles(); }
     void SetEulerAngles(Vec3 e) { SetRotation(Quat::Euler(e)); }
-    Vec3 localEulerAngles() const { return localRotation.EulerAngles(); }
-    void SetLocalEulerAngles(Vec3 e) { localRotation = Quat::Euler(e); }
-    Vec3 lossyScale() const { return parent_ ? World().lossyScale : localScale; }
+    Vec3 localEulerAngles() const { return localRotation_.EulerAngles(); }
+    void SetLocalEulerAngles(Vec3 e) { SetLocalRotation(Quat::Euler(e)); }
+    Vec3 lossyScale() const { return parent_ ? World().lossyScale : localScale_; }
 
     Vec3 forward() const { return rotation() * Vec3::Forward(); }
     Vec3 right() const { return rotation() * Vec3::Right(); }
@@ -96,11 +100,19 @@ class Transform {
     uint64_t worldVersion() const { return World().version; }
 
   private:
+    // Bit for bit: a NaN written again is no change, a zero that changes sign is one (it only makes the
+    // world values again).
+    template <class T>
+    void WriteLocal(T& field, const T& value) {
+        static_assert(sizeof(T) % sizeof(float) == 0, "floats only, no padding");
+        if (std::memcmp(&field, &value, sizeof(T)) == 0) return;
+        field = value;
+        ++localWrites_;
+    }
+
     // World values and what they were made from.
     struct WorldCache {
-        Vec3 localPosition;
-        Quat localRotation;
-        Vec3 localScale;
+        uint64_t localWrites = 0;  // never the count of a live transform: made on the first query
         const Transform* parent = nullptr;
         uint64_t parentVersion = 0;
         uint64_t version = 0;        // 0: never made
@@ -111,10 +123,18 @@ class Transform {
         Quat rotation;
         Vec3 lossyScale;
     };
-    // Up to date already when checked in the read pass alive now (the common case in the physics sync,
-    // answered here without a call); otherwise brought up to date.
+    // Answered here without a call for a root not written since its last query, for any transform already
+    // checked in the read pass alive now, and for one not written whose parent was checked in it unchanged
+    // (the common cases in the physics sync); otherwise brought up to date along the chain.
     const WorldCache& World() const {
-        if (readPass_ != 0 && world_.checkedInPass == readPass_) return world_;
+        WorldCache& w = world_;
+        if (w.localWrites == localWrites_ && w.parent == parent_ &&
+            (!parent_ || (readPass_ != 0 && parent_->world_.checkedInPass == readPass_ &&
+                          parent_->world_.version == w.parentVersion))) {
+            w.checkedInPass = readPass_;
+            return w;
+        }
+        if (readPass_ != 0 && w.checkedInPass == readPass_) return w;
         return RefreshWorld();
     }
     const WorldCache& RefreshWorld() const;
@@ -128,6 +148,10 @@ class Transform {
     // The read pass alive now, 0 when none is.
     static inline uint64_t readPass_ = 0;
     GameObject* owner_;
+    Vec3 localPosition_;
+    Quat localRotation_;
+    Vec3 localScale_ = Vec3::One();
+    uint64_t localWrites_ = 1;  // changes of the three local values above
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     mutable WorldCache world_;

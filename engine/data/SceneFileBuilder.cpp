@@ -38,9 +38,9 @@ void SceneFileBuilder::Build(size_t index) {
     object->tag = planned.tag;
     object->layer = planned.layer;
     Transform& t = object->transform();
-    t.localPosition = planned.position;
-    t.localRotation = Quat::Euler(planned.rotation);
-    t.localScale = planned.scale;
+    t.SetLocalPosition(planned.position);
+    t.SetLocalRotation(Quat::Euler(planned.rotation));
+    t.SetLocalScale(planned.scale);
     if (!planned.active) object->SetActive(false);
     for (const ScenePlan::Component& c : planned.components) {
         std::shared_ptr<Component> component = c.type->create();

@@ -40,7 +40,8 @@ class Collider : public Component {
     // A Bullet shape for this collider at the given world scale (absolute values), centred at the collider's
     // own centre; nullptr (after one logged line) when the collider cannot be built.
     virtual std::unique_ptr<btCollisionShape> BuildShape(Vec3 scale) = 0;
-    // Offset of the shape's centre in the object's local axes (before scale).
+    // Offset of the shape's centre in the object's local axes (before scale). One of the fields below (or
+    // covered by the key), as the world takes a shape found unchanged to keep the centre it was built with.
     virtual Vec3 ShapeCenter() const { return {}; }
     // The fields that shape the collider, as the bytes they occupy side by side in the object: before every
     // step the world compares them with the bytes it built the shape from, and rebuilds the shape when any

@@ -110,6 +110,7 @@ void physics_detail::ShapePose(const Collider& c, Vec3& p, Quat& q) {
 
 void physics_detail::NoteShapeBuilt(ColliderState& c) {
     c.rebuildAsked = false;
+    c.builtCenter = c.owner->ShapeCenter();
     if (c.fields)
         std::memcpy(c.builtFields.data(), c.fields, c.fieldWords * sizeof(uint32_t));
     else

@@ -38,13 +38,10 @@ struct Targets {
         if (ColliderState* s = self.worldState(); s && s->body && &s->body->owner->gameObject() != objects[0])
             objects[1] = &s->body->owner->gameObject();
     }
-    // Whether a component of theirs has the hook (most contacts have nobody listening on one side).
+    // Whether a component of theirs may have the hook (most contacts have nobody listening on one side).
     bool Hear(unsigned hook) const {
-        for (GameObject* o : objects) {
-            if (!o) continue;
-            for (const auto& c : o->components())
-                if (c->hooks() & hook) return true;
-        }
+        for (GameObject* o : objects)
+            if (o && (o->hooks() & hook)) return true;
         return false;
     }
 };

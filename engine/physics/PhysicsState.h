@@ -59,6 +59,7 @@ struct ColliderState {
     uint32_t fieldWords = 0;
     std::array<uint32_t, kMaxFieldWords> builtFields{};
     uint64_t shapeKey = 0;
+    Vec3 builtCenter;           // its ShapeCenter() then (the fields or the key cover it)
     bool rebuildAsked = false;  // PhysicsWorld::MarkDirty
     Vec3 shapeScale{1, 1, 1};
     uint64_t scaleVersion = 0;  // the Transform's world version when shapeScale was last checked

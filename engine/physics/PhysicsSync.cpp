@@ -132,12 +132,24 @@ void PhysicsWorld::Impl::SyncColliders(bool shapes) {
         ColliderState& c = *cp;
         if (c.dirty) continue;  // Resolve places it
         const uint64_t version = c.owner->transform().worldVersion();
+        if (shapes && Unchanged(c, version)) {
+            SettleObject(c);
+            continue;
+        }
         if (shapes && !PollShape(c, version)) continue;
         if (!c.object || !c.object->getBroadphaseHandle()) continue;
-        SyncPose(c, version);
+        SyncPose(c, version, shapes);
         if (shapes) SettleObject(c);
     }
     if (shapes) SettleRestless();
+}
+
+// What PollShape and SyncPose find first for most colliders before a step, without their calls: placed in
+// the world, neither moved nor reshaped since it was placed and built.
+bool PhysicsWorld::Impl::Unchanged(const ColliderState& c, uint64_t version) {
+    return version == c.placedVersion && version == c.scaleVersion && c.owner->isTrigger == c.trigger &&
+           c.shape && c.object && c.placedCenter == c.builtCenter && ShapeAsBuilt(c) &&
+           c.object->getBroadphaseHandle();
 }
 
 // False when the collider must be placed again.
@@ -183,8 +195,11 @@ void PhysicsWorld::Impl::Reshape(ColliderState& c) {
     c.retiredShape.reset();
 }
 
-void PhysicsWorld::Impl::SyncPose(ColliderState& c, uint64_t version) {
-    if (c.placedVersion == version && c.placedCenter == c.owner->ShapeCenter()) return;
+void PhysicsWorld::Impl::SyncPose(ColliderState& c, uint64_t version, bool asBuilt) {
+    // Compared with the centre it was placed with, not skipped: a sync for a query may have placed it with a
+    // centre since put back.
+    const Vec3 center = asBuilt ? c.builtCenter : c.owner->ShapeCenter();
+    if (c.placedVersion == version && c.placedCenter == center) return;
     Vec3 p;
     Quat q;
     ShapePose(*c.owner, p, q);

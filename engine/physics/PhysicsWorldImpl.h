@@ -224,7 +224,9 @@ struct PhysicsWorld::Impl {
     void SyncColliders(bool shapes);
     // With the collider's Transform world version as it is now.
     bool PollShape(ColliderState& c, uint64_t version);
-    void SyncPose(ColliderState& c, uint64_t version);
+    inline bool Unchanged(const ColliderState& c, uint64_t version);
+    // asBuilt: its shape was just found as built, so its centre is the one the shape was built with.
+    void SyncPose(ColliderState& c, uint64_t version, bool asBuilt);
     // Before a step: a collider's own object sleeps through the step unless it moved since the last one.
     void SettleObject(ColliderState& c);
     void SyncBodiesBeforeStep(float dt, bool forStep);

@@ -28,7 +28,7 @@ MeshPart Piece(PrimitiveType type, Vec3 size, Color color, Vec3 position = {}) {
 
 MeshRenderer* Place(Runtime& rt, const std::string& name, std::vector<MeshPart> parts, Vec3 position) {
     GameObject* o = rt.CreateObject(name);
-    o->transform().localPosition = position;
+    o->transform().SetLocalPosition(position);
     o->AddComponent<MeshFilter>()->shape = std::move(parts);
     return o->AddComponent<MeshRenderer>();
 }
@@ -68,7 +68,7 @@ void BuildQualityProbe(Runtime& rt) {
           {0, 0, 8});
     GameObject* cam = rt.CreateObject("Main Camera");
     cam->tag = "MainCamera";
-    cam->transform().localPosition = {0, 4.5f, -2};
+    cam->transform().SetLocalPosition({0, 4.5f, -2});
     cam->transform().LookAt({0, 1.5f, 20});
     cam->AddComponent<Camera>();
 }
@@ -76,17 +76,17 @@ void BuildQualityProbe(Runtime& rt) {
 void AddWarmUpPart(Runtime& rt, int part) {
     if (part == 1) {
         GameObject* lamp = rt.CreateObject("Lamp");
-        lamp->transform().localPosition = {0, 4, 8};
+        lamp->transform().SetLocalPosition({0, 4, 8});
         lamp->AddComponent<PointLight>()->range = 30.0f;
     } else if (part == 2) {
         GameObject* marker = rt.CreateObject("Marker");
-        marker->transform().localPosition = {0, 2.5f, 12};
+        marker->transform().SetLocalPosition({0, 2.5f, 12});
         marker->AddComponent<SpriteRenderer>()->billboard = true;
     } else if (part == 3) {
         for (bool additive : {false, true}) {
             const Vec3 at{additive ? 1.0f : -1.0f, 2, 10};
             GameObject* puff = rt.CreateObject(additive ? "Sparks" : "Smoke");
-            puff->transform().localPosition = at;
+            puff->transform().SetLocalPosition(at);
             ParticleSystem* particles = puff->AddComponent<ParticleSystem>();
             particles->additive = additive;
             particles->EmitAt(at, 4);

@@ -97,8 +97,8 @@ UiNode MakeChild(const UiNode& parent, int parentIndex, GameObject& child, const
 
     // Rotation and scale of the transform about the pivot; seen face-on, so a turn about y mirrors.
     const Transform& t = child.transform();
-    Vec3 ax = t.localRotation * Vec3{t.localScale.x, 0.0f, 0.0f};
-    Vec3 ay = t.localRotation * Vec3{0.0f, t.localScale.y, 0.0f};
+    Vec3 ax = t.localRotation() * Vec3{t.localScale().x, 0.0f, 0.0f};
+    Vec3 ay = t.localRotation() * Vec3{0.0f, t.localScale().y, 0.0f};
     UiAffine local{ax.x, ax.y, ay.x, ay.y, n.localPosition.x, n.localPosition.y};
     n.toScreen = parent.toScreen * local;
     n.screenRect = BoundsOf(n.toScreen, n.localMin, n.localMax);
@@ -112,7 +112,7 @@ UiNode MakeChild(const UiNode& parent, int parentIndex, GameObject& child, const
 Vec2 UiLayout::EffectiveAnchoredPosition(const RectTransform& rt) {
     Vec2 p = rt.anchoredPosition;
     if (rt.synced_) {
-        const Vec3& lp = rt.transform().localPosition;
+        const Vec3& lp = rt.transform().localPosition();
         p.x += lp.x - rt.syncedLocalPosition_.x;
         p.y += lp.y - rt.syncedLocalPosition_.y;
     }
@@ -176,7 +176,7 @@ void LayoutChildren(GameObject& object, int index, std::vector<UiNode>& out, boo
 
 void UiLayout::LayoutCanvas(Canvas& root, Vec2 screenSize, std::vector<UiNode>& out, bool syncTransforms) {
     if (syncTransforms && root.worldScale > 0.0f && std::isfinite(root.worldScale))
-        root.transform().localScale = {root.worldScale, root.worldScale, root.worldScale};
+        root.transform().SetLocalScale({root.worldScale, root.worldScale, root.worldScale});
     const size_t first = out.size();
     out.push_back(RootNode(root, screenSize));
     LayoutChildren(root.gameObject(), static_cast<int>(first), out, syncTransforms);
@@ -186,9 +186,9 @@ void UiLayout::LayoutCanvas(Canvas& root, Vec2 screenSize, std::vector<UiNode>& 
         if (!rt) continue;
         Transform& t = rt->transform();
         rt->anchoredPosition = EffectiveAnchoredPosition(*rt);
-        rt->syncedLocalPosition_ = {out[i].localPosition.x, out[i].localPosition.y, t.localPosition.z};
+        rt->syncedLocalPosition_ = {out[i].localPosition.x, out[i].localPosition.y, t.localPosition().z};
         rt->synced_ = true;
-        t.localPosition = rt->syncedLocalPosition_;
+        t.SetLocalPosition(rt->syncedLocalPosition_);
     }
 }
 

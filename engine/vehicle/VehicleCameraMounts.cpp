@@ -33,7 +33,7 @@ Vec3 VehicleCameraMounts::VehicleVelocity() const {
 
 void VehicleCameraMounts::Start() {
     if (Transform* h = hood()) {
-        hoodRest_ = h->localPosition;
+        hoodRest_ = h->localPosition();
         hasRest_ = true;
     }
 }
@@ -41,7 +41,7 @@ void VehicleCameraMounts::Start() {
 void VehicleCameraMounts::SettleShake() {
     offset_ = {};
     hasVelocity_ = false;
-    if (Transform* h = hood(); h && hasRest_) h->localPosition = hoodRest_;
+    if (Transform* h = hood(); h && hasRest_) h->SetLocalPosition(hoodRest_);
 }
 
 void VehicleCameraMounts::FixedUpdate() {
@@ -58,7 +58,7 @@ void VehicleCameraMounts::FixedUpdate() {
     float m = target.Magnitude();
     if (m > maxShake) target = target * (maxShake / m);
     offset_ = Vec3::Lerp(offset_, target, shakeResponse * dt);
-    h->localPosition = hoodRest_ + offset_;
+    h->SetLocalPosition(hoodRest_ + offset_);
 }
 
 }  // namespace hh

@@ -351,10 +351,10 @@ void Autopilot::Drive(GameObject& truck, VehicleController& controller) {
     for (const VehicleWheel& w : controller.wheels) {
         if (!w.wheel) continue;
         if (w.steer) {
-            front += w.wheel->transform().localPosition.z;
+            front += w.wheel->transform().localPosition().z;
             ++nf;
         } else {
-            rear += w.wheel->transform().localPosition.z;
+            rear += w.wheel->transform().localPosition().z;
             ++nr;
         }
     }

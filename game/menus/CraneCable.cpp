@@ -16,7 +16,7 @@ void CraneCable::LateUpdate() {
     if (length > 1e-4f) t.SetRotation(Quat::FromToRotation(Vec3::Down(), span));
     const Transform* parent = t.parent();
     const float parentScale = parent ? parent->lossyScale().y : 1.0f;
-    t.localScale = {1.0f, parentScale != 0.0f ? length / parentScale : length, 1.0f};
+    t.SetLocalScale({1.0f, parentScale != 0.0f ? length / parentScale : length, 1.0f});
 }
 
 void CraneCable::describe(Describer<CraneCable>& d) {

@@ -46,12 +46,12 @@ void ScrollListMagnifier::FixedUpdate() {
         Button* b = btn[i].get();
         if (!b) continue;  // a button removed from the list's scene: nothing to scale
         Transform& t = b->transform();
-        oldSize = Vec2{t.localScale.x, t.localScale.y};
+        oldSize = Vec2{t.localScale().x, t.localScale().y};
         userSize = Vec2{width, Height};
         const float d = centerX - t.position().x;
         distance[i] = d;
         const Vec2 next = StepScale(d, oldSize, userSize.x, userSize.y, speed, step);
-        t.localScale = Vec3{next.x, next.y, 0.0f};
+        t.SetLocalScale(Vec3{next.x, next.y, 0.0f});
     }
 }
 

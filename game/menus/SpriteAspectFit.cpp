@@ -18,8 +18,8 @@ bool SpriteAspectFit::Fit(GameObject& object) {
     Screen::SetOrientation(ScreenOrientation::LandscapeLeft);
     if (!object.GetComponent<SpriteRenderer>() || !Camera::main()) return false;
     Transform& t = object.transform();
-    t.localScale.x = Adapted(t.localScale.x);
-    t.localPosition.x = Adapted(t.localPosition.x);
+    t.SetLocalScale({Adapted(t.localScale().x), t.localScale().y, t.localScale().z});
+    t.SetLocalPosition({Adapted(t.localPosition().x), t.localPosition().y, t.localPosition().z});
     return true;
 }
 
@@ -42,7 +42,9 @@ void SpriteAspectFitWithMove::MultiScaleX(GameObject* obj) {
         Log::Warning(std::string(kTypeName) + ".MultiScaleX: no object given; nothing moves");
         return;
     }
-    obj->transform().localPosition.x = SpriteAspectFit::Adapted(obj->transform().localPosition.x);
+    Transform& t = obj->transform();
+    t.SetLocalPosition(
+        {SpriteAspectFit::Adapted(t.localPosition().x), t.localPosition().y, t.localPosition().z});
 }
 
 }  // namespace hh

@@ -221,8 +221,8 @@ void DriveCamera::RelaxShake() {
         return;
     }
     Transform& pt = p->transform();
-    pt.localPosition = Vec3::Lerp(pt.localPosition, collisionPos_, 5.0f * dt);
-    pt.localRotation = Quat::Lerp(pt.localRotation, collisionRot_, 5.0f * dt);
+    pt.SetLocalPosition(Vec3::Lerp(pt.localPosition(), collisionPos_, 5.0f * dt));
+    pt.SetLocalRotation(Quat::Lerp(pt.localRotation(), collisionRot_, 5.0f * dt));
 }
 
 void DriveCamera::TPS() {

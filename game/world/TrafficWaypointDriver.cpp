@@ -106,7 +106,7 @@ void TrafficWaypointDriver::Accelerate(Vec3 position, Quat rotation, const GameO
             const Quat wanted = Quat::LookRotation(toward, Vec3::Up());
             t.SetRotation(Quat::Slerp(rotation, wanted, rotationDamping * dt));
             // The world rotation as the transform gives it back, without walking its own chain again.
-            rotation = parent ? parent->rotation() * t.localRotation : t.localRotation;
+            rotation = parent ? parent->rotation() * t.localRotation() : t.localRotation();
         }
     }
     currentSpeed_ += accel * accel;

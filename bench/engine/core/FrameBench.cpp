@@ -38,7 +38,9 @@ class Mover : public Component {
     HH_COMPONENT(Mover)
   public:
     Vec3 velocity{1, 0, 0.5f};
-    void Update() override { transform().localPosition += velocity * Time::DeltaTime(); }
+    void Update() override {
+        transform().SetLocalPosition(transform().localPosition() + velocity * Time::DeltaTime());
+    }
     void FixedUpdate() override { velocity *= 0.999f; }
 };
 
@@ -47,7 +49,7 @@ class Spinner : public Component {
   public:
     float angle = 0;
     void Update() override { angle = Mathf::Repeat(angle + 90.0f * Time::DeltaTime(), 360.0f); }
-    void LateUpdate() override { transform().localRotation = Quat::Euler(0, angle, 0); }
+    void LateUpdate() override { transform().SetLocalRotation(Quat::Euler(0, angle, 0)); }
 };
 
 // Follows a handle every frame, the way managers reach each other.
@@ -57,7 +59,7 @@ class Follower : public Component {
     Ref<Mover> target;
     float distance = 0;
     void Update() override {
-        distance = Vec3::Distance(transform().localPosition, target->transform().localPosition);
+        distance = Vec3::Distance(transform().localPosition(), target->transform().localPosition());
     }
     void FixedUpdate() override { distance *= 0.5f; }
 };

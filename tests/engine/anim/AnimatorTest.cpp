@@ -67,31 +67,31 @@ AnimationClip Slide(bool loop) {
 TEST(Animator, PlaysItsClipWhileEnabledAndHoldsThePoseWhenDisabled) {
     Rig r([](Animator& a) { a.clips = {Slide(false)}; });
     Transform& t = r.crane->transform();
-    EXPECT_EQ(t.localPosition, (Vec3{0, 0, 0})) << "the first pose is applied when it is enabled";
+    EXPECT_EQ(t.localPosition(), (Vec3{0, 0, 0})) << "the first pose is applied when it is enabled";
     r.h.Frames(30);
-    EXPECT_NEAR(t.localPosition.x, 5.0f, 1e-3f);
+    EXPECT_NEAR(t.localPosition().x, 5.0f, 1e-3f);
     EXPECT_EQ(r.anim->currentState(), "Slide");
 
     r.anim->SetEnabled(false);
     r.h.Frames(30);
-    EXPECT_NEAR(t.localPosition.x, 5.0f, 1e-3f);
+    EXPECT_NEAR(t.localPosition().x, 5.0f, 1e-3f);
 
     // Switched on again, it starts over.
     r.anim->SetEnabled(true);
-    EXPECT_EQ(t.localPosition.x, 0.0f);
+    EXPECT_EQ(t.localPosition().x, 0.0f);
     r.h.Frames(90);
-    EXPECT_EQ(t.localPosition.x, 10.0f) << "holds its last key";
+    EXPECT_EQ(t.localPosition().x, 10.0f) << "holds its last key";
     EXPECT_TRUE(r.anim->clipFinished());
     // Once held, the pose is left to others.
-    t.localPosition.x = 3.0f;
+    t.SetLocalPosition({3.0f, t.localPosition().y, t.localPosition().z});
     r.h.Frames(2);
-    EXPECT_EQ(t.localPosition.x, 3.0f);
+    EXPECT_EQ(t.localPosition().x, 3.0f);
 
     // Deactivating the object stops it too.
     r.anim->Play("Slide");
     r.crane->SetActive(false);
     r.h.Frames(20);
-    EXPECT_EQ(t.localPosition.x, 0.0f);
+    EXPECT_EQ(t.localPosition().x, 0.0f);
 }
 
 TEST(Animator, LoopingClipsStartOverAndLengthCanExceedTheKeys) {
@@ -100,12 +100,12 @@ TEST(Animator, LoopingClipsStartOverAndLengthCanExceedTheKeys) {
         a.clips.push_back({"Pause", true, 2.0f, {Track("", "localPosition.y", {{0, {0}}, {1, {4}}})}});
     });
     r.h.Frames(90);
-    EXPECT_NEAR(r.crane->transform().localPosition.x, 5.0f, 1e-3f);
+    EXPECT_NEAR(r.crane->transform().localPosition().x, 5.0f, 1e-3f);
     r.anim->Play("Pause");
     r.h.Frames(90);  // 1.5 s of a 2 s loop: past the last key, held until the loop ends
-    EXPECT_EQ(r.crane->transform().localPosition.y, 4.0f);
+    EXPECT_EQ(r.crane->transform().localPosition().y, 4.0f);
     r.h.Frames(60);  // 0.5 s into the second run
-    EXPECT_NEAR(r.crane->transform().localPosition.y, 2.0f, 1e-3f);
+    EXPECT_NEAR(r.crane->transform().localPosition().y, 2.0f, 1e-3f);
 }
 
 TEST(Animator, TracksReachChildrenRotationsScalesAndSingleChannels) {
@@ -118,16 +118,16 @@ TEST(Animator, TracksReachChildrenRotationsScalesAndSingleChannels) {
                      Track("Arm/Hook", "localScale", {{2, {2, 2, 2}}, {0, {1, 1, 1}}}),  // keys in any order
                      Track("Arm/Hook", "localEulerAngles.z", {{0, {0}}, {2, {90}}})}}};
     });
-    r.hook->transform().localPosition = {7, 0, 7};
+    r.hook->transform().SetLocalPosition({7, 0, 7});
     r.h.Frames(60);
     EXPECT_NEAR(r.arm().localEulerAngles().y, 90.0f, 0.01f);
-    EXPECT_NEAR(r.hook->transform().localPosition.y, 1.0f, 1e-3f);
-    EXPECT_EQ(r.hook->transform().localPosition.x, 7.0f) << "a channel leaves the other components alone";
-    EXPECT_NEAR(r.hook->transform().localScale.x, 1.5f, 1e-3f);
+    EXPECT_NEAR(r.hook->transform().localPosition().y, 1.0f, 1e-3f);
+    EXPECT_EQ(r.hook->transform().localPosition().x, 7.0f) << "a channel leaves the other components alone";
+    EXPECT_NEAR(r.hook->transform().localScale().x, 1.5f, 1e-3f);
     EXPECT_NEAR(r.hook->transform().localEulerAngles().z, 45.0f, 0.01f);
     r.h.Frames(60);
     EXPECT_NEAR(r.arm().localEulerAngles().y, 180.0f, 0.01f);
-    EXPECT_NEAR(r.hook->transform().localPosition.y, 3.0f, 1e-3f);
+    EXPECT_NEAR(r.hook->transform().localPosition().y, 3.0f, 1e-3f);
 }
 
 TEST(Animator, ColourAndFieldTracksGoThroughTheComponentsDescription) {
@@ -164,11 +164,11 @@ TEST(Animator, StandsStillAtTimeScaleZero) {
     r.h.rt().SetTimeScale(0.0f);
     r.anim->Play("Slide");
     r.h.Frames(120);
-    EXPECT_EQ(r.crane->transform().localPosition.x, 0.0f);
+    EXPECT_EQ(r.crane->transform().localPosition().x, 0.0f);
     EXPECT_EQ(r.anim->stateTime(), 0.0f);
     r.h.rt().SetTimeScale(2.0f);
     r.h.Frames(15);
-    EXPECT_NEAR(r.crane->transform().localPosition.x, 5.0f, 1e-3f);
+    EXPECT_NEAR(r.crane->transform().localPosition().x, 5.0f, 1e-3f);
 }
 
 std::vector<AnimationClip> ThreeClips() {
@@ -195,7 +195,7 @@ TEST(Animator, ParametersTriggerTransitionsAndReadBack) {
     EXPECT_TRUE(r.anim->GetBool("Load"));
     r.h.Frame();
     EXPECT_EQ(r.anim->currentState(), "Lower");
-    EXPECT_EQ(r.crane->transform().localPosition.x, 1.0f)
+    EXPECT_EQ(r.crane->transform().localPosition().x, 1.0f)
         << "the new state's pose shows in the frame it starts";
     r.h.Frames(3);
     EXPECT_EQ(r.anim->currentState(), "Lower") << "a true parameter does not re-enter the state";
@@ -239,12 +239,12 @@ TEST(Animator, AfterClipTransitionsChainWithExactTime) {
 
 TEST(Animator, DisabledInTheSceneItTouchesNothingUntilSwitchedOn) {
     Rig r([](Animator& a) { a.clips = {Slide(false)}; }, /*enabled=*/false);
-    r.crane->transform().localPosition = {4, 4, 4};
+    r.crane->transform().SetLocalPosition({4, 4, 4});
     r.h.Frames(30);
-    EXPECT_EQ(r.crane->transform().localPosition, (Vec3{4, 4, 4}));
+    EXPECT_EQ(r.crane->transform().localPosition(), (Vec3{4, 4, 4}));
     r.anim->SetEnabled(true);
     r.h.Frames(30);
-    EXPECT_NEAR(r.crane->transform().localPosition.x, 5.0f, 1e-3f);
+    EXPECT_NEAR(r.crane->transform().localPosition().x, 5.0f, 1e-3f);
 }
 
 TEST(Animator, AnimatorMadeOnAnActiveObjectTakesItsClipsAtItsFirstFrame) {
@@ -252,7 +252,7 @@ TEST(Animator, AnimatorMadeOnAnActiveObjectTakesItsClipsAtItsFirstFrame) {
     auto* a = h.rt().CreateObject("Late")->AddComponent<Animator>();
     a->clips = {Slide(false)};
     h.Frames(31);  // the first frame binds and shows time 0
-    EXPECT_NEAR(a->transform().localPosition.x, 5.0f, 1e-3f);
+    EXPECT_NEAR(a->transform().localPosition().x, 5.0f, 1e-3f);
 }
 
 TEST(Animator, DefinitionProblemsAreLoggedOnceAndSkipped) {
@@ -274,7 +274,7 @@ TEST(Animator, DefinitionProblemsAreLoggedOnceAndSkipped) {
         a.initialState = "Missing";
     });
     r.h.Frames(30);
-    EXPECT_NEAR(r.crane->transform().localPosition.x, 4.0f, 1e-3f) << "the sound track still plays";
+    EXPECT_NEAR(r.crane->transform().localPosition().x, 4.0f, 1e-3f) << "the sound track still plays";
     for (const char* what :
          {"no child \"Arm/Nope\"", "unknown property", "needs keys of 3 numbers", "only x, y and z",
           "keys have values of different sizes", "has no keys", "Tint has no field \"colour\"",
@@ -390,11 +390,11 @@ TEST(Animator, PlaysFromASceneFile) {
     EXPECT_EQ(log.Warnings(), 0u);
     auto* crane = h.rt().Find("Crane")->GetComponent<Animator>();
     Transform& hook = h.rt().FindPath("Crane/Arm/Hook")->transform();
-    EXPECT_EQ(hook.localPosition.y, 6.0f);
+    EXPECT_EQ(hook.localPosition().y, 6.0f);
     crane->SetBool("Load", true);
     h.Frames(30);
     EXPECT_EQ(crane->currentState(), "Swing");
-    EXPECT_NEAR(hook.localPosition.y, 4.0f + 4.0f / 60.0f, 1e-3f) << "29 frames into the swing";
+    EXPECT_NEAR(hook.localPosition().y, 4.0f + 4.0f / 60.0f, 1e-3f) << "29 frames into the swing";
     crane->SetBool("Load", false);
     h.Frames(120);
     EXPECT_EQ(crane->currentState(), "Rest");

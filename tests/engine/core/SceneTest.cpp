@@ -233,12 +233,12 @@ TEST(Scene, InstantiateCopiesTheTreeAndWakesIt) {
     tpl->SetActive(false);  // a template waiting in the scene
     tpl->tag = "CheckPoint";
     tpl->layer = 3;
-    tpl->transform().localPosition = {1, 2, 3};
+    tpl->transform().SetLocalPosition({1, 2, 3});
     auto* tc = tpl->AddComponent<Counted>();
     tc->tally = &tally;
     tc->value = 42;
     GameObject* post = h.rt().CreateObject("Post", tpl);
-    post->transform().localPosition = {0, 5, 0};
+    post->transform().SetLocalPosition({0, 5, 0});
     post->AddComponent<Counted>()->tally = &tally;
     GameObject* flag = h.rt().CreateObject("Flag", post);
     flag->SetActive(false);

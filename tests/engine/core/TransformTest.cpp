@@ -23,11 +23,11 @@ struct Rig {
     GameObject* arm = h.rt().CreateObject("Arm", crane);
     GameObject* hook = h.rt().CreateObject("Hook", arm);
     Rig() {
-        crane->transform().localPosition = {0, 0, 10};
-        crane->transform().localRotation = Quat::Euler(0, 90, 0);  // facing world right
-        arm->transform().localPosition = {0, 2, 1};
-        arm->transform().localScale = {2, 1, 3};
-        hook->transform().localPosition = {1, -1, 1};
+        crane->transform().SetLocalPosition({0, 0, 10});
+        crane->transform().SetLocalRotation(Quat::Euler(0, 90, 0));  // facing world right
+        arm->transform().SetLocalPosition({0, 2, 1});
+        arm->transform().SetLocalScale({2, 1, 3});
+        hook->transform().SetLocalPosition({1, -1, 1});
     }
 };
 
@@ -56,14 +56,14 @@ TEST(Transform, DirectionsIntoLocalAxesIgnoreScale) {
 TEST(Transform, SetParentKeepsWorldOrLocalPose) {
     Rig r;
     GameObject* load = r.h.rt().CreateObject("Container");
-    load->transform().localPosition = {5, 0, 0};
-    r.crane->transform().localScale = {2, 2, 2};
+    load->transform().SetLocalPosition({5, 0, 0});
+    r.crane->transform().SetLocalScale({2, 2, 2});
     load->transform().SetParent(&r.crane->transform());  // world pose stays
     ExpectNear(load->transform().position(), {5, 0, 0}, "kept world position");
     ExpectNear(load->transform().lossyScale(), {1, 1, 1}, "kept world scale");
     ExpectNear(load->transform().forward(), Vec3::Forward(), "kept world rotation");
     load->transform().SetParent(nullptr, false);  // local values stay
-    ExpectNear(load->transform().position(), load->transform().localPosition, "root");
+    ExpectNear(load->transform().position(), load->transform().localPosition(), "root");
     EXPECT_EQ(r.crane->transform().childCount(), 1);
 
     LogCapture log;
@@ -105,6 +105,10 @@ TEST(Transform, KeptWorldValuesFollowEveryWriteUpTheChain) {
     const uint64_t before = hook.worldVersion();
     EXPECT_NE(before, 0u);
     EXPECT_EQ(hook.worldVersion(), before) << "nothing moved";
+    crane.SetLocalPosition(crane.localPosition());
+    arm.SetLocalRotation(arm.localRotation());
+    hook.SetLocalScale(hook.localScale());
+    EXPECT_EQ(hook.worldVersion(), before) << "the same values written again";
     const Vec3 start = hook.position();
 
     struct Write {
@@ -113,10 +117,14 @@ TEST(Transform, KeptWorldValuesFollowEveryWriteUpTheChain) {
         Vec3 expectedShift;  // of the hook's world position
     };
     const std::vector<Write> writes = {
-        {"one field of the root's position", [&] { crane.localPosition.x += 1.0f; }, {1, 0, 0}},
+        {"the root's position",
+         [&] {
+             crane.SetLocalPosition(crane.localPosition() + Vec3{1, 0, 0});
+         },
+         {1, 0, 0}},
         {"the middle level's whole position",
          [&] {
-             arm.localPosition = arm.localPosition + Vec3{0, 1, 0};
+             arm.SetLocalPosition(arm.localPosition() + Vec3{0, 1, 0});
          },
          {0, 1, 0}},
         {"a setter on the hook itself",
@@ -135,23 +143,23 @@ TEST(Transform, KeptWorldValuesFollowEveryWriteUpTheChain) {
         EXPECT_NE(hook.worldVersion(), v);
     }
     // Scale and rotation reach the children's matrices too.
-    arm.localScale.y = 2.0f;
+    arm.SetLocalScale({arm.localScale().x, 2.0f, arm.localScale().z});
     ExpectNear(hook.lossyScale(), {2, 2, 3}, "scale");
-    crane.localRotation = Quat::Identity();
+    crane.SetLocalRotation(Quat::Identity());
     ExpectNear(hook.forward(), Vec3::Forward(), "rotation");
     ExpectNear(hook.localToWorldMatrix().MultiplyPoint({}), hook.position(), "matrix");
 
     // A new parent is a change even where the local values stay the same.
     GameObject* twin = r.h.rt().CreateObject("Twin");
-    twin->transform().localPosition = crane.localPosition;
+    twin->transform().SetLocalPosition(crane.localPosition());
     arm.SetParent(&twin->transform(), false);
     const uint64_t moved = hook.worldVersion();
-    twin->transform().localPosition.z += 5.0f;
+    twin->transform().SetLocalPosition(twin->transform().localPosition() + Vec3{0, 0, 5});
     EXPECT_NE(hook.worldVersion(), moved);
-    ExpectNear(
-        hook.position(),
-        twin->transform().localPosition + arm.localPosition + Vec3::Scale(arm.localScale, hook.localPosition),
-        "under the new parent");
+    ExpectNear(hook.position(),
+               twin->transform().localPosition() + arm.localPosition() +
+                   Vec3::Scale(arm.localScale(), hook.localPosition()),
+               "under the new parent");
 }
 
 TEST(Transform, LookAtPointsForwardAtTheTargetWithWorldUp) {

@@ -33,9 +33,9 @@ TEST_F(SceneLoadTest, LoadsObjectsValuesAndReferences) {
     ASSERT_TRUE(world && player && goal);
     EXPECT_EQ(world->tag, "Ground");
     EXPECT_EQ(world->layer, 3);
-    EXPECT_TRUE(Near(world->transform().localPosition, {1, 2, 3}));
+    EXPECT_TRUE(Near(world->transform().localPosition(), {1, 2, 3}));
     EXPECT_TRUE(Near(world->transform().localEulerAngles(), {0, 90, 0}));
-    EXPECT_TRUE(Near(world->transform().localScale, {2, 2, 2}));
+    EXPECT_TRUE(Near(world->transform().localScale(), {2, 2, 2}));
     EXPECT_EQ(player->tag, "Player");
     EXPECT_EQ(goal->tag, "Untagged");
 
@@ -115,7 +115,7 @@ TEST_F(SceneLoadTest, TemplatesArePlacedWithOverridesAndNesting) {
     ASSERT_TRUE(t1 && t2);
     EXPECT_EQ(t1->tag, "Truck");
     EXPECT_EQ(t2->tag, "Player");
-    EXPECT_TRUE(Near(t1->transform().localPosition, {5, 0, 0}));
+    EXPECT_TRUE(Near(t1->transform().localPosition(), {5, 0, 0}));
 
     // Each copy's references point into its own copy of the template.
     auto* m1 = t1->GetComponent<Mover>();
@@ -134,7 +134,7 @@ TEST_F(SceneLoadTest, TemplatesArePlacedWithOverridesAndNesting) {
     EXPECT_TRUE(Near(Path("Lot/RedTruck/Body")->GetComponent<BoxShape>()->size, {4, 4, 4}));
     EXPECT_EQ(Path("Lot/Truck/Body")->GetComponent<Counter>(), nullptr);
     EXPECT_EQ(Path("Lot/RedTruck/Body")->GetComponent<Counter>()->count, 2);
-    EXPECT_TRUE(Near(Path("Lot/RedTruck/Cabin")->transform().localPosition, {0, 1, 1.5f}));
+    EXPECT_TRUE(Near(Path("Lot/RedTruck/Cabin")->transform().localPosition(), {0, 1, 1.5f}));
     GameObject* seat1 = Path("Lot/Truck/Cabin/Seat");
     GameObject* seat2 = Path("Lot/RedTruck/Cabin/DriverSeat");
     ASSERT_TRUE(seat1 && seat2);

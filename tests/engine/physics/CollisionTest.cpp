@@ -139,10 +139,10 @@ TEST_F(CollisionTest, AStillKinematicBodyIsFoundWhereItsTransformIs) {
     };
     Step(5);
     EXPECT_NEAR(distance(), 4.5f, 1e-3f);
-    gate->transform().localPosition = {0, 0, 9};
+    gate->transform().SetLocalPosition({0, 0, 9});
     Physics::SyncTransforms();
     EXPECT_NEAR(distance(), 8.5f, 1e-3f);
-    gate->transform().localPosition = {0, 0, 5};
+    gate->transform().SetLocalPosition({0, 0, 5});
     Step(1);
     EXPECT_NEAR(distance(), 4.5f, 1e-3f);
     Step(5);
@@ -192,7 +192,10 @@ TEST_F(CollisionTest, ABodyAtRestSleepsAndWhatMovesItWakesIt) {
     const Case cases[] = {
         {"the floor switched off", [](GameObject& floor, Rigidbody&) { floor.SetActive(false); }, fell},
         {"the floor lowered",
-         [](GameObject& floor, Rigidbody&) { floor.transform().localPosition.y -= 2.0f; }, fell},
+         [](GameObject& floor, Rigidbody&) {
+             floor.transform().SetLocalPosition(floor.transform().localPosition() - Vec3{0, 2, 0});
+         },
+         fell},
         {"a push by code",
          [](GameObject&, Rigidbody& crate) {
              crate.SetVelocity({3, 0, 0});
@@ -363,13 +366,18 @@ TEST_F(CollisionTest, ChangedCollidersReachTheWorldAtTheNextStep) {
     };
     ASSERT_NEAR(distance({0, 0, 0}), 4.5f, 1e-3f);
 
-    yard->transform().localPosition.z += 2.0f;  // a parent's field, written directly
+    yard->transform().SetLocalPosition(yard->transform().localPosition() + Vec3{0, 0, 2});  // the parent's
     Step(1);
     EXPECT_NEAR(distance({0, 0, 0}), 6.5f, 1e-3f) << "moved with its parent";
     box->center = {0, 0, 1};
     Step(1);
     EXPECT_NEAR(distance({0, 0, 0}), 7.5f, 1e-3f) << "a new centre";
-    yard->transform().localScale = {1, 1, 2};  // the wall's depth and offset double
+    box->center = {0, 0, 3};
+    Physics::SyncTransforms();  // placed with that centre for a query, between two steps
+    box->center = {0, 0, 1};
+    Step(1);
+    EXPECT_NEAR(distance({0, 0, 0}), 7.5f, 1e-3f) << "the centre seen by a query and put back";
+    yard->transform().SetLocalScale({1, 1, 2});  // the wall's depth and offset double
     Step(1);
     EXPECT_NEAR(distance({0, 0, 0}), 2.0f + 2 * (5.0f + 1.0f) - 1.0f, 1e-3f) << "a new scale";
 

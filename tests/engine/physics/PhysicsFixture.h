@@ -70,7 +70,7 @@ class PhysicsScene : public ::testing::Test {
     GameObject* Object(const std::string& name, Vec3 position, GameObject* parent = nullptr) {
         GameObject* o = rt().CreateObject(name, parent);
         if (parent)
-            o->transform().localPosition = position;
+            o->transform().SetLocalPosition(position);
         else
             o->transform().SetPosition(position);
         return o;

@@ -159,7 +159,10 @@ TEST_F(RaycastTest, AProbedRayAnswersAsAPlainOne) {
     int hits = 0, wallHits = 0, crateHits = 0;
     for (int frame = 0; frame < 760; ++frame) {
         const float z = 0.2f * static_cast<float>(frame % 380);  // two laps: the second after the wall rests
-        if (frame >= 150 && frame <= 210) wall->transform().localPosition.x = 6.0f - 0.1f * (frame - 150);
+        if (frame >= 150 && frame <= 210)
+            wall->transform().SetLocalPosition({6.0f - 0.1f * (frame - 150),
+                                                wall->transform().localPosition().y,
+                                                wall->transform().localPosition().z});
         if (frame == 300) Box(Object("Late", {0, 0.5f, 75}), {2, 1, 0.3f});
         if (frame == 500) near->SetActive(false);
         // Moving bodies coming and going between steps: a crate put on the road, more of them than are
@@ -209,7 +212,10 @@ TEST_F(RaycastTest, AProbedRayAnswersAsAPlainOne) {
     Step(1);
     std::vector<std::string> seen;
     for (int frame = 0; frame < 600; ++frame) {
-        if (frame >= 200 && frame <= 260) door->transform().localPosition.x = 6.0f - 0.1f * (frame - 200);
+        if (frame >= 200 && frame <= 260)
+            door->transform().SetLocalPosition({6.0f - 0.1f * (frame - 200),
+                                                door->transform().localPosition().y,
+                                                door->transform().localPosition().z});
         if (frame % 3 == 0) Step(1);
         RaycastHit plain, probed;
         const bool a = Physics::Raycast(from, Vec3::Forward(), plain, 8.0f);
@@ -242,7 +248,8 @@ TEST_F(RaycastTest, AProbePassesByBodiesOnLayersItsRaysIgnore) {
     int castsWhileClear = 0;  // probed casts that reached Bullet with only the car's shell near
     for (int frame = 0; frame < 240; ++frame) {
         const float z = 20.0f + 0.1f * static_cast<float>(frame);
-        car->transform().localPosition.z = z;
+        car->transform().SetLocalPosition(
+            {car->transform().localPosition().x, car->transform().localPosition().y, z});
         if (frame == 200) car->layer = 0;
         if (frame % 3 == 0) Step(1);
         const int before = throughBullet;

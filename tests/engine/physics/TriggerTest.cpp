@@ -67,6 +67,21 @@ TEST_F(TriggerTest, PassingBodyGetsOneEnterAStayEveryStepInsideAndOneExit) {
     }
 }
 
+// A copy's listeners hear like the original's: contacts are only handed to objects whose components listen.
+TEST_F(TriggerTest, ACopyOfAListeningObjectHearsItsContacts) {
+    Build(false);
+    GameObject* copy = rt().Instantiate(*gate);
+    ASSERT_NE(copy, nullptr);
+    ContactLog* copyLog = copy->GetComponent<ContactLog>();
+    ASSERT_NE(copyLog, nullptr);
+    Step(70);
+    for (ContactLog* log : {gateLog, copyLog}) {
+        SCOPED_TRACE(log == gateLog ? "original" : "copy");
+        EXPECT_EQ(log->Count("Enter Ball"), 1);
+        EXPECT_EQ(log->Count("Exit Ball"), 1);
+    }
+}
+
 TEST_F(TriggerTest, StaticColliderMovedIntoAStaticTriggerReportsNothing) {
     gate = Object("Gate", {0, 0, 0});
     Box(gate, {2, 2, 2}, true);
@@ -186,7 +201,8 @@ TEST_F(TriggerTest, ATriggerCarriedWithWhatItHoldsHearsEveryChangeBetweenThem) {
          40, 41},
         {"the shell creeps out",
          [](BoxCollider&, SphereCollider&, GameObject& shell, int step) {
-             if (step >= 40) shell.transform().localPosition.x += 0.001f;
+             if (step >= 40)
+                 shell.transform().SetLocalPosition(shell.transform().localPosition() + Vec3{0.001f, 0, 0});
          },
          40 + 650, 40 + 800},  // its 0.3 m ball leaves the 2 m box some 1.3 m off centre
     };

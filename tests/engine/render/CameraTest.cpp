@@ -130,7 +130,7 @@ TEST(CameraProjection, ScreenPointsAndRaysRoundTrip) {
     for (const Pose& pose : poses) {
         Runtime rt;
         Camera* cam = AddCamera(rt, "Cam", 0);
-        cam->transform().localPosition = pose.position;
+        cam->transform().SetLocalPosition(pose.position);
         cam->transform().SetEulerAngles(pose.euler);
         cam->fieldOfView = pose.fov;
         for (Vec3 sp : screenPoints) {
@@ -152,7 +152,7 @@ TEST(CameraProjection, KnownPointsLandWhereExpected) {
     Runtime rt;
     Camera* cam = AddCamera(rt, "Cam", 0);
     cam->fieldOfView = 90;  // half height at distance d is d
-    cam->transform().localPosition = {0, 0, -10};
+    cam->transform().SetLocalPosition({0, 0, -10});
     const float w = 1000, h = 500;
     // Straight ahead: the centre, z is the distance along the view.
     EXPECT_TRUE(Near(cam->WorldToScreenPoint({0, 0, 0}, w, h), {500, 250, 10}, 1e-3f));
@@ -172,7 +172,7 @@ TEST(CameraProjection, KnownPointsLandWhereExpected) {
 TEST(CameraProjection, ScreenSizeComesFromTheScreen) {
     Runtime rt;
     Camera* cam = AddCamera(rt, "Cam", 0);
-    cam->transform().localPosition = {0, 0, -5};
+    cam->transform().SetLocalPosition({0, 0, -5});
     Screen::SetSize(800, 480);
     Vec3 p = cam->WorldToScreenPoint({0, 0, 0});
     EXPECT_NEAR(p.x, 400, 1e-3f);

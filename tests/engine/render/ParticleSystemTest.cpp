@@ -12,7 +12,7 @@ namespace {
 TEST(ParticleSystem, BurstsFlyFallFadeAndDieWithinTheCap) {
     Runtime rt;
     GameObject* o = rt.CreateObject("Sparks");
-    o->transform().localPosition = {0, 2, 0};
+    o->transform().SetLocalPosition({0, 2, 0});
     auto* ps = o->AddComponent<ParticleSystem>();
     ps->maxParticles = 50;
     ps->lifetime = 1.0f;

@@ -16,7 +16,7 @@ inline constexpr Color kYardGrey{0.55f, 0.56f, 0.58f};
 inline GameObject* AddModel(Runtime& rt, const std::string& name, std::vector<MeshPart> parts, Vec3 position,
                             Color tint = Color::White()) {
     GameObject* o = rt.CreateObject(name);
-    o->transform().localPosition = position;
+    o->transform().SetLocalPosition(position);
     o->AddComponent<MeshFilter>()->shape = std::move(parts);
     o->AddComponent<MeshRenderer>()->color = tint;
     return o;
@@ -60,7 +60,7 @@ inline Camera* BuildYard(Runtime& rt, Color truck = kTruckRed) {
     sun->AddComponent<Light>();
     GameObject* cam = rt.CreateObject("Main Camera");
     cam->tag = "MainCamera";
-    cam->transform().localPosition = {4.5f, 4.0f, -7.5f};
+    cam->transform().SetLocalPosition({4.5f, 4.0f, -7.5f});
     cam->transform().LookAt({0, 1.7f, -0.5f});
     return cam->AddComponent<Camera>();
 }
@@ -206,7 +206,7 @@ inline Camera* BuildHarbor(Runtime& rt, HarborCounts counts = {}) {
 
     GameObject* cam = rt.CreateObject("Main Camera");
     cam->tag = "MainCamera";
-    cam->transform().localPosition = {2.2f + 3.0f, 5.2f, 6 - 11.5f};
+    cam->transform().SetLocalPosition({2.2f + 3.0f, 5.2f, 6 - 11.5f});
     cam->transform().LookAt({2.2f, 1.6f, 9.0f});
     return cam->AddComponent<Camera>();
 }

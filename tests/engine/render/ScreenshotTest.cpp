@@ -145,7 +145,7 @@ TEST_F(DrawingTest, HigherCameraTakesOverWhenActivated) {
     Runtime rt;
     test::BuildYard(rt);
     GameObject* overhead = rt.CreateObject("Overhead");
-    overhead->transform().localPosition = {0, 30, 0};
+    overhead->transform().SetLocalPosition({0, 30, 0});
     overhead->transform().SetEulerAngles({90, 0, 0});
     auto* cam = overhead->AddComponent<Camera>();
     cam->depth = 5;
@@ -165,7 +165,7 @@ TEST_F(DrawingTest, DentedMeshIsUploadedAgainAndTwinsShareBuffers) {
     test::BuildYard(rt);
     GameObject* truck = rt.Find("Truck");
     GameObject* twin = rt.Instantiate(*truck);
-    twin->transform().localPosition = {-8, 0, 4};
+    twin->transform().SetLocalPosition({-8, 0, 4});
     Render(rt);
     const size_t buffers = renderer->meshCache().bufferCount();
     // Ground and two trucks of the same build: two copies on the GPU, not three.
@@ -272,7 +272,7 @@ TEST_F(DrawingTest, DrawnMeshesLetGoOfTheirArraysAndGetThemBack) {
     const size_t buffers = renderer->meshCache().bufferCount();
     const int drawn = renderer->stats().meshesDrawn;
     GameObject* twin = rt.Instantiate(*truck);
-    twin->transform().localPosition = {-8, 0, -6};
+    twin->transform().SetLocalPosition({-8, 0, -6});
     Render(rt);
     EXPECT_EQ(renderer->stats().meshesDrawn, drawn + 1);
     EXPECT_EQ(renderer->meshCache().bufferCount(), buffers);
@@ -295,7 +295,7 @@ TEST_F(DrawingTest, SpritesFaceTheCameraAndBlend) {
     Runtime rt;
     Camera* cam = test::BuildYard(rt);
     GameObject* sign = rt.CreateObject("Sign");
-    sign->transform().localPosition = cam->transform().position() + cam->transform().forward() * 4.0f;
+    sign->transform().SetLocalPosition(cam->transform().position() + cam->transform().forward() * 4.0f);
     auto* sr = sign->AddComponent<SpriteRenderer>();
     sr->sprite = "circle";
     sr->color = Color(0.1f, 0.8f, 0.1f);
@@ -427,7 +427,7 @@ Camera* BuildQuayRoad(Runtime& rt, float roadTop, float apronTop) {
     GameObject* apron = test::AddModel(
         rt, "Apron", {test::Part(PrimitiveType::Box, {1, 0.02f, 1}, Color(0.64f, 0.64f, 0.60f))},
         {0, apronTop - 0.01f, 40});
-    apron->transform().localScale = {30, 1, 200};
+    apron->transform().SetLocalScale({30, 1, 200});
     apron->GetComponent<MeshRenderer>()->castShadows = false;
     // A bend: pieces turning away from the apron's grid, as the route's pieces do.
     const float kHeading = 24.0f;
@@ -446,7 +446,7 @@ Camera* BuildQuayRoad(Runtime& rt, float roadTop, float apronTop) {
     sun->transform().SetEulerAngles({48, -35, 0});
     sun->AddComponent<Light>();
     GameObject* cam = rt.CreateObject("Main Camera");
-    cam->transform().localPosition = Vec3{-6, 4.2f, 0} + along * 2.0f;
+    cam->transform().SetLocalPosition(Vec3{-6, 4.2f, 0} + along * 2.0f);
     cam->transform().LookAt(Vec3{-6, 1.0f, 0} + along * 30.0f);
     return cam->AddComponent<Camera>();
 }
@@ -455,11 +455,11 @@ ArtefactReport RenderNudged(Renderer& renderer, Runtime& rt, Camera& cam, const 
     rt.Frame(1.0f / 60.0f);
     Image a = renderer.RenderToImage(rt, 640, 360);
     Transform& t = cam.transform();
-    const Vec3 at = t.localPosition;
-    t.localPosition = at + t.right() * 0.004f + t.up() * 0.003f;  // about a tenth of a pixel
+    const Vec3 at = t.localPosition();
+    t.SetLocalPosition(at + t.right() * 0.004f + t.up() * 0.003f);  // about a tenth of a pixel
     rt.Frame(1.0f / 60.0f);
     Image b = renderer.RenderToImage(rt, 640, 360);
-    t.localPosition = at;
+    t.SetLocalPosition(at);
     a.WritePng(png);
     return CompareNudged(a, b);
 }
@@ -517,7 +517,7 @@ TEST_F(DrawingTest, LitFacesShowNoShadowAcne) {
                     sun->transform().SetEulerAngles({sunPitch, -35, 0});
                     sun->AddComponent<Light>();
                     GameObject* cam = rt.CreateObject("Main Camera");
-                    cam->transform().localPosition = {0, 3.5f, 0};
+                    cam->transform().SetLocalPosition({0, 3.5f, 0});
                     cam->transform().LookAt({0, 1.3f, 14});
                     cam->AddComponent<Camera>();
                     renderer->SetQuality(q);
@@ -577,11 +577,13 @@ TEST_F(DrawingTest, KeptShadowsMatchAFreshDrawing) {
     };
     int compared = 0, redrawn = 0;
     for (int f = 0; f < 90; ++f) {
-        cam->transform().localPosition = {0.0f, 5.0f, 0.15f * static_cast<float>(f)};
+        cam->transform().SetLocalPosition({0.0f, 5.0f, 0.15f * static_cast<float>(f)});
         cam->transform().SetEulerAngles({14.0f, 0.02f * static_cast<float>(f), 0});
         cam->GetComponent<Camera>()->fieldOfView = 60.0f + 0.05f * static_cast<float>(f);
-        crate->transform().localPosition = {-2.0f + 0.08f * static_cast<float>(f), 0, 14};
-        if (f == 70) containers[2]->transform().localPosition.x += 3.0f;
+        crate->transform().SetLocalPosition({-2.0f + 0.08f * static_cast<float>(f), 0, 14});
+        if (f == 70)
+            containers[2]->transform().SetLocalPosition(containers[2]->transform().localPosition() +
+                                                        Vec3{3, 0, 0});
         Image kept = Render(rt);
         const RenderStats keptStats = renderer->stats();
         redrawn += f >= 30 && keptStats.stillShadowsDrawn ? 1 : 0;
@@ -627,13 +629,13 @@ TEST_F(DrawingTest, DuskLampsWavesAndClouds) {
     sea->GetComponent<MeshRenderer>()->water = true;
     sea->GetComponent<MeshRenderer>()->specular = 0.8f;
     GameObject* lamp = rt.CreateObject("Lamp");
-    lamp->transform().localPosition = {0, 7, 14};
+    lamp->transform().SetLocalPosition({0, 7, 14});
     lamp->AddComponent<PointLight>()->range = 13.0f;
     GameObject* sun = rt.CreateObject("Sun");
     sun->transform().SetEulerAngles({12, -60, 0});
     sun->AddComponent<Light>()->intensity = 0.5f;
     GameObject* cam = rt.CreateObject("Main Camera");
-    cam->transform().localPosition = {0, 4, 0};
+    cam->transform().SetLocalPosition({0, 4, 0});
     cam->transform().SetEulerAngles({6, 0, 0});
     cam->AddComponent<Camera>();
 
@@ -677,7 +679,7 @@ TEST_F(DrawingTest, LampsLightEachMeshTheyReach) {
                    {8.5f, 0, 13});
     for (auto [x, color] : {std::pair{-6.0f, Color(1, 0, 0)}, std::pair{6.0f, Color(0, 0, 1)}}) {
         auto* lamp = rt.CreateObject("Lamp")->AddComponent<PointLight>();
-        lamp->transform().localPosition = {x, 3, 16};  // in front of its crate
+        lamp->transform().SetLocalPosition({x, 3, 16});  // in front of its crate
         lamp->range = 8.0f;
         lamp->intensity = 2.0f;
         lamp->color = color;
@@ -686,7 +688,7 @@ TEST_F(DrawingTest, LampsLightEachMeshTheyReach) {
     sun->transform().SetEulerAngles({40, 30, 0});
     sun->AddComponent<Light>()->intensity = 0.3f;
     GameObject* cam = rt.CreateObject("Main Camera");
-    cam->transform().localPosition = {0, 4, 0};
+    cam->transform().SetLocalPosition({0, 4, 0});
     cam->AddComponent<Camera>();
 
     Image unlit = Render(rt);
@@ -718,7 +720,7 @@ TEST_F(DrawingTest, ParticlesDrawWhereTheyFly) {
     Runtime rt;
     Camera* cam = test::BuildYard(rt);
     GameObject* o = rt.CreateObject("Glow");
-    o->transform().localPosition = cam->transform().position() + cam->transform().forward() * 5.0f;
+    o->transform().SetLocalPosition(cam->transform().position() + cam->transform().forward() * 5.0f);
     auto* ps = o->AddComponent<ParticleSystem>();
     ps->speed = 0.0f;
     ps->gravity = Vec3::Zero();

@@ -28,7 +28,7 @@ TEST_F(PointerTest, HitTestingPicksTheTopMostWidget) {
     scrollView->AddComponent<ScrollRect>();
     MakeButton(scrollView, "Hidden", {200, 0}, {100, 80});  // scrolled out of the list's view
     GameObject* spinner = MakeButton(canvas, "Spinner", {400, 200}, {100, 20});
-    spinner->transform().localRotation = Quat::Euler(0, 0, 90);
+    spinner->transform().SetLocalRotation(Quat::Euler(0, 0, 90));
 
     struct Case {
         Vec2 point;

@@ -42,7 +42,7 @@ class UiDrawTest : public UiTest {
         renderer = runtime.AddService(std::make_unique<Renderer>(*window));
         ASSERT_TRUE(renderer->ready());
         GameObject* cam = runtime.CreateObject("Camera");
-        cam->transform().localPosition = {0, 2, -10};
+        cam->transform().SetLocalPosition({0, 2, -10});
         cam->AddComponent<Camera>();
     }
 
@@ -136,8 +136,9 @@ TEST_F(UiDrawTest, AMenuPanelDrawsOverTheScene) {
     Label(canvas, "1250$", 30, true, {520, 320}, {220, 50}, TextAnchor::MiddleRight);
     Icon(canvas, UiSprite::ArrowLeft, {-560, -290}, 90, {1, 1, 1, 0.85f});
     Icon(canvas, UiSprite::ArrowRight, {-440, -290}, 90, {1, 1, 1, 0.85f});
-    Icon(canvas, UiSprite::ArrowUp, {560, -290}, 90, {0.3f, 0.9f, 0.4f, 0.9f})->transform().localRotation =
-        Quat::Euler(0, 0, -15);
+    Icon(canvas, UiSprite::ArrowUp, {560, -290}, 90, {0.3f, 0.9f, 0.4f, 0.9f})
+        ->transform()
+        .SetLocalRotation(Quat::Euler(0, 0, -15));
     Icon(canvas, UiSprite::ArrowDown, {440, -290}, 90, {0.95f, 0.3f, 0.25f, 0.9f});
 
     Frames(3);

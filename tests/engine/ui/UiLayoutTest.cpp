@@ -126,7 +126,7 @@ TEST_F(UiLayoutTest, AnchorsPivotAndScalePlaceRectanglesAtTwoScreenSizes) {
         r->anchorMin = c.anchorMin;
         r->anchorMax = c.anchorMax;
         r->pivot = c.pivot;
-        o->transform().localScale = {c.scale.x, c.scale.y, 1};
+        o->transform().SetLocalScale({c.scale.x, c.scale.y, 1});
         Screen::SetSize(1280, 720);
         const UiRect a = c.at720;
         ExpectRect(RectOf(o), a.x, a.y, a.width, a.height, std::string(c.what) + " at 1280x720");
@@ -143,17 +143,17 @@ TEST_F(UiLayoutTest, ChildrenFollowTheirParentsScaleRotationAndMirror) {
     auto centre = [&] { return RectOf(child).center(); };
 
     EXPECT_NEAR(centre().x, 690.0f, 0.01f);
-    parent->transform().localScale = {2, 2, 1};
+    parent->transform().SetLocalScale({2, 2, 1});
     EXPECT_NEAR(centre().x, 740.0f, 0.01f);
     EXPECT_NEAR(RectOf(child).width, 20.0f, 0.01f);
     // A quarter turn about z takes the child from the parent's right to above it (counterclockwise on
     // screen).
-    parent->transform().localScale = {1, 1, 1};
-    parent->transform().localRotation = Quat::Euler(0, 0, 90);
+    parent->transform().SetLocalScale({1, 1, 1});
+    parent->transform().SetLocalRotation(Quat::Euler(0, 0, 90));
     EXPECT_NEAR(centre().x, 640.0f, 0.01f);
     EXPECT_NEAR(centre().y, 310.0f, 0.01f);
     // A half turn about y shows the parent from behind: the child moves to the left.
-    parent->transform().localRotation = Quat::Euler(0, 180, 0);
+    parent->transform().SetLocalRotation(Quat::Euler(0, 180, 0));
     EXPECT_NEAR(centre().x, 590.0f, 0.01f);
     EXPECT_NEAR(centre().y, 360.0f, 0.01f);
 }
@@ -165,12 +165,12 @@ TEST_F(UiLayoutTest, TransformsFollowTheLayoutAndMovesOfTheTransformAreKept) {
     Frame();
     // Local positions are the pivots in the parent's units; the canvas scale turns them into small world
     // units.
-    EXPECT_EQ(item->transform().localPosition, (Vec3{-50, 20, 0}));
+    EXPECT_EQ(item->transform().localPosition(), (Vec3{-50, 20, 0}));
     EXPECT_NEAR(item->transform().position().x, 0.5f, 1e-5f);  // (100 - 50) x 0.01
-    EXPECT_NEAR(canvas->transform().localScale.x, 0.01f, 1e-7f);
+    EXPECT_NEAR(canvas->transform().localScale().x, 0.01f, 1e-7f);
 
     // Game code (or an animation) moving the transform moves the rectangle, and the move sticks.
-    item->transform().localPosition.x += 30;
+    item->transform().SetLocalPosition(item->transform().localPosition() + Vec3{30, 0, 0});
     const float before = RectOf(item).x;
     Frame();
     EXPECT_EQ(item->GetComponent<RectTransform>()->anchoredPosition, (Vec2{-20, 20}));

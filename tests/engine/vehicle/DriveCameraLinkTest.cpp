@@ -137,10 +137,10 @@ TEST_F(DriveCameraLinkTest, HoodAnchorSwaysUnderBrakingAndSettles) {
     Hold(Key::Up, false);
     Hold(Key::Space, true);
     Seconds(0.5f);
-    EXPECT_GT(hood->localPosition.z, rest.z + 0.01f);  // thrown forward by the braking
+    EXPECT_GT(hood->localPosition().z, rest.z + 0.01f);  // thrown forward by the braking
     EXPECT_LE(t.mounts->shakeOffset().Magnitude(), t.mounts->maxShake + 1e-5f);
     t.mounts->SettleShake();
-    EXPECT_EQ(hood->localPosition, rest);
+    EXPECT_EQ(hood->localPosition(), rest);
 }
 
 TEST(DrivingComponentsTest, RegisteredWithTheirSceneFields) {

@@ -60,7 +60,7 @@ inline Truck BuildTruck(Runtime& rt, Vec3 position, float yaw = 0.0f) {
     t.body = t.root->AddComponent<Rigidbody>();
     auto part = [&](const char* name, Vec3 at, Vec3 size) {
         GameObject* o = rt.CreateObject(name, t.root);
-        o->transform().localPosition = at;
+        o->transform().SetLocalPosition(at);
         o->AddComponent<BoxCollider>()->size = size;
         return o;
     };
@@ -73,9 +73,9 @@ inline Truck BuildTruck(Runtime& rt, Vec3 position, float yaw = 0.0f) {
     t.controller = t.root->AddComponent<VehicleController>();
     for (int i = 0; i < 4; ++i) {
         t.wheels[i] = rt.CreateObject(names[i], t.root);
-        t.wheels[i]->transform().localPosition = at[i];
+        t.wheels[i]->transform().SetLocalPosition(at[i]);
         GameObject* tyre = rt.CreateObject("Tyre", t.wheels[i]);
-        tyre->transform().localRotation = Quat::Euler(0, 0, 90);
+        tyre->transform().SetLocalRotation(Quat::Euler(0, 0, 90));
         VehicleWheel w;
         w.wheel = t.wheels[i];
         w.steer = i < 2;
@@ -84,9 +84,9 @@ inline Truck BuildTruck(Runtime& rt, Vec3 position, float yaw = 0.0f) {
         t.controller->wheels.push_back(w);
     }
     GameObject* hood = rt.CreateObject("HoodCamera", t.root);
-    hood->transform().localPosition = {0, 2.3f, 3.1f};
+    hood->transform().SetLocalPosition({0, 2.3f, 3.1f});
     GameObject* wheelCam = rt.CreateObject("WheelCamera", t.root);
-    wheelCam->transform().localPosition = {1.4f, 0.6f, 1.2f};
+    wheelCam->transform().SetLocalPosition({1.4f, 0.6f, 1.2f});
     t.mounts = t.root->AddComponent<VehicleCameraMounts>();
     t.mounts->hoodMount = hood;
     t.mounts->wheelMount = wheelCam;

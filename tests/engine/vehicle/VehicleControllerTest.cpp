@@ -36,12 +36,12 @@ TEST_F(VehicleControllerTest, WheelsHangAtRestBeforeTheFirstStep) {
     Time::SetTimeScale(0.0f);
     Truck t = BuildTruck(rt(), {0, 0.2f, 0}, 0.0f);
     Vec3 rest[4];
-    for (int i = 0; i < 4; ++i) rest[i] = t.wheels[i]->transform().localPosition;
+    for (int i = 0; i < 4; ++i) rest[i] = t.wheels[i]->transform().localPosition();
     Step(3);
     Time::SetTimeScale(1.0f);
     EXPECT_EQ(t.controller->GroundedWheelCount(), 0);
     for (int i = 0; i < 4; ++i)
-        EXPECT_LT((t.wheels[i]->transform().localPosition - rest[i]).Magnitude(), 1e-4f) << "wheel " << i;
+        EXPECT_LT((t.wheels[i]->transform().localPosition() - rest[i]).Magnitude(), 1e-4f) << "wheel " << i;
 }
 
 TEST_F(VehicleControllerTest, FullThrottleReachesItsTopSpeedAndFullBrakeStopsIt) {
@@ -134,22 +134,22 @@ TEST_F(VehicleControllerTest, SteeringTurnsItAndNarrowsWithSpeed) {
 
 TEST_F(VehicleControllerTest, WheelsVisiblySpinAndSteer) {
     Truck t = Spawn();
-    Quat restRear = t.wheels[2]->transform().localRotation;
+    Quat restRear = t.wheels[2]->transform().localRotation();
     Hold(Key::Up, true);
     Hold(Key::Left, true);
     Seconds(1.0f);
-    Vec3 frontAxle = t.wheels[0]->transform().localRotation * Vec3::Right();
-    Vec3 rearAxle = t.wheels[2]->transform().localRotation * Vec3::Right();
+    Vec3 frontAxle = t.wheels[0]->transform().localRotation() * Vec3::Right();
+    Vec3 rearAxle = t.wheels[2]->transform().localRotation() * Vec3::Right();
     EXPECT_GT(frontAxle.z, 0.3f);  // turned left: its axle's right end swings forward
     EXPECT_NEAR(rearAxle.z, 0.0f, 1e-3f);
-    EXPECT_GT(Quat::Angle(restRear, t.wheels[2]->transform().localRotation), 1.0f);  // rolling
+    EXPECT_GT(Quat::Angle(restRear, t.wheels[2]->transform().localRotation()), 1.0f);  // rolling
     // The front of a tyre rolling forward goes down.
     Hold(Key::Left, false);
     Seconds(0.3f);
-    Quat a = t.wheels[2]->transform().localRotation;
+    Quat a = t.wheels[2]->transform().localRotation();
     Step();
     Vec3 front0 = a * Vec3::Forward();
-    Vec3 front1 = t.wheels[2]->transform().localRotation * Vec3::Forward();
+    Vec3 front1 = t.wheels[2]->transform().localRotation() * Vec3::Forward();
     EXPECT_GT(Vec3::Dot(Vec3::Cross(front0, front1), Vec3::Right()), 0.01f);
 }
 

@@ -147,11 +147,11 @@ Levels BuildLevels(HeadlessRuntime& h, const std::string& sceneName) {
     Levels* into = &out;
     h.AddScene(sceneName, [into](Runtime& rt, Scene&) {
         into->holder = rt.CreateObject("Levels");
-        into->holder->transform().localPosition = {10.0f, 0.0f, 0.0f};
+        into->holder->transform().SetLocalPosition({10.0f, 0.0f, 0.0f});
         auto* loader = rt.CreateObject("LevelLoader")->AddComponent<LevelRootSelector>();
         for (int i = 0; i < 3; ++i) {
             GameObject* level = rt.CreateObject("Level" + std::to_string(i), into->holder);
-            level->transform().localPosition = {0.0f, 0.0f, 5.0f * static_cast<float>(i)};
+            level->transform().SetLocalPosition({0.0f, 0.0f, 5.0f * static_cast<float>(i)});
             level->SetActive(false);
             loader->Levels.emplace_back(level);
             into->roots.push_back(level);

@@ -297,14 +297,14 @@ TEST_F(LevelGoals, TheDepotTyreTurnsItsSpeedEachFrameUntilItsChock) {
     ASSERT_NE(tyre, nullptr);
     auto* spin = tyre->GetComponent<SpinUntilStopped>();
     ASSERT_EQ(spin->speed, 4);
-    const Quat before = tyre->transform().localRotation;
+    const Quat before = tyre->transform().localRotation();
     Frame();
-    EXPECT_NEAR(Quat::Angle(before, tyre->transform().localRotation), 4.0f, 0.01f);
+    EXPECT_NEAR(Quat::Angle(before, tyre->transform().localRotation()), 4.0f, 0.01f);
     ASSERT_TRUE(RunUntil([&] { return spin->speed == 0; }, 8));
-    EXPECT_GT(tyre->transform().localPosition.z, 9.5f);
-    const Quat resting = tyre->transform().localRotation;
+    EXPECT_GT(tyre->transform().localPosition().z, 9.5f);
+    const Quat resting = tyre->transform().localRotation();
     Frames(10);
-    EXPECT_LT(Quat::Angle(resting, tyre->transform().localRotation), 1e-3f);
+    EXPECT_LT(Quat::Angle(resting, tyre->transform().localRotation()), 1e-3f);
 }
 
 TEST_F(LevelGoals, ThePropYardScattersItsPropsOnePerFrameOnceTimeRuns) {

@@ -192,7 +192,7 @@ TEST_F(CraneRigTest, TheLoadingSequenceLiftsTheCrateOffTheQuayOntoTheTruckBedAnd
     EXPECT_GT(Pos(load).y, 5.0f);
     const Transform& cable = At("Crane/Cable").transform();
     EXPECT_LT(Vec3::Distance(cable.position(), Pos("Crane/Slewing/Jib/Trolley")), 0.01f);
-    EXPECT_NEAR(cable.localScale.y, Vec3::Distance(Pos("Crane/Slewing/Jib/Trolley"), Pos(kHook)), 0.01f);
+    EXPECT_NEAR(cable.localScale().y, Vec3::Distance(Pos("Crane/Slewing/Jib/Trolley"), Pos(kHook)), 0.01f);
 
     // Set down (d ends at 16): square on the bed of a truck stopped at the bay, heading the bay's way.
     RunTo(t0 + 15.99);
@@ -244,11 +244,11 @@ TEST_F(CraneRigTest, TheMenuYardHandsTheCrateToTheTruckWithoutAJump) {
     RunTo(15.95);  // set down and released, not yet handed over
     EXPECT_LT(Vec3::Distance(Pos(load), Pos(truckCargo)), 0.02f);
     EXPECT_LT(Quat::Angle(Rot(load), Rot(truckCargo)), 0.5f);
-    EXPECT_EQ(At(truckCargo).transform().localScale, Vec3::Zero());
+    EXPECT_EQ(At(truckCargo).transform().localScale(), Vec3::Zero());
 
     RunTo(16.05);
-    EXPECT_EQ(At(truckCargo).transform().localScale, Vec3::One());
-    EXPECT_EQ(At(load).transform().localScale, Vec3::Zero());
+    EXPECT_EQ(At(truckCargo).transform().localScale(), Vec3::One());
+    EXPECT_EQ(At(load).transform().localScale(), Vec3::Zero());
     const Vec3 delivered = Pos(truckCargo);
     RunTo(19.2);
     EXPECT_EQ(Pos(truckCargo), delivered) << "the truck's crate stays while the crane slews back";

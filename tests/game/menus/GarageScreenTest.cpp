@@ -22,8 +22,8 @@ class GarageScreenTest : public MenuTest {
         camera = garageCam->AddComponent<Camera>();
         for (int i = 0; i < 5; ++i) {
             GameObject* stand = Make("Stand" + std::to_string(i));
-            stand->transform().localPosition = Vec3{10.0f * i, 0.0f, 0.0f};
-            stand->transform().localRotation = Quat::Euler(10.0f, 0.0f, 0.0f);
+            stand->transform().SetLocalPosition(Vec3{10.0f * i, 0.0f, 0.0f});
+            stand->transform().SetLocalRotation(Quat::Euler(10.0f, 0.0f, 0.0f));
             stands.push_back(stand);
             companions.push_back(Make("BayLight" + std::to_string(i), nullptr, i == 0));
         }

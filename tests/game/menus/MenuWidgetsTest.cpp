@@ -58,7 +58,7 @@ TEST_F(ScrollListMagnifierTest, ButtonsSettleByTheirDistanceFromTheMarker) {
     GameObject* list = Make("List");
     GameObject* marker = Make("Center", list);
     marker->AddComponent<RectTransform>();
-    marker->transform().localPosition = Vec3{5.0f, 0.0f, 0.0f};
+    marker->transform().SetLocalPosition(Vec3{5.0f, 0.0f, 0.0f});
     auto* snap = list->AddComponent<ScrollListMagnifier>();
     snap->center = marker->GetComponent<RectTransform>();
     snap->width = 1.2f;
@@ -68,33 +68,33 @@ TEST_F(ScrollListMagnifierTest, ButtonsSettleByTheirDistanceFromTheMarker) {
     std::vector<GameObject*> buttons;
     for (float x : xs) {
         GameObject* b = Make("Button", list);
-        b->transform().localPosition = Vec3{x, 0.0f, 0.0f};
+        b->transform().SetLocalPosition(Vec3{x, 0.0f, 0.0f});
         snap->btn.push_back(b->AddComponent<Button>());
         buttons.push_back(b);
     }
 
     h.Frames(6);  // 0.1 s: five physics steps
     // The far button is at the far scale after every step, whatever it was before.
-    EXPECT_NEAR(buttons[2]->transform().localScale.x, 0.7f * 1.2f - 0.3f, 1e-5f);
-    EXPECT_NEAR(buttons[2]->transform().localScale.y, 0.4f, 1e-5f);
-    EXPECT_FLOAT_EQ(buttons[2]->transform().localScale.z, 0.0f);
+    EXPECT_NEAR(buttons[2]->transform().localScale().x, 0.7f * 1.2f - 0.3f, 1e-5f);
+    EXPECT_NEAR(buttons[2]->transform().localScale().y, 0.4f, 1e-5f);
+    EXPECT_FLOAT_EQ(buttons[2]->transform().localScale().z, 0.0f);
     ASSERT_EQ(snap->distances().size(), 4u);
     EXPECT_FLOAT_EQ(snap->distances()[1], 2.0f);
     EXPECT_FLOAT_EQ(snap->distances()[3], -1.0f);
 
     h.Seconds(3.0);
-    EXPECT_NEAR(buttons[0]->transform().localScale.x, 1.2f, 1e-3f);
-    EXPECT_NEAR(buttons[0]->transform().localScale.y, 1.0f, 1e-3f);
+    EXPECT_NEAR(buttons[0]->transform().localScale().x, 1.2f, 1e-3f);
+    EXPECT_NEAR(buttons[0]->transform().localScale().y, 1.0f, 1e-3f);
     for (int i : {1, 3}) {
-        EXPECT_NEAR(buttons[i]->transform().localScale.x, 0.7f, 1e-3f) << i;
-        EXPECT_NEAR(buttons[i]->transform().localScale.y, 0.5f, 1e-3f) << i;
+        EXPECT_NEAR(buttons[i]->transform().localScale().x, 0.7f, 1e-3f) << i;
+        EXPECT_NEAR(buttons[i]->transform().localScale().y, 0.5f, 1e-3f) << i;
     }
 
     // Moving the marker under the far button makes it grow from its far scale.
-    marker->transform().localPosition = Vec3{2.0f, 0.0f, 0.0f};
+    marker->transform().SetLocalPosition(Vec3{2.0f, 0.0f, 0.0f});
     h.Seconds(3.0);
-    EXPECT_NEAR(buttons[2]->transform().localScale.x, 1.2f, 1e-3f);
-    EXPECT_NEAR(buttons[0]->transform().localScale.x, 0.7f * 1.2f - 0.3f, 1e-5f);  // now 3 right of it
+    EXPECT_NEAR(buttons[2]->transform().localScale().x, 1.2f, 1e-3f);
+    EXPECT_NEAR(buttons[0]->transform().localScale().x, 0.7f * 1.2f - 0.3f, 1e-5f);  // now 3 right of it
 }
 
 TEST_F(ScrollListMagnifierTest, StandsStillWhileTheGameIsPaused) {
@@ -104,10 +104,10 @@ TEST_F(ScrollListMagnifierTest, StandsStillWhileTheGameIsPaused) {
     snap->center = marker->GetComponent<RectTransform>();
     GameObject* b = Make("Button");
     snap->btn.push_back(b->AddComponent<Button>());
-    b->transform().localScale = Vec3{0.3f, 0.3f, 1.0f};
+    b->transform().SetLocalScale(Vec3{0.3f, 0.3f, 1.0f});
     Time::SetTimeScale(0.0f);
     h.Frames(30);
-    EXPECT_FLOAT_EQ(b->transform().localScale.x, 0.3f);
+    EXPECT_FLOAT_EQ(b->transform().localScale().x, 0.3f);
     Time::SetTimeScale(1.0f);
 }
 

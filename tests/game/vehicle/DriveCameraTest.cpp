@@ -33,9 +33,9 @@ class DriveCameraTest : public ::testing::Test {
         truck = h.rt().CreateObject("Truck");
         body = truck->AddComponent<Rigidbody>();
         hood = h.rt().CreateObject("HoodCamera", truck);
-        hood->transform().localPosition = {0, 2.3f, 3.1f};
+        hood->transform().SetLocalPosition({0, 2.3f, 3.1f});
         wheel = h.rt().CreateObject("WheelCamera", truck);
-        wheel->transform().localPosition = {1.4f, 0.6f, 1.2f};
+        wheel->transform().SetLocalPosition({1.4f, 0.6f, 1.2f});
         mounts = truck->AddComponent<VehicleCameraMounts>();
         mounts->hoodMount = hood;
         mounts->wheelMount = wheel;
@@ -139,10 +139,10 @@ TEST_F(DriveCameraTest, HitsAcrossTheRigShakeItAndHitsAlongItsUpAxisDoNot) {
     EXPECT_NEAR(drive->targetFieldOfView, fov - 15.0f, 1e-4f);
     EXPECT_GT(drive->collisionOffset().Magnitude(), 1.0f);
     Move({}, 0.2f);
-    EXPECT_GT(pivot->transform().localPosition.Magnitude(), 0.1f);  // the pivot takes the kick
-    EXPECT_LT(drive->shakePhase(), 10.0f);                          // and the wobble runs down
+    EXPECT_GT(pivot->transform().localPosition().Magnitude(), 0.1f);  // the pivot takes the kick
+    EXPECT_LT(drive->shakePhase(), 10.0f);                            // and the wobble runs down
     Move({}, 3.0f);
-    EXPECT_LT(pivot->transform().localPosition.Magnitude(), 0.01f);
+    EXPECT_LT(pivot->transform().localPosition().Magnitude(), 0.01f);
     EXPECT_LE(drive->shakePhase(), 0.0f);
 
     drive->ChangeCamera();  // only the chase view shakes

@@ -153,8 +153,8 @@ TEST_F(BodyDentingTest, TheBlendTurnsTheDentLevelTowardTheCentre) {
 TEST_F(BodyDentingTest, TurnedAndScaledObjectsDentWhereTheyAreHit) {
     // The object is turned a quarter and scaled 2x: its vertex (0, 0, 0.2) stands at world (0.4, 0, 0).
     GameObject* o = h.rt().CreateObject("Body");
-    o->transform().localRotation = Quat::Euler(0, 90, 0);
-    o->transform().localScale = {2, 2, 2};
+    o->transform().SetLocalRotation(Quat::Euler(0, 90, 0));
+    o->transform().SetLocalScale({2, 2, 2});
     o->AddComponent<MeshFilter>()->mesh = Points({{0, 0, 0.2f}});
     dent = o->AddComponent<BodyDenting>();
     h.Frame(0.02f);

@@ -40,13 +40,13 @@ TEST_F(TrafficInLevel, EveryCarTurnsEachWheelAboutItsHub) {
                          car->transform().InverseTransformPoint(axle.TransformPoint(part.position))});
         }
         EXPECT_EQ(hubs.size(), 4u);
-        const Quat before = hubs.empty() ? Quat{} : hubs.front().axle->localRotation;
+        const Quat before = hubs.empty() ? Quat{} : hubs.front().axle->localRotation();
         Frames(3);
         for (const Hub& h : hubs) {
             // The hub stays where it was on the car while its axle turned 30 degrees about x.
             const Vec3 now = car->transform().InverseTransformPoint(h.axle->TransformPoint(h.local));
             EXPECT_LT((now - h.before).Magnitude(), 1e-4f);
-            EXPECT_NEAR(std::fabs(Quat::Dot(h.axle->localRotation, before * Quat::Euler(30, 0, 0))), 1.0f,
+            EXPECT_NEAR(std::fabs(Quat::Dot(h.axle->localRotation(), before * Quat::Euler(30, 0, 0))), 1.0f,
                         1e-5f);
         }
     }
