@@ -334,16 +334,16 @@ TEST_F(RaycastTest, AProbeFollowsBodiesMovedBetweenSteps) {
     EXPECT_EQ(cast("beside the road"), "-");
     // Synced onto the road and back (Bullet's own bounds follow at the next step; the answers must agree
     // whatever they are).
-    cart->transform().localPosition.x = 20;
+    cart->transform().SetLocalPosition({20, 0.5f, 4});
     cast("moved, not synced");
     Physics::SyncTransforms();
     cast("synced onto the road");
-    cart->transform().localPosition.x = 26;
+    cart->transform().SetLocalPosition({26, 0.5f, 4});
     Physics::SyncTransforms();
     EXPECT_EQ(cast("synced off it again"), "-");
     // The back box is moved onto the road and the front one leaves: the compound is made again with the
     // back box where it stands, though the cart itself is not synced.
-    back->transform().localPosition = {-6, 0, 2};
+    back->transform().SetLocalPosition({-6, 0, 2});
     front->SetActive(false);
     EXPECT_EQ(cast("compound made again"), "Back");
     Step(1);
