@@ -12,6 +12,7 @@ class Canvas;
 class GameObject;
 class RectTransform;
 class Runtime;
+struct UiLayoutPass;
 
 struct UiNode {
     GameObject* object = nullptr;
@@ -31,6 +32,17 @@ struct UiNode {
     bool Contains(Vec2 screenPoint) const;
     // A screen point in the node's local units (origin at the pivot, y up).
     Vec2 ToLocal(Vec2 screenPoint) const { return toScreen.Inverse().Apply(screenPoint); }
+};
+
+// What the last memoised layout made and from what; see UiLayout::LayoutAll. Only a layout
+// reads or writes it.
+class UiLayoutMemo {
+  private:
+    friend class UiLayout;
+    friend struct UiLayoutPass;
+    std::vector<UiNode> previous_;
+    std::vector<unsigned char> inputs_, nextInputs_;  // each node's inputs, as bytes, by its index
+    std::vector<bool> same_;                          // this layout's node came out as the last one's
 };
 
 class UiLayout {
@@ -61,6 +73,11 @@ class UiLayout {
     // allocates nothing once they have grown.
     static void LayoutAll(const Runtime& runtime, Vec2 screenSize, bool syncTransforms,
                           std::vector<UiNode>& out, std::vector<Canvas*>& canvases);
+    // The same again, frame after frame: a node whose parent and own settings (rectangle, transform
+    // rotation and scale, clipping) are as they were is copied from the memo's last layout, not worked out
+    // again. The nodes are the same as LayoutAll's without a memo.
+    static void LayoutAll(const Runtime& runtime, Vec2 screenSize, bool syncTransforms,
+                          std::vector<UiNode>& out, std::vector<Canvas*>& canvases, UiLayoutMemo& memo);
 
     // One object's node whether it is active or not; nullopt when it is under no canvas.
     static std::optional<UiNode> NodeOf(const GameObject& object, Vec2 screenSize);

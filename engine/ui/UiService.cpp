@@ -97,7 +97,7 @@ void UiService::EndFrame(Runtime&) {
 void UiService::Draw(Runtime& runtime) {
     runtime_ = &runtime;
     laidOutFor_ = ScreenSize();
-    UiLayout::LayoutAll(runtime, laidOutFor_, true, nodes_, canvases_);
+    UiLayout::LayoutAll(runtime, laidOutFor_, true, nodes_, canvases_, memo_);
     laidOut_ = true;
     const std::vector<UiNode>& nodes = nodes_;
 
