@@ -83,35 +83,24 @@ UiParts ScanParts(const GameObject& o) {
     return parts;
 }
 
-// Everything a child node's placement is worked out from, besides its parent node.
-struct NodeInputs {
-    const RectTransform* rect = nullptr;
-    Vec2 anchorMin{0.0f, 0.0f}, anchorMax{1.0f, 1.0f}, pivot{0.5f, 0.5f}, position{0.0f, 0.0f},
-        sizeDelta{0.0f, 0.0f};
-    Quat rotation;
-    Vec2 scale{1.0f, 1.0f};
-    uint32_t clipsChildren = 0;  // a whole word, so the struct has no padding to compare
-
-    NodeInputs(const GameObject& child, const UiParts& parts)
-        : rect(parts.rect), clipsChildren(parts.ClipsChildren() ? 1u : 0u) {
-        if (const RectTransform* rt = parts.rect) {
-            anchorMin = rt->anchorMin;
-            anchorMax = rt->anchorMax;
-            pivot = rt->pivot;
-            position = UiLayout::EffectiveAnchoredPosition(*rt);
-            sizeDelta = rt->sizeDelta;
-        }
-        const Transform& t = child.transform();
-        rotation = t.localRotation;
-        scale = {t.localScale.x, t.localScale.y};
+UiNodeInputs InputsOf(const GameObject& child, const UiParts& parts) {
+    UiNodeInputs in;
+    in.rect = parts.rect;
+    in.clipsChildren = parts.ClipsChildren() ? 1u : 0u;
+    if (const RectTransform* rt = parts.rect) {
+        in.anchorMin = rt->anchorMin;
+        in.anchorMax = rt->anchorMax;
+        in.pivot = rt->pivot;
+        in.position = UiLayout::EffectiveAnchoredPosition(*rt);
+        in.sizeDelta = rt->sizeDelta;
     }
-    // Bit for bit: the same bits in give the same node out (a NaN included).
-    bool operator==(const NodeInputs& o) const { return std::memcmp(this, &o, sizeof *this) == 0; }
-};
-static_assert(sizeof(NodeInputs) == sizeof(void*) + 17 * sizeof(float) + sizeof(uint32_t),
-              "NodeInputs is compared as bytes: it must have no padding");
+    const Transform& t = child.transform();
+    in.rotation = t.localRotation;
+    in.scale = {t.localScale.x, t.localScale.y};
+    return in;
+}
 
-UiNode MakeChild(const UiNode& parent, int parentIndex, GameObject& child, const NodeInputs& in) {
+UiNode MakeChild(const UiNode& parent, int parentIndex, GameObject& child, const UiNodeInputs& in) {
     UiNode n;
     n.object = &child;
     n.canvas = parent.canvas;
@@ -177,7 +166,7 @@ UiNode UiLayout::RootNode(Canvas& canvas, Vec2 screenSize) {
 }
 
 UiNode UiLayout::ChildNode(const UiNode& parent, int parentIndex, GameObject& child) {
-    return MakeChild(parent, parentIndex, child, NodeInputs(child, ScanParts(child)));
+    return MakeChild(parent, parentIndex, child, InputsOf(child, ScanParts(child)));
 }
 
 Canvas* UiLayout::RootCanvasOf(const GameObject& object) {
@@ -203,13 +192,15 @@ bool SameRoot(const UiNode& a, const UiNode& b) {
 
 }  // namespace
 
-// One pass over a canvas tree. With a memo, a node whose parent came out as last time, at the same place in
-// the list, for the same object, and whose own inputs are bit for bit as they were, is copied from the last
-// layout instead of worked out again: the result is the same.
+// One pass over a canvas tree, placing nodes from index `count` on. With a memo, `out` holds the last
+// layout: a node whose parent came out as last time, at the same index, for the same object, and whose own
+// inputs are bit for bit as they were, is left as it is (the result would be the same); any other node is
+// worked out and written over the old one.
 struct UiLayoutPass {
     std::vector<UiNode>& out;
     bool sync;
     UiLayoutMemo* memo;
+    size_t count = 0;
 
     void Children(GameObject& object, int index) {
         for (Transform* ct : object.transform().children()) {
@@ -219,55 +210,48 @@ struct UiLayoutPass {
             // A slider's fill and handle (its children) follow its value before they are placed.
             if (sync && parts.hasSlider)
                 for (Slider* s : child.GetComponents<Slider>()) s->UpdateVisuals();
-            const NodeInputs in(child, parts);
-            Place(child, index, in);
-            Children(child, static_cast<int>(out.size()) - 1);
+            const UiNodeInputs in = InputsOf(child, parts);
+            const size_t at = count++;
+            if (!memo) {
+                out.push_back(MakeChild(out[static_cast<size_t>(index)], index, child, in));
+            } else if (at < out.size()) {
+                UiNode& was = out[at];
+                const bool kept = was.object == &child && was.parent == index &&
+                                  memo->kept_[static_cast<size_t>(index)] && memo->inputs_[at] == in;
+                memo->kept_[at] = kept;
+                if (!kept) {
+                    was = MakeChild(out[static_cast<size_t>(index)], index, child, in);
+                    memo->inputs_[at] = in;
+                }
+            } else {
+                out.push_back(MakeChild(out[static_cast<size_t>(index)], index, child, in));
+                memo->inputs_.push_back(in);
+                memo->kept_.push_back(false);
+            }
+            Children(child, static_cast<int>(at));
         }
-    }
-
-    void Place(GameObject& child, int parentIndex, const NodeInputs& in) {
-        const size_t at = out.size();
-        if (!memo) {
-            out.push_back(MakeChild(out[static_cast<size_t>(parentIndex)], parentIndex, child, in));
-            return;
-        }
-        bool same = at < memo->previous_.size() && memo->previous_[at].object == &child &&
-                    memo->previous_[at].parent == parentIndex &&
-                    memo->same_[static_cast<size_t>(parentIndex)];
-        if (same) {
-            const auto* was =
-                reinterpret_cast<const NodeInputs*>(memo->inputs_.data() + at * sizeof(NodeInputs));
-            same = *was == in;
-        }
-        if (same)
-            out.push_back(memo->previous_[at]);
-        else
-            out.push_back(MakeChild(out[static_cast<size_t>(parentIndex)], parentIndex, child, in));
-        Note(at, in, same);
-    }
-
-    void Note(size_t at, const NodeInputs& in, bool same) {
-        memo->same_.resize(at + 1);
-        memo->same_[at] = same;
-        memo->nextInputs_.resize((at + 1) * sizeof(NodeInputs));
-        std::memcpy(memo->nextInputs_.data() + at * sizeof(NodeInputs), &in, sizeof in);
     }
 
     void Layout(Canvas& root, Vec2 screenSize) {
         if (sync && root.worldScale > 0.0f && std::isfinite(root.worldScale))
             root.transform().localScale = {root.worldScale, root.worldScale, root.worldScale};
-        const size_t first = out.size();
-        out.push_back(UiLayout::RootNode(root, screenSize));
-        if (memo) {
-            const bool same = first < memo->previous_.size() && SameRoot(memo->previous_[first], out[first]);
-            memo->same_.resize(first + 1);
-            memo->same_[first] = same;
+        const size_t first = count++;
+        UiNode node = UiLayout::RootNode(root, screenSize);
+        if (!memo) {
+            out.push_back(node);
+        } else if (first < out.size()) {
             // A root has no inputs of its own to keep: its node is compared whole.
-            memo->nextInputs_.resize((first + 1) * sizeof(NodeInputs));
+            const bool kept = SameRoot(out[first], node);
+            memo->kept_[first] = kept;
+            if (!kept) out[first] = node;
+        } else {
+            out.push_back(node);
+            memo->inputs_.emplace_back();
+            memo->kept_.push_back(false);
         }
         Children(root.gameObject(), static_cast<int>(first));
         if (!sync) return;
-        for (size_t i = first + 1; i < out.size(); ++i) {
+        for (size_t i = first + 1; i < count; ++i) {
             RectTransform* rt = out[i].rect;
             if (!rt) continue;
             Transform& t = rt->transform();
@@ -280,7 +264,7 @@ struct UiLayoutPass {
 };
 
 void UiLayout::LayoutCanvas(Canvas& root, Vec2 screenSize, std::vector<UiNode>& out, bool syncTransforms) {
-    UiLayoutPass{out, syncTransforms, nullptr}.Layout(root, screenSize);
+    UiLayoutPass{out, syncTransforms, nullptr, out.size()}.Layout(root, screenSize);
 }
 
 void UiLayout::DrawnCanvases(const Runtime& runtime, std::vector<Canvas*>& out) {
@@ -307,17 +291,15 @@ void UiLayout::LayoutAll(const Runtime& runtime, Vec2 screenSize, bool syncTrans
     for (Canvas* c : canvases) LayoutCanvas(*c, screenSize, out, syncTransforms);
 }
 
-void UiLayout::LayoutAll(const Runtime& runtime, Vec2 screenSize, bool syncTransforms,
-                         std::vector<UiNode>& out, std::vector<Canvas*>& canvases, UiLayoutMemo& memo) {
-    // The last layout is kept by the memo; `out` takes its storage for this one.
-    memo.previous_.swap(out);
-    out.clear();
-    memo.same_.clear();
-    memo.nextInputs_.clear();
-    DrawnCanvases(runtime, canvases);
-    UiLayoutPass pass{out, syncTransforms, &memo};
-    for (Canvas* c : canvases) pass.Layout(*c, screenSize);
-    memo.inputs_.swap(memo.nextInputs_);
+const std::vector<UiNode>& UiLayout::LayoutAll(const Runtime& runtime, Vec2 screenSize, bool syncTransforms,
+                                               UiLayoutMemo& memo) {
+    DrawnCanvases(runtime, memo.canvases_);
+    UiLayoutPass pass{memo.nodes_, syncTransforms, &memo};
+    for (Canvas* c : memo.canvases_) pass.Layout(*c, screenSize);
+    memo.nodes_.resize(pass.count);
+    memo.inputs_.resize(pass.count);
+    memo.kept_.resize(pass.count);
+    return memo.nodes_;
 }
 
 std::vector<UiNode> UiLayout::LayoutAll(const Runtime& runtime, Vec2 screenSize, bool syncTransforms) {

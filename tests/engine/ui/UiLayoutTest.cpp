@@ -301,11 +301,9 @@ TEST_F(UiLayoutTest, ALayoutKeptFromFrameToFrameMatchesAFreshOneWhateverChanged)
         {"the canvas scaling", [&] { canvas->GetComponent<Canvas>()->matchWidthOrHeight = 1.0f; }},
     };
     UiLayoutMemo memo;
-    std::vector<UiNode> kept;
-    std::vector<Canvas*> canvases;
     const Vec2 big{1920, 1080}, small{1280, 720};
     auto expectSame = [&](const char* what, Vec2 screen) {
-        UiLayout::LayoutAll(runtime, screen, true, kept, canvases, memo);
+        const std::vector<UiNode>& kept = UiLayout::LayoutAll(runtime, screen, true, memo);
         const std::vector<UiNode> fresh = UiLayout::LayoutAll(runtime, screen, false);
         ASSERT_EQ(kept.size(), fresh.size()) << what;
         for (size_t i = 0; i < fresh.size(); ++i) {
