@@ -31,12 +31,13 @@ Vec2 Mul(Vec2 a, Vec2 b) {
 // The kinds the layout looks for on an object. Whether a component is (or derives from) one of them depends
 // on its type alone, so each type is asked with dynamic_cast once per thread and the answer is kept by the
 // address of its type_info; a type seen under two addresses just has two entries with the same answer.
-enum UiKind : uint8_t { kRect = 1, kSlider = 2, kScroll = 4, kMask = 8 };
+enum UiKind : uint8_t { kRect = 1, kSlider = 2, kScroll = 4, kMask = 8, kCanvas = 16 };
 
 uint8_t AskKinds(Component& c) {
     return static_cast<uint8_t>(
         (dynamic_cast<RectTransform*>(&c) ? kRect : 0) | (dynamic_cast<Slider*>(&c) ? kSlider : 0) |
-        (dynamic_cast<ScrollRect*>(&c) ? kScroll : 0) | (dynamic_cast<RectMask2D*>(&c) ? kMask : 0));
+        (dynamic_cast<ScrollRect*>(&c) ? kScroll : 0) | (dynamic_cast<RectMask2D*>(&c) ? kMask : 0) |
+        (dynamic_cast<Canvas*>(&c) ? kCanvas : 0));
 }
 
 uint8_t KindsOf(Component& c) {
@@ -57,6 +58,13 @@ uint8_t KindsOf(Component& c) {
         }
     }
     return AskKinds(c);  // the table is full
+}
+
+// The object's first canvas, as GetComponent<Canvas> finds it.
+Canvas* FirstCanvas(const GameObject& o) {
+    for (const auto& owned : o.components())
+        if (!owned->IsRemoved() && (KindsOf(*owned) & kCanvas)) return static_cast<Canvas*>(owned.get());
+    return nullptr;
 }
 
 struct UiParts {
@@ -172,7 +180,7 @@ UiNode UiLayout::ChildNode(const UiNode& parent, int parentIndex, GameObject& ch
 Canvas* UiLayout::RootCanvasOf(const GameObject& object) {
     Canvas* root = nullptr;
     for (const Transform* t = &object.transform(); t; t = t->parent())
-        if (auto* c = t->gameObject().GetComponent<Canvas>()) root = c;
+        if (auto* c = FirstCanvas(t->gameObject())) root = c;
     return root;
 }
 
@@ -272,7 +280,7 @@ void UiLayout::DrawnCanvases(const Runtime& runtime, std::vector<Canvas*>& out) 
     runtime.Index<Canvas>().ForEach([&](Canvas& c) {
         // An object's first canvas speaks for it, and only a canvas with none above it is a root.
         const GameObject& o = c.gameObject();
-        if (o.GetComponent<Canvas>() == &c && RootCanvasOf(o) == &c) out.push_back(&c);
+        if (FirstCanvas(o) == &c && RootCanvasOf(o) == &c) out.push_back(&c);
     });
     std::stable_sort(out.begin(), out.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });

@@ -44,12 +44,13 @@ struct UiNodeInputs {
         sizeDelta{0.0f, 0.0f};
     Quat rotation;
     Vec2 scale{1.0f, 1.0f};
-    uint32_t clipsChildren = 0;  // a whole word, so the struct has no padding to compare
+    uint32_t clipsChildren = 0;
+    uint32_t unused = 0;  // fills what would be padding, so the bytes compared are all set
 
     // Bit for bit: the same bits in give the same node out (a NaN included).
     bool operator==(const UiNodeInputs& o) const { return std::memcmp(this, &o, sizeof *this) == 0; }
 };
-static_assert(sizeof(UiNodeInputs) == sizeof(void*) + 17 * sizeof(float) + sizeof(uint32_t),
+static_assert(sizeof(UiNodeInputs) == sizeof(void*) + 16 * sizeof(float) + 2 * sizeof(uint32_t),
               "UiNodeInputs is compared as bytes: it must have no padding");
 
 // A layout kept from one frame to the next; see UiLayout::LayoutAll.
