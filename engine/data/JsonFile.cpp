@@ -1,5 +1,6 @@
 #include "engine/data/JsonFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -9,14 +10,30 @@ namespace hh {
 
 bool ReadTextFile(const std::filesystem::path& path, const std::string& displayName, std::string& text,
                   const LineReporter& report) {
+    return ReadTextPrefix(path, displayName, std::string::npos, text, report);
+}
+
+bool ReadTextPrefix(const std::filesystem::path& path, const std::string& displayName, size_t limit,
+                    std::string& text, const LineReporter& report) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         report(displayName + ": cannot be read (" + std::strerror(errno) + ")");
         return false;
     }
-    std::ostringstream buf;
-    buf << in.rdbuf();
-    text = buf.str();
+    text.clear();
+    // Straight into the string, a block at a time, up to the limit or the end.
+    constexpr size_t kBlock = 64 * 1024;
+    while (text.size() < limit && in) {
+        const size_t at = text.size();
+        const size_t want = std::min(kBlock, limit - at);
+        text.resize(at + want);
+        in.read(text.data() + at, static_cast<std::streamsize>(want));
+        text.resize(at + static_cast<size_t>(in.gcount()));
+    }
+    if (in.bad()) {
+        report(displayName + ": cannot be read (" + std::strerror(errno) + ")");
+        return false;
+    }
     return true;
 }
 
