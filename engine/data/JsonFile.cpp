@@ -21,14 +21,23 @@ bool ReadTextPrefix(const std::filesystem::path& path, const std::string& displa
         return false;
     }
     text.clear();
-    // Straight into the string, a block at a time, up to the limit or the end.
-    constexpr size_t kBlock = 64 * 1024;
-    while (text.size() < limit && in) {
-        const size_t at = text.size();
-        const size_t want = std::min(kBlock, limit - at);
-        text.resize(at + want);
-        in.read(text.data() + at, static_cast<std::streamsize>(want));
-        text.resize(at + static_cast<size_t>(in.gcount()));
+    // Straight into the string: all at once when the file tells its size, otherwise a block at a time.
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size >= 0 && in) {
+        text.resize(std::min(limit, static_cast<size_t>(size)));
+        in.read(text.data(), static_cast<std::streamsize>(text.size()));
+        text.resize(static_cast<size_t>(in.gcount()));
+    } else {
+        in.clear();
+        constexpr size_t kBlock = 64 * 1024;
+        while (text.size() < limit && in) {
+            const size_t at = text.size();
+            text.resize(at + std::min(kBlock, limit - at));
+            in.read(text.data() + at, static_cast<std::streamsize>(text.size() - at));
+            text.resize(at + static_cast<size_t>(in.gcount()));
+        }
     }
     if (in.bad()) {
         report(displayName + ": cannot be read (" + std::strerror(errno) + ")");
