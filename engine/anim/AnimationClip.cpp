@@ -90,6 +90,11 @@ float AnimationTrack::LastKeyTime() const {
 }
 
 AnimationValue AnimationTrack::Sample(float time) const {
+    size_t hint = keys.size();  // no pair: search
+    return Sample(time, hint);
+}
+
+AnimationValue AnimationTrack::Sample(float time, size_t& hint) const {
     AnimationValue out;
     if (keys.empty()) return out;
     out.count = std::min<size_t>(keys.front().value.size(), 4);
@@ -104,11 +109,15 @@ AnimationValue AnimationTrack::Sample(float time) const {
         copy(keys.back());
         return out;
     }
-    // First key later than `time`; the one before it is at or before `time`.
-    auto next = std::upper_bound(keys.begin(), keys.end(), time,
-                                 [](float t, const AnimationKey& k) { return t < k.time; });
-    const AnimationKey& b = *next;
-    const AnimationKey& a = *(next - 1);
+    // The last key at or before `time` and the first one after it: the hinted pair when it still holds,
+    // otherwise found again (the same pair either way).
+    if (!(hint + 1 < keys.size() && keys[hint].time <= time && time < keys[hint + 1].time)) {
+        auto next = std::upper_bound(keys.begin(), keys.end(), time,
+                                     [](float t, const AnimationKey& k) { return t < k.time; });
+        hint = static_cast<size_t>(next - keys.begin()) - 1;
+    }
+    const AnimationKey& a = keys[hint];
+    const AnimationKey& b = keys[hint + 1];
     float span = b.time - a.time;
     float f = span > 0.0f ? (time - a.time) / span : 1.0f;
     for (size_t i = 0; i < out.count; ++i) {

@@ -54,6 +54,9 @@ struct AnimationTrack {
     // The width every key shares, or 0 when the keys disagree (or there are none).
     size_t Width() const;
     AnimationValue Sample(float time) const;
+    // The same, starting from the pair of keys the last call used (`hint`, kept by the caller between calls):
+    // a clip playing on mostly stays between the same two keys from one frame to the next.
+    AnimationValue Sample(float time, size_t& hint) const;
     float LastKeyTime() const;
 };
 

@@ -352,7 +352,9 @@ void Animator::Apply() {
     Clip& clip = boundClips_[static_cast<size_t>(clipIndex)];
     float t = static_cast<float>(stateTime_);
     if (clip.loop) {
-        t = clip.duration > 0.0f ? static_cast<float>(std::fmod(stateTime_, double(clip.duration))) : 0.0f;
+        t = clip.duration > 0.0f
+                ? static_cast<float>(LoopTime(stateTime_, double(clip.duration), clip.periods))
+                : 0.0f;
     } else if (stateTime_ + kTimeSlack >= clip.duration) {
         t = clip.duration;
         holding_ = true;  // this last pose is the final one
@@ -366,6 +368,18 @@ void Animator::Apply() {
     }
 }
 
+// fmod(time, duration), to the bit. With the right whole number of periods n, time - n * duration is
+// fmod's result, which is always representable, so one fused multiply-add gives it exactly. The n of the
+// last call is tried first and proven by the result landing in [0, duration): a wrong n cannot land there.
+// Otherwise (a new loop, a restart) fmod answers and n is worked out again for the next call.
+double Animator::LoopTime(double time, double duration, double& periods) {
+    const double r = std::fma(-periods, duration, time);
+    if (r >= 0.0 && !std::signbit(r) && r < duration) return r;
+    const double m = std::fmod(time, duration);
+    periods = std::isfinite(m) ? std::round((time - m) / duration) : 0.0;
+    return m;
+}
+
 void Animator::ApplyBinding(Binding& b, float time) {
     GameObject* o = b.object.get();
     if (!o) {
@@ -373,7 +387,7 @@ void Animator::ApplyBinding(Binding& b, float time) {
         b.broken = true;
         return;
     }
-    AnimationValue v = b.track.Sample(time);
+    AnimationValue v = b.track.Sample(time, b.keyHint);
     auto write = [&](Vec3& into) {
         if (b.channel >= 0)
             into[b.channel] = v.v[0];

@@ -101,11 +101,13 @@ class Animator : public Component {
         std::string field;  // for Field: the field path (without the channel)
         int euler = -1;     // for Euler: index into eulers_
         bool broken = false;
+        size_t keyHint = 0;  // the pair of keys the last sample fell between
     };
     struct Clip {
         std::string name;
         bool loop = false;
         float duration = 0.0f;
+        double periods = 0.0;  // whole loops played at the last look, a guess for LoopTime
         std::vector<Binding> bindings;
     };
     struct State {
@@ -138,6 +140,7 @@ class Animator : public Component {
     void Enter(int state, double time);
     bool TryTransition();
     void Apply();
+    static double LoopTime(double time, double duration, double& periods);
     void ApplyBinding(Binding& b, float time);
     void Problem(const std::string& text, Log::Level level = Log::Level::Error);
 

@@ -118,10 +118,18 @@ void ContentIndex::IndexFolder(const char* folder, const char* nameKey, std::vec
     std::sort(files.begin(), files.end());
     for (const auto& file : files) {
         Entry entry{"", file, Display(file)};
+        // The name comes first in every file the game writes: the head of the file is enough. When the
+        // name is not in it, the whole file is read and parsed again, so a problem is told as before.
+        constexpr size_t kHead = 4096;
         std::string text;
-        if (!ReadTextFile(file, entry.display, text, report)) continue;
+        if (!ReadTextPrefix(file, entry.display, kHead, text, report)) continue;
         NameReader reader(nameKey);
         nlohmann::json::sax_parse(text, &reader, nlohmann::json::input_format_t::json, true, true);
+        if (!reader.found && text.size() == kHead) {
+            if (!ReadTextFile(file, entry.display, text, report)) continue;
+            reader = NameReader(nameKey);
+            nlohmann::json::sax_parse(text, &reader, nlohmann::json::input_format_t::json, true, true);
+        }
         if (!reader.found) {
             if (!reader.error.empty() && !reader.notAString)
                 report(ParseErrorLine(entry.display, text, reader.errorByte, reader.error));

@@ -1,5 +1,6 @@
 #include "engine/data/JsonFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -9,14 +10,39 @@ namespace hh {
 
 bool ReadTextFile(const std::filesystem::path& path, const std::string& displayName, std::string& text,
                   const LineReporter& report) {
+    return ReadTextPrefix(path, displayName, std::string::npos, text, report);
+}
+
+bool ReadTextPrefix(const std::filesystem::path& path, const std::string& displayName, size_t limit,
+                    std::string& text, const LineReporter& report) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         report(displayName + ": cannot be read (" + std::strerror(errno) + ")");
         return false;
     }
-    std::ostringstream buf;
-    buf << in.rdbuf();
-    text = buf.str();
+    text.clear();
+    // Straight into the string: all at once when the file tells its size, otherwise a block at a time.
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size >= 0 && in) {
+        text.resize(std::min(limit, static_cast<size_t>(size)));
+        in.read(text.data(), static_cast<std::streamsize>(text.size()));
+        text.resize(static_cast<size_t>(in.gcount()));
+    } else {
+        in.clear();
+        constexpr size_t kBlock = 64 * 1024;
+        while (text.size() < limit && in) {
+            const size_t at = text.size();
+            text.resize(at + std::min(kBlock, limit - at));
+            in.read(text.data() + at, static_cast<std::streamsize>(text.size() - at));
+            text.resize(at + static_cast<size_t>(in.gcount()));
+        }
+    }
+    if (in.bad()) {
+        report(displayName + ": cannot be read (" + std::strerror(errno) + ")");
+        return false;
+    }
     return true;
 }
 

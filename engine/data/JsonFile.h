@@ -20,5 +20,8 @@ std::string ParseErrorLine(const std::string& displayName, const std::string& te
 // Reads a file's text; false (with one reported line) when it cannot be read.
 bool ReadTextFile(const std::filesystem::path& path, const std::string& displayName, std::string& text,
                   const LineReporter& report);
+// The same for at most the first `limit` bytes; a shorter text means the file ended first.
+bool ReadTextPrefix(const std::filesystem::path& path, const std::string& displayName, size_t limit,
+                    std::string& text, const LineReporter& report);
 
 }  // namespace hh

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -397,11 +399,53 @@ std::shared_ptr<Mesh> Primitives::FromPart(const MeshPart& part, std::string_vie
     return placed.Finish(PrimitiveName(part.primitive));
 }
 
+namespace {
+
+// The last few models built without a line in the log, by their parts: a level builds the same model for
+// many objects (every traffic car's body), and copying its arrays costs far less than building them again.
+// Parts match bit for bit, so a copy is what a new build would give.
+struct KeptModel {
+    std::vector<MeshPart> parts;
+    std::shared_ptr<const Mesh> mesh;
+};
+constexpr size_t kKeptModels = 8;
+std::mutex keptMutex;
+std::vector<KeptModel> kept;  // the latest last
+
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+bool SameParts(std::span<const MeshPart> a, std::span<const MeshPart> b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const MeshPart& p, const MeshPart& q) {
+        return p.primitive == q.primitive && SameBits(p.size, q.size) && p.segments == q.segments &&
+               SameBits(p.color, q.color) && SameBits(p.position, q.position) &&
+               SameBits(p.rotation, q.rotation) && p.smooth == q.smooth && SameBits(p.rounding, q.rounding) &&
+               SameBits(p.angle, q.angle);
+    });
+}
+
+}  // namespace
+
 std::shared_ptr<Mesh> Primitives::Build(std::span<const MeshPart> parts, std::string_view where) {
+    {
+        std::lock_guard lock(keptMutex);
+        for (auto it = kept.rbegin(); it != kept.rend(); ++it)
+            if (SameParts(it->parts, parts)) return std::make_shared<Mesh>(*it->mesh);
+    }
+    const size_t linesBefore = Log::LineCount();
     MeshBuilder all;
     for (const MeshPart& part : parts)
         if (auto m = FromPart(part, where)) all.Append(*m);
-    return all.Finish(parts.size() == 1 ? PrimitiveName(parts[0].primitive) : "model");
+    std::shared_ptr<Mesh> mesh = all.Finish(parts.size() == 1 ? PrimitiveName(parts[0].primitive) : "model");
+    // A build that said anything (a part mended, with the object's name) says it again the next time.
+    if (!parts.empty() && Log::LineCount() == linesBefore) {
+        std::lock_guard lock(keptMutex);
+        if (kept.size() == kKeptModels) kept.erase(kept.begin());
+        kept.push_back({{parts.begin(), parts.end()}, std::make_shared<const Mesh>(*mesh)});
+    }
+    return mesh;
 }
 
 }  // namespace hh

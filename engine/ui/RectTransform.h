@@ -15,6 +15,7 @@ namespace hh {
 
 template <class T>
 class Describer;
+struct UiLayoutPass;
 
 class RectTransform : public Component {
     HH_COMPONENT(RectTransform)
@@ -36,6 +37,7 @@ class RectTransform : public Component {
 
   private:
     friend class UiLayout;
+    friend struct UiLayoutPass;
     // What the layout last wrote into the transform's local position; a difference means someone moved it.
     Vec3 syncedLocalPosition_;
     bool synced_ = false;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <typeinfo>
 
 #include "engine/core/GameObject.h"
@@ -26,13 +28,43 @@ Vec2 Mul(Vec2 a, Vec2 b) {
     return {a.x * b.x, a.y * b.y};
 }
 
-// The kinds the layout looks for on an object, found in one pass over its components. The exact types that
-// make up most of a UI tree are told apart by their type alone, without a walk of the class hierarchy; any
-// other type (a subclass included) is asked with dynamic_cast, so the answer is the same either way.
-template <class T>
-T* As(Component& c, const std::type_info& type) {
-    if (type == typeid(T)) return static_cast<T*>(&c);
-    return dynamic_cast<T*>(&c);
+// The kinds the layout looks for on an object. Whether a component is (or derives from) one of them depends
+// on its type alone, so each type is asked with dynamic_cast once per thread and the answer is kept by the
+// address of its type_info; a type seen under two addresses just has two entries with the same answer.
+enum UiKind : uint8_t { kRect = 1, kSlider = 2, kScroll = 4, kMask = 8, kCanvas = 16 };
+
+uint8_t AskKinds(Component& c) {
+    return static_cast<uint8_t>(
+        (dynamic_cast<RectTransform*>(&c) ? kRect : 0) | (dynamic_cast<Slider*>(&c) ? kSlider : 0) |
+        (dynamic_cast<ScrollRect*>(&c) ? kScroll : 0) | (dynamic_cast<RectMask2D*>(&c) ? kMask : 0) |
+        (dynamic_cast<Canvas*>(&c) ? kCanvas : 0));
+}
+
+uint8_t KindsOf(Component& c) {
+    struct Entry {
+        const std::type_info* type;
+        uint8_t kinds;
+    };
+    constexpr size_t kSlots = 64;  // open addressing; far more than the UI's component types
+    thread_local Entry table[kSlots] = {};
+    const std::type_info* type = &typeid(c);
+    size_t slot = (reinterpret_cast<uintptr_t>(type) >> 4) % kSlots;
+    for (size_t probe = 0; probe < kSlots; ++probe, slot = (slot + 1) % kSlots) {
+        Entry& e = table[slot];
+        if (e.type == type) return e.kinds;
+        if (!e.type) {
+            e = {type, AskKinds(c)};
+            return e.kinds;
+        }
+    }
+    return AskKinds(c);  // the table is full
+}
+
+// The object's first canvas, as GetComponent<Canvas> finds it.
+Canvas* FirstCanvas(const GameObject& o) {
+    for (const auto& owned : o.components())
+        if (!owned->IsRemoved() && (KindsOf(*owned) & kCanvas)) return static_cast<Canvas*>(owned.get());
+    return nullptr;
 }
 
 struct UiParts {
@@ -49,61 +81,56 @@ UiParts ScanParts(const GameObject& o) {
     for (const auto& owned : o.components()) {
         Component& c = *owned;
         if (c.IsRemoved()) continue;
-        const std::type_info& type = typeid(c);
-        // None of these is, or derives from, a kind looked for here.
-        if (type == typeid(UiImage) || type == typeid(Text) || type == typeid(Button) ||
-            type == typeid(Toggle) || type == typeid(OnScreenDriveButton) || type == typeid(EventTrigger))
-            continue;
-        if (!parts.rect)
-            if (auto* r = As<RectTransform>(c, type)) {
-                parts.rect = r;
-                continue;
-            }
-        if (type == typeid(RectTransform)) continue;
-        if (As<Slider>(c, type)) {
-            parts.hasSlider = true;
-            continue;
-        }
-        if (!parts.scroll) parts.scroll = As<ScrollRect>(c, type);
-        if (!parts.mask) parts.mask = As<RectMask2D>(c, type);
+        const uint8_t kinds = KindsOf(c);
+        if (!kinds) continue;
+        if ((kinds & kRect) && !parts.rect) parts.rect = static_cast<RectTransform*>(&c);
+        if (kinds & kSlider) parts.hasSlider = true;
+        if ((kinds & kScroll) && !parts.scroll) parts.scroll = dynamic_cast<ScrollRect*>(&c);
+        if ((kinds & kMask) && !parts.mask) parts.mask = dynamic_cast<RectMask2D*>(&c);
     }
     return parts;
 }
 
-UiNode MakeChild(const UiNode& parent, int parentIndex, GameObject& child, const UiParts& parts) {
+UiNodeInputs InputsOf(const GameObject& child, const UiParts& parts) {
+    UiNodeInputs in;
+    in.rect = parts.rect;
+    in.clipsChildren = parts.ClipsChildren() ? 1u : 0u;
+    if (const RectTransform* rt = parts.rect) {
+        in.anchorMin = rt->anchorMin;
+        in.anchorMax = rt->anchorMax;
+        in.pivot = rt->pivot;
+        in.position = UiLayout::EffectiveAnchoredPosition(*rt);
+        in.sizeDelta = rt->sizeDelta;
+    }
+    const Transform& t = child.transform();
+    in.rotation = t.localRotation();
+    in.scale = {t.localScale().x, t.localScale().y};
+    return in;
+}
+
+UiNode MakeChild(const UiNode& parent, int parentIndex, GameObject& child, const UiNodeInputs& in) {
     UiNode n;
     n.object = &child;
     n.canvas = parent.canvas;
     n.parent = parentIndex;
-    RectTransform* rt = parts.rect;
-    n.rect = rt;
+    n.rect = const_cast<RectTransform*>(in.rect);
 
-    Vec2 anchorMin{0.0f, 0.0f}, anchorMax{1.0f, 1.0f}, pivot{0.5f, 0.5f}, position{0.0f, 0.0f},
-        sizeDelta{0.0f, 0.0f};
-    if (rt) {
-        anchorMin = rt->anchorMin;
-        anchorMax = rt->anchorMax;
-        pivot = rt->pivot;
-        position = UiLayout::EffectiveAnchoredPosition(*rt);
-        sizeDelta = rt->sizeDelta;
-    }
     const Vec2 parentSize = parent.size();
-    const Vec2 lo = parent.localMin + Mul(parentSize, anchorMin);
-    const Vec2 hi = parent.localMin + Mul(parentSize, anchorMax);
-    const Vec2 size = (hi - lo) + sizeDelta;
-    n.localPosition = lo + Mul(hi - lo, pivot) + position;
-    n.localMin = {-pivot.x * size.x, -pivot.y * size.y};
-    n.localMax = {(1.0f - pivot.x) * size.x, (1.0f - pivot.y) * size.y};
+    const Vec2 lo = parent.localMin + Mul(parentSize, in.anchorMin);
+    const Vec2 hi = parent.localMin + Mul(parentSize, in.anchorMax);
+    const Vec2 size = (hi - lo) + in.sizeDelta;
+    n.localPosition = lo + Mul(hi - lo, in.pivot) + in.position;
+    n.localMin = {-in.pivot.x * size.x, -in.pivot.y * size.y};
+    n.localMax = {(1.0f - in.pivot.x) * size.x, (1.0f - in.pivot.y) * size.y};
 
     // Rotation and scale of the transform about the pivot; seen face-on, so a turn about y mirrors.
-    const Transform& t = child.transform();
-    Vec3 ax = t.localRotation() * Vec3{t.localScale().x, 0.0f, 0.0f};
-    Vec3 ay = t.localRotation() * Vec3{0.0f, t.localScale().y, 0.0f};
+    Vec3 ax = in.rotation * Vec3{in.scale.x, 0.0f, 0.0f};
+    Vec3 ay = in.rotation * Vec3{0.0f, in.scale.y, 0.0f};
     UiAffine local{ax.x, ax.y, ay.x, ay.y, n.localPosition.x, n.localPosition.y};
     n.toScreen = parent.toScreen * local;
     n.screenRect = BoundsOf(n.toScreen, n.localMin, n.localMax);
     n.clip = parent.childClip;
-    n.childClip = parts.ClipsChildren() ? Intersect(n.clip, n.screenRect) : n.clip;
+    n.childClip = in.clipsChildren ? Intersect(n.clip, n.screenRect) : n.clip;
     return n;
 }
 
@@ -147,49 +174,105 @@ UiNode UiLayout::RootNode(Canvas& canvas, Vec2 screenSize) {
 }
 
 UiNode UiLayout::ChildNode(const UiNode& parent, int parentIndex, GameObject& child) {
-    return MakeChild(parent, parentIndex, child, ScanParts(child));
+    return MakeChild(parent, parentIndex, child, InputsOf(child, ScanParts(child)));
 }
 
 Canvas* UiLayout::RootCanvasOf(const GameObject& object) {
     Canvas* root = nullptr;
     for (const Transform* t = &object.transform(); t; t = t->parent())
-        if (auto* c = t->gameObject().GetComponent<Canvas>()) root = c;
+        if (auto* c = FirstCanvas(t->gameObject())) root = c;
     return root;
 }
 
 namespace {
 
-void LayoutChildren(GameObject& object, int index, std::vector<UiNode>& out, bool sync) {
-    for (Transform* ct : object.transform().children()) {
-        GameObject& child = ct->gameObject();
-        if (child.IsRemoved() || !child.activeInHierarchy()) continue;
-        const UiParts parts = ScanParts(child);
-        // A slider's fill and handle (its children) follow its value before they are placed.
-        if (sync && parts.hasSlider)
-            for (Slider* s : child.GetComponents<Slider>()) s->UpdateVisuals();
-        out.push_back(MakeChild(out[static_cast<size_t>(index)], index, child, parts));
-        LayoutChildren(child, static_cast<int>(out.size()) - 1, out, sync);
-    }
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// A root node is made from its canvas and the screen alone.
+bool SameRoot(const UiNode& a, const UiNode& b) {
+    return a.object == b.object && a.canvas == b.canvas && SameBits(a.toScreen, b.toScreen) &&
+           SameBits(a.localMin, b.localMin) && SameBits(a.localMax, b.localMax) &&
+           SameBits(a.screenRect, b.screenRect);
 }
 
 }  // namespace
 
-void UiLayout::LayoutCanvas(Canvas& root, Vec2 screenSize, std::vector<UiNode>& out, bool syncTransforms) {
-    if (syncTransforms && root.worldScale > 0.0f && std::isfinite(root.worldScale))
-        root.transform().SetLocalScale({root.worldScale, root.worldScale, root.worldScale});
-    const size_t first = out.size();
-    out.push_back(RootNode(root, screenSize));
-    LayoutChildren(root.gameObject(), static_cast<int>(first), out, syncTransforms);
-    if (!syncTransforms) return;
-    for (size_t i = first + 1; i < out.size(); ++i) {
-        RectTransform* rt = out[i].rect;
-        if (!rt) continue;
-        Transform& t = rt->transform();
-        rt->anchoredPosition = EffectiveAnchoredPosition(*rt);
-        rt->syncedLocalPosition_ = {out[i].localPosition.x, out[i].localPosition.y, t.localPosition().z};
-        rt->synced_ = true;
-        t.SetLocalPosition(rt->syncedLocalPosition_);
+// One pass over a canvas tree, placing nodes from index `count` on. With a memo, `out` holds the last
+// layout: a node whose parent came out as last time, at the same index, for the same object, and whose own
+// inputs are bit for bit as they were, is left as it is (the result would be the same); any other node is
+// worked out and written over the old one.
+struct UiLayoutPass {
+    std::vector<UiNode>& out;
+    bool sync;
+    UiLayoutMemo* memo;
+    size_t count = 0;
+
+    void Children(GameObject& object, int index) {
+        for (Transform* ct : object.transform().children()) {
+            GameObject& child = ct->gameObject();
+            if (child.IsRemoved() || !child.activeInHierarchy()) continue;
+            const UiParts parts = ScanParts(child);
+            // A slider's fill and handle (its children) follow its value before they are placed.
+            if (sync && parts.hasSlider)
+                for (Slider* s : child.GetComponents<Slider>()) s->UpdateVisuals();
+            const UiNodeInputs in = InputsOf(child, parts);
+            const size_t at = count++;
+            if (!memo) {
+                out.push_back(MakeChild(out[static_cast<size_t>(index)], index, child, in));
+            } else if (at < out.size()) {
+                UiNode& was = out[at];
+                const bool kept = was.object == &child && was.parent == index &&
+                                  memo->kept_[static_cast<size_t>(index)] && memo->inputs_[at] == in;
+                memo->kept_[at] = kept;
+                if (!kept) {
+                    was = MakeChild(out[static_cast<size_t>(index)], index, child, in);
+                    memo->inputs_[at] = in;
+                }
+            } else {
+                out.push_back(MakeChild(out[static_cast<size_t>(index)], index, child, in));
+                memo->inputs_.push_back(in);
+                memo->kept_.push_back(false);
+            }
+            Children(child, static_cast<int>(at));
+        }
     }
+
+    void Layout(Canvas& root, Vec2 screenSize) {
+        if (sync && root.worldScale > 0.0f && std::isfinite(root.worldScale))
+            root.transform().SetLocalScale({root.worldScale, root.worldScale, root.worldScale});
+        const size_t first = count++;
+        UiNode node = UiLayout::RootNode(root, screenSize);
+        if (!memo) {
+            out.push_back(node);
+        } else if (first < out.size()) {
+            // A root has no inputs of its own to keep: its node is compared whole.
+            const bool kept = SameRoot(out[first], node);
+            memo->kept_[first] = kept;
+            if (!kept) out[first] = node;
+        } else {
+            out.push_back(node);
+            memo->inputs_.emplace_back();
+            memo->kept_.push_back(false);
+        }
+        Children(root.gameObject(), static_cast<int>(first));
+        if (!sync) return;
+        for (size_t i = first + 1; i < count; ++i) {
+            RectTransform* rt = out[i].rect;
+            if (!rt) continue;
+            Transform& t = rt->transform();
+            rt->anchoredPosition = UiLayout::EffectiveAnchoredPosition(*rt);
+            rt->syncedLocalPosition_ = {out[i].localPosition.x, out[i].localPosition.y, t.localPosition().z};
+            rt->synced_ = true;
+            t.SetLocalPosition(rt->syncedLocalPosition_);
+        }
+    }
+};
+
+void UiLayout::LayoutCanvas(Canvas& root, Vec2 screenSize, std::vector<UiNode>& out, bool syncTransforms) {
+    UiLayoutPass{out, syncTransforms, nullptr, out.size()}.Layout(root, screenSize);
 }
 
 void UiLayout::DrawnCanvases(const Runtime& runtime, std::vector<Canvas*>& out) {
@@ -197,7 +280,7 @@ void UiLayout::DrawnCanvases(const Runtime& runtime, std::vector<Canvas*>& out) 
     runtime.Index<Canvas>().ForEach([&](Canvas& c) {
         // An object's first canvas speaks for it, and only a canvas with none above it is a root.
         const GameObject& o = c.gameObject();
-        if (o.GetComponent<Canvas>() == &c && RootCanvasOf(o) == &c) out.push_back(&c);
+        if (FirstCanvas(o) == &c && RootCanvasOf(o) == &c) out.push_back(&c);
     });
     std::stable_sort(out.begin(), out.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
@@ -214,6 +297,17 @@ void UiLayout::LayoutAll(const Runtime& runtime, Vec2 screenSize, bool syncTrans
     out.clear();
     DrawnCanvases(runtime, canvases);
     for (Canvas* c : canvases) LayoutCanvas(*c, screenSize, out, syncTransforms);
+}
+
+const std::vector<UiNode>& UiLayout::LayoutAll(const Runtime& runtime, Vec2 screenSize, bool syncTransforms,
+                                               UiLayoutMemo& memo) {
+    DrawnCanvases(runtime, memo.canvases_);
+    UiLayoutPass pass{memo.nodes_, syncTransforms, &memo};
+    for (Canvas* c : memo.canvases_) pass.Layout(*c, screenSize);
+    memo.nodes_.resize(pass.count);
+    memo.inputs_.resize(pass.count);
+    memo.kept_.resize(pass.count);
+    return memo.nodes_;
 }
 
 std::vector<UiNode> UiLayout::LayoutAll(const Runtime& runtime, Vec2 screenSize, bool syncTransforms) {

@@ -1,9 +1,12 @@
 #pragma once
 // Where UI objects are on the screen. Pure functions of the canvas settings, the screen size and the
 // RectTransform chain: no drawing library is involved, so layout and hit-testing work in headless runs.
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <vector>
 
+#include "engine/math/Quat.h"
 #include "engine/ui/UiGeometry.h"
 
 namespace hh {
@@ -12,6 +15,7 @@ class Canvas;
 class GameObject;
 class RectTransform;
 class Runtime;
+struct UiLayoutPass;
 
 struct UiNode {
     GameObject* object = nullptr;
@@ -31,6 +35,37 @@ struct UiNode {
     bool Contains(Vec2 screenPoint) const;
     // A screen point in the node's local units (origin at the pivot, y up).
     Vec2 ToLocal(Vec2 screenPoint) const { return toScreen.Inverse().Apply(screenPoint); }
+};
+
+// Everything a child node's placement is worked out from, besides its parent node.
+struct UiNodeInputs {
+    const RectTransform* rect = nullptr;
+    Vec2 anchorMin{0.0f, 0.0f}, anchorMax{1.0f, 1.0f}, pivot{0.5f, 0.5f}, position{0.0f, 0.0f},
+        sizeDelta{0.0f, 0.0f};
+    Quat rotation;
+    Vec2 scale{1.0f, 1.0f};
+    uint32_t clipsChildren = 0;
+    uint32_t unused = 0;  // fills what would be padding, so the bytes compared are all set
+
+    // Bit for bit: the same bits in give the same node out (a NaN included).
+    bool operator==(const UiNodeInputs& o) const { return std::memcmp(this, &o, sizeof *this) == 0; }
+};
+static_assert(sizeof(UiNodeInputs) == sizeof(void*) + 16 * sizeof(float) + 2 * sizeof(uint32_t),
+              "UiNodeInputs is compared as bytes: it must have no padding");
+
+// A layout kept from one frame to the next; see UiLayout::LayoutAll.
+class UiLayoutMemo {
+  public:
+    // The last layout's nodes, bottom-most first.
+    const std::vector<UiNode>& nodes() const { return nodes_; }
+
+  private:
+    friend class UiLayout;
+    friend struct UiLayoutPass;
+    std::vector<UiNode> nodes_;
+    std::vector<UiNodeInputs> inputs_;  // what each node was made from, by index
+    std::vector<bool> kept_;            // the node came out as the layout before made it
+    std::vector<Canvas*> canvases_;
 };
 
 class UiLayout {
@@ -61,6 +96,11 @@ class UiLayout {
     // allocates nothing once they have grown.
     static void LayoutAll(const Runtime& runtime, Vec2 screenSize, bool syncTransforms,
                           std::vector<UiNode>& out, std::vector<Canvas*>& canvases);
+    // The same again, frame after frame, into the memo: a node whose parent and own settings (rectangle,
+    // transform rotation and scale, clipping) are as they were is left as the last layout made it, not
+    // worked out again. The nodes are the same as LayoutAll's without a memo.
+    static const std::vector<UiNode>& LayoutAll(const Runtime& runtime, Vec2 screenSize, bool syncTransforms,
+                                                UiLayoutMemo& memo);
 
     // One object's node whether it is active or not; nullopt when it is under no canvas.
     static std::optional<UiNode> NodeOf(const GameObject& object, Vec2 screenSize);

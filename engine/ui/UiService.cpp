@@ -97,9 +97,8 @@ void UiService::EndFrame(Runtime&) {
 void UiService::Draw(Runtime& runtime) {
     runtime_ = &runtime;
     laidOutFor_ = ScreenSize();
-    UiLayout::LayoutAll(runtime, laidOutFor_, true, nodes_, canvases_);
+    const std::vector<UiNode>& nodes = UiLayout::LayoutAll(runtime, laidOutFor_, true, layout_);
     laidOut_ = true;
-    const std::vector<UiNode>& nodes = nodes_;
 
     PointerSample sample;
     if (InputService* input = runtime.GetService<InputService>()) {
@@ -192,7 +191,7 @@ void UiService::DrawOverlay() {
         UiLayout::LayoutAll(*runtime_, screen, false, overlayNodes_, canvases_);
         painter_->Paint(*ImGui::GetWindowDrawList(), overlayNodes_, screen);
     } else {
-        painter_->Paint(*ImGui::GetWindowDrawList(), nodes_, screen);
+        painter_->Paint(*ImGui::GetWindowDrawList(), layout_.nodes(), screen);
     }
     ImGui::End();
     ImGui::PopStyleVar(2);

@@ -60,8 +60,8 @@ class UiService : public Service {
     std::unique_ptr<ImFontAtlas> atlas_;
     std::unique_ptr<UiPainter> painter_;
     std::unique_ptr<UiGlRenderer> gl_;
-    // The drawing step's layout, kept for the overlay of the same frame and reused as storage the next one.
-    std::vector<UiNode> nodes_;
+    // The drawing step's layout, kept for the overlay of the same frame and as the start of the next one.
+    UiLayoutMemo layout_;
     Vec2 laidOutFor_;
     bool laidOut_ = false;
     std::vector<UiNode> overlayNodes_;  // a layout for another size (a screenshot's)

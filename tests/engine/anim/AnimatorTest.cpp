@@ -1,11 +1,14 @@
 // The Animator: clips on transforms and component fields, parameters, transitions, and scaled time.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/AnimComponents.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/data/ContentSceneSource.h"
 #include "tests/support/HeadlessRuntime.h"
@@ -106,6 +109,40 @@ TEST(Animator, LoopingClipsStartOverAndLengthCanExceedTheKeys) {
     EXPECT_EQ(r.crane->transform().localPosition().y, 4.0f);
     r.h.Frames(60);  // 0.5 s into the second run
     EXPECT_NEAR(r.crane->transform().localPosition().y, 2.0f, 1e-3f);
+}
+
+// Over thousands of frames and many loops of an awkward length, the pose is the one the clip's time wrapped
+// by fmod gives, to the bit, and a restart part way through a loop starts from the clip's first key again.
+TEST(Animator, ALoopingClipWrapsItsTimeExactlyLoopAfterLoop) {
+    const AnimationTrack track = Track(
+        "", "localPosition", {{0, {0, 0, 0}}, {0.2f, {3, 1, 0}}, {0.2f, {5, 2, 0}}, {0.7f, {-1, 0, 4}}});
+    Rig r([&](Animator& a) { a.clips = {{"Bob", true, 0.7f, {track}}}; });
+    const Transform& t = r.crane->transform();
+    double time = 0.0;
+    for (int frame = 1; frame <= 3000; ++frame) {
+        if (frame == 1234) {
+            r.anim->Play("Bob");
+            time = 0.0;
+        }
+        r.h.Frames(1);
+        time += double(Time::DeltaTime());
+        const AnimationValue want = track.Sample(static_cast<float>(std::fmod(time, double(0.7f))));
+        ASSERT_EQ(t.localPosition(), (Vec3{want.v[0], want.v[1], want.v[2]})) << "frame " << frame;
+    }
+}
+
+// Sampling from the keys of the last call gives what a fresh search gives, whichever way time moves.
+TEST(Animator, ATrackSampledFromItsLastKeysMatchesAFreshSearch) {
+    const AnimationTrack track =
+        Track("", "localPosition.x", {{0, {0}}, {0.5f, {2}}, {0.5f, {7}}, {1, {1}}, {1.5f, {4}}, {3, {-2}}});
+    const float times[] = {0.1f, 0.2f, 0.5f, 0.75f, 1.0f, 2.9f, 3.0f, 5.0f, 0.49f, -1.0f, 1.2f, 0.5f, 0.0f};
+    size_t hint = 0;
+    for (float time : times) {
+        const AnimationValue fresh = track.Sample(time);
+        const AnimationValue hinted = track.Sample(time, hint);
+        EXPECT_EQ(hinted.count, fresh.count) << time;
+        EXPECT_EQ(hinted.v[0], fresh.v[0]) << time;
+    }
 }
 
 TEST(Animator, TracksReachChildrenRotationsScalesAndSingleChannels) {

@@ -293,6 +293,11 @@ TEST_F(SceneLoadTest, IndexReportsFilesWithoutUsableNames) {
     content.Write("scenes/c.json", R"({"objects": []})");
     content.Write("scenes/d.json", R"({"scene": 3})");
     content.Write("scenes/e.json", "{\n\"scene\" \"x\"}");
+    // Far into a file, past the head that usually holds the name: found, or told as above.
+    const std::string notes = R"({"notes": ")" + std::string(5000, 'n') + R"(",)";
+    content.Write("scenes/f.json", notes + R"( "scene": "Late"})");
+    content.Write("scenes/g.json", notes + "\n\"scene\" \"y\"}");
+    content.Write("scenes/h.json", notes + R"( "objects": []})");
     LogCapture log;
     Use(content.dir());
     EXPECT_EQ(Errors(log),
@@ -302,9 +307,12 @@ TEST_F(SceneLoadTest, IndexReportsFilesWithoutUsableNames) {
                   R"(content/scenes/d.json: "scene" must be a string)",
                   "content/scenes/e.json:2: invalid JSON: syntax error while parsing object separator - "
                   "unexpected string literal; expected ':'",
+                  "content/scenes/g.json:2: invalid JSON: syntax error while parsing object separator - "
+                  "unexpected string literal; expected ':'",
+                  R"(content/scenes/h.json: has no "scene" name)",
                   R"(content/build.json: scene "Missing" is listed but no scene file has that name)",
               }));
-    EXPECT_EQ(source->SceneNames(), std::vector<std::string>{"One"});
+    EXPECT_EQ(source->SceneNames(), (std::vector<std::string>{"One", "Late"}));
     // The build order is kept as written, so build indices do not shift.
     EXPECT_EQ(runtime.buildOrder(), (std::vector<std::string>{"One", "Missing"}));
 }

@@ -230,6 +230,47 @@ TEST(Primitives, PartsArePlacedAndCombined) {
     EXPECT_TRUE(empty->vertices.empty());
 }
 
+// A model built again from the same parts is an equal, separate mesh (one may be dented without the
+// other), parts that differ build their own, and a build that had to mend a part says so
+// every time.
+TEST(Primitives, AModelBuiltAgainIsAnEqualSeparateMesh) {
+    MeshPart body;
+    body.primitive = PrimitiveType::Shell;
+    body.size = {2, 1, 4};
+    body.segments = 6;
+    body.rounding = 0.2f;
+    MeshPart cab = body;
+    cab.position = {0, 1, 1.5f};
+    const std::vector<MeshPart> parts = {body, cab};
+
+    auto first = Primitives::Build(parts);
+    first->vertices[0] = {99, 99, 99};
+    auto second = Primitives::Build(parts);
+    EXPECT_NE(first.get(), second.get());
+    EXPECT_NE(second->vertices[0], (Vec3{99, 99, 99}));
+
+    // Built with nothing kept: every array the same.
+    std::vector<MeshPart> nudged = parts;
+    nudged[1].position.z = 1.25f;
+    auto other = Primitives::Build(nudged);
+    EXPECT_NE(other->bounds.max().z, second->bounds.max().z);
+    for (int i = 0; i < 9; ++i) Primitives::Build(std::vector<MeshPart>(1 + i % 3, body));  // push it out
+    auto fresh = Primitives::Build(parts);
+    EXPECT_EQ(fresh->name, second->name);
+    EXPECT_EQ(fresh->vertices, second->vertices);
+    EXPECT_EQ(fresh->normals, second->normals);
+    EXPECT_EQ(fresh->colors, second->colors);
+    EXPECT_EQ(fresh->triangles, second->triangles);
+
+    MeshPart bad = body;
+    bad.size.x = -2;
+    for (int i = 0; i < 2; ++i) {
+        LogCapture log;
+        Primitives::Build(std::vector<MeshPart>{bad}, "Yard/Car/MeshFilter");
+        EXPECT_EQ(log.Warnings(), 1u) << "build " << i;
+    }
+}
+
 TEST(Primitives, BadPartDataIsReportedAndSurvived) {
     struct Bad {
         const char* name;

@@ -1,8 +1,10 @@
 // Where UI rectangles land on the screen: canvas scaling, anchors, pivots, scale and rotation, and the
 // transforms kept in step with the layout.
+#include <cstring>
 #include <functional>
 
 #include "engine/ui/RectMask2D.h"
+#include "engine/ui/Slider.h"
 #include "tests/engine/ui/UiTestSupport.h"
 
 namespace hh::test {
@@ -247,6 +249,88 @@ TEST_F(UiLayoutTest, AViewClipsItsChildrenWhateverItsOtherComponentsAndTheirOrde
                    node->clip.height, c.what);
         runtime.Destroy(view);
         Frame();
+    }
+}
+
+TEST_F(UiLayoutTest, ALayoutKeptFromFrameToFrameMatchesAFreshOneWhateverChanged) {
+    GameObject* canvas = MakeCanvas();
+    GameObject* other = MakeCanvas("Other", 1);
+    GameObject* panel = MakeRect(canvas, "Panel", {100, 0}, {400, 300});
+    GameObject* view = MakeRect(panel, "View", {0, 50}, {200, 100});
+    RectMask2D* mask = view->AddComponent<RectMask2D>();
+    GameObject* item = MakeRect(view, "Item", {-50, 20}, {40, 400});
+    GameObject* loose = runtime.CreateObject("Loose", item);  // no rectangle: fills its parent
+    MakeRect(other, "Badge", {0, 0}, {10, 10});
+    auto rect = [](GameObject* o) { return o->GetComponent<RectTransform>(); };
+    GameObject* bar = MakeRect(canvas, "Slider", {0, -200}, {300, 20});
+    GameObject* fill = MakeRect(bar, "Fill", {0, 0}, {0, 0});
+    Slider* slider = bar->AddComponent<Slider>();
+    slider->fillRect = rect(fill);
+    Frame();
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}},
+        {"an anchored position", [&] { rect(panel)->anchoredPosition.x = 90; }},
+        {"a size", [&] { rect(view)->sizeDelta.y = 120; }},
+        {"anchors and a pivot",
+         [&] {
+             rect(item)->SetAnchors({0, 0}, {1, 0.5f}), rect(item)->pivot = {0, 1};
+         }},
+        {"a parent's turn", [&] { panel->transform().SetLocalRotation(Quat::Euler(0, 0, 30)); }},
+        {"a parent's scale",
+         [&] {
+             view->transform().SetLocalScale({2, 0.5f, 1});
+         }},
+        {"a moved transform",
+         [&] {
+             item->transform().SetLocalPosition(item->transform().localPosition() + Vec3{0, 15, 0});
+         }},
+        {"a mask switched off", [&] { mask->SetEnabled(false); }},
+        {"a mask switched on", [&] { mask->SetEnabled(true); }},
+        {"an object hidden", [&] { view->SetActive(false); }},
+        {"an object shown", [&] { view->SetActive(true); }},
+        {"a new child",
+         [&] {
+             MakeRect(panel, "New", {5, 5}, {10, 10});
+         }},
+        {"an object gone", [&] { runtime.Destroy(loose); }},
+        {"a rectangle added", [&] { runtime.CreateObject("Bare", panel)->AddComponent<RectTransform>(); }},
+        {"a slider's value", [&] { slider->SetValueWithoutNotify(0.75f); }},
+        {"canvases reordered", [&] { other->GetComponent<Canvas>()->sortingOrder = -1; }},
+        {"the canvas scaling", [&] { canvas->GetComponent<Canvas>()->matchWidthOrHeight = 1.0f; }},
+    };
+    UiLayoutMemo memo;
+    const Vec2 big{1920, 1080}, small{1280, 720};
+    auto expectSame = [&](const char* what, Vec2 screen) {
+        const std::vector<UiNode>& kept = UiLayout::LayoutAll(runtime, screen, true, memo);
+        const std::vector<UiNode> fresh = UiLayout::LayoutAll(runtime, screen, false);
+        ASSERT_EQ(kept.size(), fresh.size()) << what;
+        for (size_t i = 0; i < fresh.size(); ++i) {
+            const UiNode& k = kept[i];
+            const UiNode& f = fresh[i];
+            const std::string at = std::string(what) + ", node " + f.object->name;
+            EXPECT_EQ(k.object, f.object) << at;
+            EXPECT_EQ(k.rect, f.rect) << at;
+            EXPECT_EQ(k.canvas, f.canvas) << at;
+            EXPECT_EQ(k.parent, f.parent) << at;
+            EXPECT_EQ(0, std::memcmp(&k.toScreen, &f.toScreen, sizeof f.toScreen)) << at;
+            ExpectRect(k.screenRect, f.screenRect.x, f.screenRect.y, f.screenRect.width, f.screenRect.height,
+                       at);
+            ExpectRect(k.clip, f.clip.x, f.clip.y, f.clip.width, f.clip.height, at);
+            ExpectRect(k.childClip, f.childClip.x, f.childClip.y, f.childClip.width, f.childClip.height, at);
+        }
+    };
+    for (const Case& c : cases) {
+        c.change();
+        Frame();                    // removals run, and the drawing step keeps its own layout
+        expectSame(c.what, small);  // the size of the last layout: the change meets the memo
+        expectSame(c.what, big);    // another size: nothing is taken from the memo
+        expectSame(c.what, big);    // the same again: everything is
+        expectSame(c.what, small);
     }
 }
 
