@@ -162,6 +162,7 @@ void Window::MakeCurrent() {
 
 void Window::Swap() {
     SDL_GL_SwapWindow(window_);
+    ++swaps_;
 }
 
 const char* Window::glRenderer() const {
