@@ -80,6 +80,8 @@ void BodyDenting::Link(MeshLinks& links, const Mesh& mesh) {
     std::vector<uint32_t> fill(links.first.begin(), links.first.end() - 1);
     for (size_t t = 0; t < tri.size(); ++t) links.triangles[fill[tri[t]]++] = static_cast<uint32_t>(t / 3);
     links.seen.assign(n, 0);
+    links.faceSeen.assign(links.triangleCount, 0);
+    links.face.assign(links.triangleCount, Vec3{});
     links.dent = 0;
 }
 
@@ -91,6 +93,7 @@ void BodyDenting::ShadeAround(Mesh& mesh, MeshLinks& links) {
     const auto& tri = mesh.triangles;
     if (++links.dent == 0) {  // the stamps wrapped round: start them over
         std::fill(links.seen.begin(), links.seen.end(), 0);
+        std::fill(links.faceSeen.begin(), links.faceSeen.end(), 0);
         links.dent = 1;
     }
     affected_.clear();
@@ -102,12 +105,18 @@ void BodyDenting::ShadeAround(Mesh& mesh, MeshLinks& links) {
                 links.seen[v] = links.dent;
                 affected_.push_back(v);
             }
+    // Each triangle's face normal is worked out once per dent and shared by its three corners.
     for (uint32_t v : affected_) {
         Vec3 n;
         for (uint32_t k = links.first[v]; k < links.first[v + 1]; ++k) {
-            const size_t t = 3 * static_cast<size_t>(links.triangles[k]);
-            const Vec3 a = verts[tri[t]];
-            n += Vec3::Cross(verts[tri[t + 1]] - a, verts[tri[t + 2]] - a);
+            const uint32_t f = links.triangles[k];
+            if (links.faceSeen[f] != links.dent) {
+                links.faceSeen[f] = links.dent;
+                const size_t t = 3 * static_cast<size_t>(f);
+                const Vec3 a = verts[tri[t]];
+                links.face[f] = Vec3::Cross(verts[tri[t + 1]] - a, verts[tri[t + 2]] - a);
+            }
+            n += links.face[f];
         }
         if (n.SqrMagnitude() > 0.0f) mesh.normals[v] = n.Normalized();
     }
