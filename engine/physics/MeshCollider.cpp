@@ -180,6 +180,17 @@ void MeshCollider::RebuildFromMesh(std::span<const uint32_t> moved, uint64_t ver
     if (known) {
         const auto& dirs = HullDirections();
         const auto& v = sharedMesh->vertices;
+        // The box round the moved vertices: a direction whose extreme point the box cannot pass has nothing
+        // to look at. Rounding keeps the box's reach at or above each of its vertices' (every product and
+        // sum below is no smaller than the vertex's own, in the same order).
+        Vec3 lo{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
+                std::numeric_limits<float>::infinity()};
+        Vec3 hi = -lo;
+        for (uint32_t i : moved) {
+            if (i >= v.size()) continue;
+            lo = Vec3::Min(lo, v[i]);
+            hi = Vec3::Max(hi, v[i]);
+        }
         std::vector<size_t> lost;
         for (size_t k = 0; k < dirs.size(); ++k) {
             if (std::binary_search(moved.begin(), moved.end(), support_.index[k])) {
@@ -187,6 +198,9 @@ void MeshCollider::RebuildFromMesh(std::span<const uint32_t> moved, uint64_t ver
                 continue;
             }
             const Vec3 d = Vec3::Scale(dirs[k], scale);
+            const float boxReach = std::max(lo.x * d.x, hi.x * d.x) + std::max(lo.y * d.y, hi.y * d.y) +
+                                   std::max(lo.z * d.z, hi.z * d.z);
+            if (!(boxReach > support_.reach[k])) continue;
             for (uint32_t i : moved) {
                 if (i >= v.size()) continue;
                 const float r = Vec3::Dot(v[i], d);
