@@ -37,7 +37,23 @@ class Mesh {
         vertices = std::move(v);
         MarkChanged();
     }
+    // The smallest and largest coordinates of a run of vertices, taken one by one from the first.
+    struct BoundsScan {
+        Vec3 lo, hi;
+        explicit BoundsScan(Vec3 first) : lo(first), hi(first) {}
+        void Add(Vec3 v) {
+            // Plain comparisons rather than fmin/fmax: this runs over every vertex of a dented mesh.
+            lo.x = v.x < lo.x ? v.x : lo.x;
+            lo.y = v.y < lo.y ? v.y : lo.y;
+            lo.z = v.z < lo.z ? v.z : lo.z;
+            hi.x = v.x > hi.x ? v.x : hi.x;
+            hi.y = v.y > hi.y ? v.y : hi.y;
+            hi.z = v.z > hi.z ? v.z : hi.z;
+        }
+    };
     void RecalculateBounds();
+    // The bounds from a scan over every vertex as they are now (what RecalculateBounds would find).
+    void SetBounds(const BoundsScan& scan);
     // Smooth normals averaged over the triangles that share each vertex.
     void RecalculateNormals();
     void MarkChanged() { ++version; }

@@ -173,26 +173,32 @@ void BodyDenting::OnMeshForce(Vec3 originPos, float force) {
         const uint64_t versionBefore = mesh.version;
         moved_.clear();
         std::vector<Vec3>& verts = mesh.vertices;
+        // The new bounds are gathered on the way, over the vertices as they end up.
+        Mesh::BoundsScan box(verts.front());
         for (size_t i = 0; i < verts.size(); ++i) {
             const Vec3 s = Vec3::Scale(verts[i], scale);
             const Vec3 local = s - origin;
             const float d2 = local.SqrMagnitude();
-            if (d2 >= sqrDemRange_) continue;  // a vertex exactly at the dent's edge stays
-            const Vec3 w = at + turn * s;
-            const Vec3 d = w - originPos;
-            const float fall = Mathf::Clamp01(d2 / sqrDemRange_);
-            const float amount = maxMoveDelta * (force * (1.0f - fall));
-            if (amount == 0.0f) continue;
-            Vec3 flat = centre - w;
-            flat.y = 0.0f;
-            const Vec3 dir = SphericalBlend(d, flat, blend).Normalized();
-            verts[i] += back * (dir * amount);
-            lastDepth_ = std::max(lastDepth_, amount);
-            moved_.push_back(static_cast<uint32_t>(i));
+            if (d2 < sqrDemRange_) {  // a vertex exactly at the dent's edge stays
+                const Vec3 w = at + turn * s;
+                const Vec3 d = w - originPos;
+                const float fall = Mathf::Clamp01(d2 / sqrDemRange_);
+                const float amount = maxMoveDelta * (force * (1.0f - fall));
+                if (amount != 0.0f) {
+                    Vec3 flat = centre - w;
+                    flat.y = 0.0f;
+                    const Vec3 dir = SphericalBlend(d, flat, blend).Normalized();
+                    verts[i] += back * (dir * amount);
+                    lastDepth_ = std::max(lastDepth_, amount);
+                    moved_.push_back(static_cast<uint32_t>(i));
+                    if (i == 0) box = Mesh::BoundsScan(verts[0]);
+                }
+            }
+            box.Add(verts[i]);
         }
         if (moved_.empty()) continue;
         lastMoved_ += static_cast<int>(moved_.size());
-        mesh.RecalculateBounds();
+        mesh.SetBounds(box);
 
         // The normals around the dent follow the new shape: the moved vertices and their neighbours.
         if (mesh.normals.size() == verts.size()) ShadeAround(mesh, links_[f]);
