@@ -161,14 +161,17 @@ void BodyDenting::OnMeshForce(Vec3 originPos, float force) {
     for (size_t f = 0; f < meshfilters_.size(); ++f) {
         MeshFilter* filter = meshfilters_[f].get();
         if (!filter) continue;
-        Mesh& mesh = filter->GetMesh();
-        if (mesh.vertices.empty()) continue;
         const Vec3 at = filter->transform().position();
         const Quat turn = filter->transform().rotation();
-        // The contact point among the scaled vertices; a mesh the dent cannot reach is skipped whole.
+        // The contact point among the scaled vertices; a mesh the dent cannot reach is skipped whole, by its
+        // bounds, which a drawn mesh keeps when its arrays are dropped: only a mesh the dent reaches needs
+        // them back.
         const Vec3 origin = Quat::Inverse(turn) * (originPos - at);
-        const Vec3 a = Vec3::Scale(mesh.bounds.min(), scale), b = Vec3::Scale(mesh.bounds.max(), scale);
+        const Bounds& bounds = filter->MeshToDraw().bounds;
+        const Vec3 a = Vec3::Scale(bounds.min(), scale), b = Vec3::Scale(bounds.max(), scale);
         if (SqrDistanceToBox(origin, Vec3::Min(a, b), Vec3::Max(a, b)) >= sqrDemRange_) continue;
+        Mesh& mesh = filter->GetMesh();
+        if (mesh.vertices.empty()) continue;
 
         const uint64_t versionBefore = mesh.version;
         moved_.clear();

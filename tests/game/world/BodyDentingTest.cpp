@@ -253,6 +253,33 @@ TEST_F(BodyDentingTest, RepeatedDentsLeaveTheBoundsAndNormalsAFreshWorkingWouldG
     }
 }
 
+TEST_F(BodyDentingTest, OnlyTheMeshesADentReachesHaveTheirDroppedArraysBuiltAgain) {
+    // Two drawn panels whose arrays went once the GPU had them; a hit on the front one leaves the back one's
+    // arrays dropped.
+    GameObject* o = h.rt().CreateObject("Truck");
+    MeshPart panel;
+    panel.primitive = PrimitiveType::Shell;
+    panel.size = {2, 1, 0.2f};
+    panel.segments = 8;
+    auto* front = o->AddComponent<MeshFilter>();
+    front->shape = {panel};
+    GameObject* rear = h.rt().CreateObject("Rear", o);
+    rear->transform().SetPosition({0, 0, -3});
+    auto* back = rear->AddComponent<MeshFilter>();
+    back->shape = {panel};
+    dent = o->AddComponent<BodyDenting>();
+    h.Frame(0.02f);
+    for (MeshFilter* f : {front, back}) {
+        f->MeshToDraw();
+        ASSERT_TRUE(f->DropArrays());
+    }
+    dent->OnMeshForce({0, 0, 0.1f}, 1.0f);
+    EXPECT_GT(dent->lastMovedVertices(), 0);
+    EXPECT_FALSE(front->arraysDropped());
+    EXPECT_TRUE(back->arraysDropped());
+    EXPECT_TRUE(back->MeshToDraw().vertices.empty());
+}
+
 TEST_F(BodyDentingTest, TwinsFromOneTemplateDentOnTheirOwn) {
     GameObject* first = h.rt().CreateObject("Truck");
     auto* filter = first->AddComponent<MeshFilter>();
