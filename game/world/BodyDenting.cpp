@@ -176,29 +176,51 @@ void BodyDenting::OnMeshForce(Vec3 originPos, float force) {
         const uint64_t versionBefore = mesh.version;
         moved_.clear();
         std::vector<Vec3>& verts = mesh.vertices;
-        // The new bounds are gathered on the way, over the vertices as they end up.
+        // The vertices go by runs; a run whose bounds the dent cannot reach keeps its place and its bounds
+        // (no vertex in it is nearer than its box). The mesh's new bounds are gathered on the way, over the
+        // vertices as they end up, in order.
+        MeshLinks& links = links_[f];
+        const size_t runs = (verts.size() + kBlock - 1) / kBlock;
+        const bool runsKnown =
+            links.blockMesh == &mesh && links.blockVersion == mesh.version && links.blocks.size() == runs;
+        if (!runsKnown) links.blocks.assign(runs, Mesh::BoundsScan{});
         Mesh::BoundsScan box(verts.front());
-        for (size_t i = 0; i < verts.size(); ++i) {
-            const Vec3 s = Vec3::Scale(verts[i], scale);
-            const Vec3 local = s - origin;
-            const float d2 = local.SqrMagnitude();
-            if (d2 < sqrDemRange_) {  // a vertex exactly at the dent's edge stays
-                const Vec3 w = at + turn * s;
-                const Vec3 d = w - originPos;
-                const float fall = Mathf::Clamp01(d2 / sqrDemRange_);
-                const float amount = maxMoveDelta * (force * (1.0f - fall));
-                if (amount != 0.0f) {
-                    Vec3 flat = centre - w;
-                    flat.y = 0.0f;
-                    const Vec3 dir = SphericalBlend(d, flat, blend).Normalized();
-                    verts[i] += back * (dir * amount);
-                    lastDepth_ = std::max(lastDepth_, amount);
-                    moved_.push_back(static_cast<uint32_t>(i));
-                    if (i == 0) box = Mesh::BoundsScan(verts[0]);
+        for (size_t run = 0; run < runs; ++run) {
+            Mesh::BoundsScan& runBox = links.blocks[run];
+            if (runsKnown) {
+                const Vec3 lo = Vec3::Scale(runBox.lo, scale), hi = Vec3::Scale(runBox.hi, scale);
+                if (SqrDistanceToBox(origin, Vec3::Min(lo, hi), Vec3::Max(lo, hi)) >= sqrDemRange_) {
+                    box.Add(runBox);
+                    continue;
                 }
             }
-            box.Add(verts[i]);
+            runBox = Mesh::BoundsScan{};
+            const size_t end = std::min(verts.size(), (run + 1) * kBlock);
+            for (size_t i = run * kBlock; i < end; ++i) {
+                const Vec3 s = Vec3::Scale(verts[i], scale);
+                const Vec3 local = s - origin;
+                const float d2 = local.SqrMagnitude();
+                if (d2 < sqrDemRange_) {  // a vertex exactly at the dent's edge stays
+                    const Vec3 w = at + turn * s;
+                    const Vec3 d = w - originPos;
+                    const float fall = Mathf::Clamp01(d2 / sqrDemRange_);
+                    const float amount = maxMoveDelta * (force * (1.0f - fall));
+                    if (amount != 0.0f) {
+                        Vec3 flat = centre - w;
+                        flat.y = 0.0f;
+                        const Vec3 dir = SphericalBlend(d, flat, blend).Normalized();
+                        verts[i] += back * (dir * amount);
+                        lastDepth_ = std::max(lastDepth_, amount);
+                        moved_.push_back(static_cast<uint32_t>(i));
+                        if (i == 0) box = Mesh::BoundsScan(verts[0]);
+                    }
+                }
+                box.Add(verts[i]);
+                runBox.Add(verts[i]);
+            }
         }
+        links.blockMesh = &mesh;
+        links.blockVersion = mesh.version;
         if (moved_.empty()) continue;
         lastMoved_ += static_cast<int>(moved_.size());
         mesh.SetBounds(box);
@@ -206,6 +228,7 @@ void BodyDenting::OnMeshForce(Vec3 originPos, float force) {
         // The normals around the dent follow the new shape: the moved vertices and their neighbours.
         if (mesh.normals.size() == verts.size()) ShadeAround(mesh, links_[f]);
         mesh.MarkChanged();
+        links.blockVersion = mesh.version;
 
         for (MeshCollider* collider : filter->gameObject().GetComponents<MeshCollider>())
             if (!collider->sharedMesh || collider->sharedMesh.get() == &mesh)

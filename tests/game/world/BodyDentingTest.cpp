@@ -215,17 +215,28 @@ TEST_F(BodyDentingTest, ADentedPanelShadesAroundTheDentAndNowhereElse) {
 }
 
 TEST_F(BodyDentingTest, RepeatedDentsLeaveTheBoundsAndNormalsAFreshWorkingWouldGive) {
-    // Overlapping dents on a turned cab, each checked bit for bit: the bounds against a whole-mesh scan; the
+    // Overlapping dents on a turned cab, each checked bit for bit: the vertices against a twin whose denting
+    // forgets what it kept between hits (so it walks every vertex); the bounds against a whole-mesh scan; the
     // normal of every corner of a triangle with a moved vertex is the sum of its triangles' face normals, in
     // triangle order, made unit; every other normal stays as it was.
+    const Quat turn = Quat::Euler(0, 30, 0);
+    GameObject* twin = Body(Primitives::Shell({2.3f, 1.8f, 2.0f}, 24, 0.12f), {1, 0, 0}, 0.5f);
+    twin->transform().SetRotation(turn);
+    BodyDenting* forgetful = dent;
     GameObject* o = Body(Primitives::Shell({2.3f, 1.8f, 2.0f}, 24, 0.12f), {1, 0, 0}, 0.5f);
-    o->transform().SetRotation(Quat::Euler(0, 30, 0));
+    o->transform().SetRotation(turn);
     Mesh& m = *o->GetComponent<MeshFilter>()->mesh;
+    const Mesh& other = *twin->GetComponent<MeshFilter>()->mesh;
     const Vec3 hits[] = {{0, 0.2f, 1.0f}, {0.1f, 0.3f, 0.95f}, {1.15f, 0.9f, 1.0f}, {1.1f, 0.8f, 0.9f}};
     for (Vec3 p : hits) {
         const std::vector<Vec3> vertices = m.vertices, normals = m.normals;
-        dent->OnMeshForce(o->transform().position() + o->transform().rotation() * p, 0.7f);
+        dent->OnMeshForce(o->transform().position() + turn * p, 0.7f);
         ASSERT_GT(dent->lastMovedVertices(), 0);
+        forgetful->Start();
+        forgetful->OnMeshForce(o->transform().position() + turn * p, 0.7f);
+        EXPECT_EQ(forgetful->lastMovedVertices(), dent->lastMovedVertices());
+        ASSERT_EQ(m.vertices, other.vertices);
+        EXPECT_EQ(m.normals, other.normals);
         Mesh fresh;
         fresh.vertices = m.vertices;
         fresh.RecalculateBounds();
