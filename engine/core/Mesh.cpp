@@ -8,18 +8,14 @@ void Mesh::RecalculateBounds() {
         MarkChanged();
         return;
     }
-    // Plain comparisons rather than fmin/fmax: this runs after every dent, over every vertex.
-    Vec3 lo = vertices[0], hi = vertices[0];
-    for (const Vec3& v : vertices) {
-        lo.x = v.x < lo.x ? v.x : lo.x;
-        lo.y = v.y < lo.y ? v.y : lo.y;
-        lo.z = v.z < lo.z ? v.z : lo.z;
-        hi.x = v.x > hi.x ? v.x : hi.x;
-        hi.y = v.y > hi.y ? v.y : hi.y;
-        hi.z = v.z > hi.z ? v.z : hi.z;
-    }
-    bounds.center = (lo + hi) * 0.5f;
-    bounds.extents = (hi - lo) * 0.5f;
+    BoundsScan scan(vertices[0]);
+    for (const Vec3& v : vertices) scan.Add(v);
+    SetBounds(scan);
+}
+
+void Mesh::SetBounds(const BoundsScan& scan) {
+    bounds.center = (scan.lo + scan.hi) * 0.5f;
+    bounds.extents = (scan.hi - scan.lo) * 0.5f;
     MarkChanged();
 }
 

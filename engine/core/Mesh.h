@@ -3,6 +3,7 @@
 // writing, RecalculateBounds and RecalculateNormals bring the derived data up to date, and `version` tells
 // the renderer and the collision shapes that their copies are stale.
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -37,7 +38,32 @@ class Mesh {
         vertices = std::move(v);
         MarkChanged();
     }
+    // The smallest and largest coordinates of a run of vertices, taken one by one from the first.
+    struct BoundsScan {
+        Vec3 lo, hi;
+        // Nothing yet: every vertex added is below lo and above hi.
+        BoundsScan() : lo(Vec3::One() * kFar), hi(Vec3::One() * -kFar) {}
+        explicit BoundsScan(Vec3 first) : lo(first), hi(first) {}
+        void Add(Vec3 v) { Add(v, v); }
+        // Takes in another scan over later vertices: the same as adding them here one by one.
+        void Add(const BoundsScan& later) { Add(later.lo, later.hi); }
+
+      private:
+        static constexpr float kFar = std::numeric_limits<float>::infinity();
+        void Add(Vec3 low, Vec3 high) {
+            // Plain comparisons rather than fmin/fmax: this runs over every vertex of a dented mesh. The
+            // first of equal values stays.
+            lo.x = low.x < lo.x ? low.x : lo.x;
+            lo.y = low.y < lo.y ? low.y : lo.y;
+            lo.z = low.z < lo.z ? low.z : lo.z;
+            hi.x = high.x > hi.x ? high.x : hi.x;
+            hi.y = high.y > hi.y ? high.y : hi.y;
+            hi.z = high.z > hi.z ? high.z : hi.z;
+        }
+    };
     void RecalculateBounds();
+    // The bounds from a scan over every vertex as they are now (what RecalculateBounds would find).
+    void SetBounds(const BoundsScan& scan);
     // Smooth normals averaged over the triangles that share each vertex.
     void RecalculateNormals();
     void MarkChanged() { ++version; }

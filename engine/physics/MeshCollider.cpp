@@ -1,6 +1,7 @@
 #include "engine/physics/MeshCollider.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -136,25 +137,43 @@ void MeshCollider::ScanSupport(Vec3 scale, std::span<const size_t> directions) {
         support_.index.assign(dirs.size(), 0);
         support_.reach.assign(dirs.size(), -std::numeric_limits<float>::infinity());
     }
-    const auto scan = [&](size_t k) {
-        // The extreme point of the scaled mesh along d is the mesh's own extreme point along scale * d.
-        const Vec3 d = Vec3::Scale(dirs[k], scale);
-        float best = -std::numeric_limits<float>::infinity();
-        uint32_t at = 0;
-        for (size_t i = 0; i < v.size(); ++i) {
-            const float r = v[i].x * d.x + v[i].y * d.y + v[i].z * d.z;
-            if (r > best) {
-                best = r;
-                at = static_cast<uint32_t>(i);
-            }
+    // One walk over the vertices for all the directions asked, four side by side in one register; each
+    // keeps the first vertex furthest along it (the same sums in the same order as one at a time). The
+    // extreme point of the scaled mesh along d is the mesh's own extreme point along scale * d.
+    using Floats = float __attribute__((vector_size(16)));
+    using Ints = int32_t __attribute__((vector_size(16)));
+    constexpr size_t kLanes = 4;
+    const size_t count = directions.empty() ? dirs.size() : directions.size();
+    const size_t groups = (count + kLanes - 1) / kLanes;
+    std::vector<Floats> dx(groups), dy(groups), dz(groups), best(groups);
+    std::vector<Ints> at(groups);
+    for (size_t g = 0; g < groups; ++g) {
+        for (size_t l = 0; l < kLanes; ++l) {
+            const size_t j = g * kLanes + l;
+            const Vec3 d =
+                j >= count ? Vec3{} : Vec3::Scale(dirs[directions.empty() ? j : directions[j]], scale);
+            dx[g][l] = d.x;
+            dy[g][l] = d.y;
+            dz[g][l] = d.z;
+            best[g][l] = -std::numeric_limits<float>::infinity();
+            at[g][l] = 0;
         }
-        support_.index[k] = at;
-        support_.reach[k] = best;
-    };
-    if (directions.empty()) {
-        for (size_t k = 0; k < dirs.size(); ++k) scan(k);
-    } else {
-        for (size_t k : directions) scan(k);
+    }
+    for (size_t i = 0; i < v.size(); ++i) {
+        const float x = v[i].x, y = v[i].y, z = v[i].z;
+        const Ints index = Ints{} + static_cast<int32_t>(i);
+        for (size_t g = 0; g < groups; ++g) {
+            const Floats r = x * dx[g] + y * dy[g] + z * dz[g];
+            const Ints further = r > best[g];
+            best[g] = std::bit_cast<Floats>((std::bit_cast<Ints>(r) & further) |
+                                            (std::bit_cast<Ints>(best[g]) & ~further));
+            at[g] = (index & further) | (at[g] & ~further);
+        }
+    }
+    for (size_t j = 0; j < count; ++j) {
+        const size_t k = directions.empty() ? j : directions[j];
+        support_.index[k] = static_cast<uint32_t>(at[j / kLanes][j % kLanes]);
+        support_.reach[k] = best[j / kLanes][j % kLanes];
     }
     support_.mesh = sharedMesh.get();
     support_.version = sharedMesh->version;
@@ -180,6 +199,17 @@ void MeshCollider::RebuildFromMesh(std::span<const uint32_t> moved, uint64_t ver
     if (known) {
         const auto& dirs = HullDirections();
         const auto& v = sharedMesh->vertices;
+        // The box round the moved vertices: a direction whose extreme point the box cannot pass has nothing
+        // to look at. Rounding keeps the box's reach at or above each of its vertices' (every product and
+        // sum below is no smaller than the vertex's own, in the same order).
+        Vec3 lo{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
+                std::numeric_limits<float>::infinity()};
+        Vec3 hi = -lo;
+        for (uint32_t i : moved) {
+            if (i >= v.size()) continue;
+            lo = Vec3::Min(lo, v[i]);
+            hi = Vec3::Max(hi, v[i]);
+        }
         std::vector<size_t> lost;
         for (size_t k = 0; k < dirs.size(); ++k) {
             if (std::binary_search(moved.begin(), moved.end(), support_.index[k])) {
@@ -187,6 +217,9 @@ void MeshCollider::RebuildFromMesh(std::span<const uint32_t> moved, uint64_t ver
                 continue;
             }
             const Vec3 d = Vec3::Scale(dirs[k], scale);
+            const float boxReach = std::max(lo.x * d.x, hi.x * d.x) + std::max(lo.y * d.y, hi.y * d.y) +
+                                   std::max(lo.z * d.z, hi.z * d.z);
+            if (!(boxReach > support_.reach[k])) continue;
             for (uint32_t i : moved) {
                 if (i >= v.size()) continue;
                 const float r = Vec3::Dot(v[i], d);

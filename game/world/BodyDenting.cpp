@@ -80,6 +80,8 @@ void BodyDenting::Link(MeshLinks& links, const Mesh& mesh) {
     std::vector<uint32_t> fill(links.first.begin(), links.first.end() - 1);
     for (size_t t = 0; t < tri.size(); ++t) links.triangles[fill[tri[t]]++] = static_cast<uint32_t>(t / 3);
     links.seen.assign(n, 0);
+    links.faceSeen.assign(links.triangleCount, 0);
+    links.face.assign(links.triangleCount, Vec3{});
     links.dent = 0;
 }
 
@@ -91,6 +93,7 @@ void BodyDenting::ShadeAround(Mesh& mesh, MeshLinks& links) {
     const auto& tri = mesh.triangles;
     if (++links.dent == 0) {  // the stamps wrapped round: start them over
         std::fill(links.seen.begin(), links.seen.end(), 0);
+        std::fill(links.faceSeen.begin(), links.faceSeen.end(), 0);
         links.dent = 1;
     }
     affected_.clear();
@@ -102,12 +105,18 @@ void BodyDenting::ShadeAround(Mesh& mesh, MeshLinks& links) {
                 links.seen[v] = links.dent;
                 affected_.push_back(v);
             }
+    // Each triangle's face normal is worked out once per dent and shared by its three corners.
     for (uint32_t v : affected_) {
         Vec3 n;
         for (uint32_t k = links.first[v]; k < links.first[v + 1]; ++k) {
-            const size_t t = 3 * static_cast<size_t>(links.triangles[k]);
-            const Vec3 a = verts[tri[t]];
-            n += Vec3::Cross(verts[tri[t + 1]] - a, verts[tri[t + 2]] - a);
+            const uint32_t f = links.triangles[k];
+            if (links.faceSeen[f] != links.dent) {
+                links.faceSeen[f] = links.dent;
+                const size_t t = 3 * static_cast<size_t>(f);
+                const Vec3 a = verts[tri[t]];
+                links.face[f] = Vec3::Cross(verts[tri[t + 1]] - a, verts[tri[t + 2]] - a);
+            }
+            n += links.face[f];
         }
         if (n.SqrMagnitude() > 0.0f) mesh.normals[v] = n.Normalized();
     }
@@ -152,42 +161,74 @@ void BodyDenting::OnMeshForce(Vec3 originPos, float force) {
     for (size_t f = 0; f < meshfilters_.size(); ++f) {
         MeshFilter* filter = meshfilters_[f].get();
         if (!filter) continue;
-        Mesh& mesh = filter->GetMesh();
-        if (mesh.vertices.empty()) continue;
         const Vec3 at = filter->transform().position();
         const Quat turn = filter->transform().rotation();
-        // The contact point among the scaled vertices; a mesh the dent cannot reach is skipped whole.
+        // The contact point among the scaled vertices; a mesh the dent cannot reach is skipped whole, by its
+        // bounds, which a drawn mesh keeps when its arrays are dropped: only a mesh the dent reaches needs
+        // them back.
         const Vec3 origin = Quat::Inverse(turn) * (originPos - at);
-        const Vec3 a = Vec3::Scale(mesh.bounds.min(), scale), b = Vec3::Scale(mesh.bounds.max(), scale);
+        const Bounds& bounds = filter->MeshToDraw().bounds;
+        const Vec3 a = Vec3::Scale(bounds.min(), scale), b = Vec3::Scale(bounds.max(), scale);
         if (SqrDistanceToBox(origin, Vec3::Min(a, b), Vec3::Max(a, b)) >= sqrDemRange_) continue;
+        Mesh& mesh = filter->GetMesh();
+        if (mesh.vertices.empty()) continue;
 
         const uint64_t versionBefore = mesh.version;
         moved_.clear();
         std::vector<Vec3>& verts = mesh.vertices;
-        for (size_t i = 0; i < verts.size(); ++i) {
-            const Vec3 s = Vec3::Scale(verts[i], scale);
-            const Vec3 local = s - origin;
-            const float d2 = local.SqrMagnitude();
-            if (d2 >= sqrDemRange_) continue;  // a vertex exactly at the dent's edge stays
-            const Vec3 w = at + turn * s;
-            const Vec3 d = w - originPos;
-            const float fall = Mathf::Clamp01(d2 / sqrDemRange_);
-            const float amount = maxMoveDelta * (force * (1.0f - fall));
-            if (amount == 0.0f) continue;
-            Vec3 flat = centre - w;
-            flat.y = 0.0f;
-            const Vec3 dir = SphericalBlend(d, flat, blend).Normalized();
-            verts[i] += back * (dir * amount);
-            lastDepth_ = std::max(lastDepth_, amount);
-            moved_.push_back(static_cast<uint32_t>(i));
+        // The vertices go by runs; a run whose bounds the dent cannot reach keeps its place and its bounds
+        // (no vertex in it is nearer than its box). The mesh's new bounds are gathered on the way, over the
+        // vertices as they end up, in order.
+        MeshLinks& links = links_[f];
+        const size_t runs = (verts.size() + kBlock - 1) / kBlock;
+        const bool runsKnown =
+            links.blockMesh == &mesh && links.blockVersion == mesh.version && links.blocks.size() == runs;
+        if (!runsKnown) links.blocks.assign(runs, Mesh::BoundsScan{});
+        Mesh::BoundsScan box(verts.front());
+        for (size_t run = 0; run < runs; ++run) {
+            Mesh::BoundsScan& runBox = links.blocks[run];
+            if (runsKnown) {
+                const Vec3 lo = Vec3::Scale(runBox.lo, scale), hi = Vec3::Scale(runBox.hi, scale);
+                if (SqrDistanceToBox(origin, Vec3::Min(lo, hi), Vec3::Max(lo, hi)) >= sqrDemRange_) {
+                    box.Add(runBox);
+                    continue;
+                }
+            }
+            runBox = Mesh::BoundsScan{};
+            const size_t end = std::min(verts.size(), (run + 1) * kBlock);
+            for (size_t i = run * kBlock; i < end; ++i) {
+                const Vec3 s = Vec3::Scale(verts[i], scale);
+                const Vec3 local = s - origin;
+                const float d2 = local.SqrMagnitude();
+                if (d2 < sqrDemRange_) {  // a vertex exactly at the dent's edge stays
+                    const Vec3 w = at + turn * s;
+                    const Vec3 d = w - originPos;
+                    const float fall = Mathf::Clamp01(d2 / sqrDemRange_);
+                    const float amount = maxMoveDelta * (force * (1.0f - fall));
+                    if (amount != 0.0f) {
+                        Vec3 flat = centre - w;
+                        flat.y = 0.0f;
+                        const Vec3 dir = SphericalBlend(d, flat, blend).Normalized();
+                        verts[i] += back * (dir * amount);
+                        lastDepth_ = std::max(lastDepth_, amount);
+                        moved_.push_back(static_cast<uint32_t>(i));
+                        if (i == 0) box = Mesh::BoundsScan(verts[0]);
+                    }
+                }
+                box.Add(verts[i]);
+                runBox.Add(verts[i]);
+            }
         }
+        links.blockMesh = &mesh;
+        links.blockVersion = mesh.version;
         if (moved_.empty()) continue;
         lastMoved_ += static_cast<int>(moved_.size());
-        mesh.RecalculateBounds();
+        mesh.SetBounds(box);
 
         // The normals around the dent follow the new shape: the moved vertices and their neighbours.
         if (mesh.normals.size() == verts.size()) ShadeAround(mesh, links_[f]);
         mesh.MarkChanged();
+        links.blockVersion = mesh.version;
 
         for (MeshCollider* collider : filter->gameObject().GetComponents<MeshCollider>())
             if (!collider->sharedMesh || collider->sharedMesh.get() == &mesh)

@@ -63,8 +63,16 @@ class BodyDenting : public Component {
         std::vector<uint32_t> first;      // per vertex, where its triangles start in `triangles`
         std::vector<uint32_t> triangles;  // triangle numbers, vertex by vertex
         std::vector<uint32_t> seen;       // per vertex, the dent that last looked at it
+        std::vector<uint32_t> faceSeen;   // per triangle, the dent that last worked out its face normal
+        std::vector<Vec3> face;           // per triangle, its (unnormalised) face normal as of faceSeen
         uint32_t dent = 0;
+        // The bounds of each run of kBlock vertices, as of `blockVersion` of `blockMesh`: a dent walks only
+        // the runs it can reach.
+        const Mesh* blockMesh = nullptr;
+        uint64_t blockVersion = 0;
+        std::vector<Mesh::BoundsScan> blocks;
     };
+    static constexpr size_t kBlock = 64;
     static void Link(MeshLinks& links, const Mesh& mesh);
     void ShadeAround(Mesh& mesh, MeshLinks& links);
 

@@ -214,6 +214,83 @@ TEST_F(BodyDentingTest, ADentedPanelShadesAroundTheDentAndNowhereElse) {
     EXPECT_GT(pushedIn, 0);
 }
 
+TEST_F(BodyDentingTest, RepeatedDentsLeaveTheBoundsAndNormalsAFreshWorkingWouldGive) {
+    // Overlapping dents on a turned cab, each checked bit for bit: the vertices against a twin whose denting
+    // forgets what it kept between hits (so it walks every vertex); the bounds against a whole-mesh scan; the
+    // normal of every corner of a triangle with a moved vertex is the sum of its triangles' face normals, in
+    // triangle order, made unit; every other normal stays as it was.
+    const Quat turn = Quat::Euler(0, 30, 0);
+    GameObject* twin = Body(Primitives::Shell({2.3f, 1.8f, 2.0f}, 24, 0.12f), {1, 0, 0}, 0.5f);
+    twin->transform().SetRotation(turn);
+    BodyDenting* forgetful = dent;
+    GameObject* o = Body(Primitives::Shell({2.3f, 1.8f, 2.0f}, 24, 0.12f), {1, 0, 0}, 0.5f);
+    o->transform().SetRotation(turn);
+    Mesh& m = *o->GetComponent<MeshFilter>()->mesh;
+    const Mesh& other = *twin->GetComponent<MeshFilter>()->mesh;
+    const Vec3 hits[] = {{0, 0.2f, 1.0f}, {0.1f, 0.3f, 0.95f}, {1.15f, 0.9f, 1.0f}, {1.1f, 0.8f, 0.9f}};
+    for (Vec3 p : hits) {
+        const std::vector<Vec3> vertices = m.vertices, normals = m.normals;
+        dent->OnMeshForce(o->transform().position() + turn * p, 0.7f);
+        ASSERT_GT(dent->lastMovedVertices(), 0);
+        forgetful->Start();
+        forgetful->OnMeshForce(o->transform().position() + turn * p, 0.7f);
+        EXPECT_EQ(forgetful->lastMovedVertices(), dent->lastMovedVertices());
+        ASSERT_EQ(m.vertices, other.vertices);
+        EXPECT_EQ(m.normals, other.normals);
+        Mesh fresh;
+        fresh.vertices = m.vertices;
+        fresh.RecalculateBounds();
+        EXPECT_EQ(m.bounds.center, fresh.bounds.center);
+        EXPECT_EQ(m.bounds.extents, fresh.bounds.extents);
+        std::vector<Vec3> sum(m.vertices.size());
+        std::vector<bool> near(m.vertices.size());
+        const auto& tri = m.triangles;
+        for (size_t t = 0; t < tri.size(); t += 3) {
+            const Vec3 a = m.vertices[tri[t]];
+            const Vec3 n = Vec3::Cross(m.vertices[tri[t + 1]] - a, m.vertices[tri[t + 2]] - a);
+            bool moved = false;
+            for (size_t c = 0; c < 3; ++c) moved = moved || !(m.vertices[tri[t + c]] == vertices[tri[t + c]]);
+            for (size_t c = 0; c < 3; ++c) {
+                sum[tri[t + c]] += n;
+                near[tri[t + c]] = near[tri[t + c]] || moved;
+            }
+        }
+        int reworked = 0;
+        for (size_t i = 0; i < m.vertices.size(); ++i) {
+            ASSERT_EQ(m.normals[i], near[i] ? sum[i].Normalized() : normals[i]) << i;
+            reworked += near[i];
+        }
+        EXPECT_GT(reworked, dent->lastMovedVertices());
+    }
+}
+
+TEST_F(BodyDentingTest, OnlyTheMeshesADentReachesHaveTheirDroppedArraysBuiltAgain) {
+    // Two drawn panels whose arrays went once the GPU had them; a hit on the front one leaves the back one's
+    // arrays dropped.
+    GameObject* o = h.rt().CreateObject("Truck");
+    MeshPart panel;
+    panel.primitive = PrimitiveType::Shell;
+    panel.size = {2, 1, 0.2f};
+    panel.segments = 8;
+    auto* front = o->AddComponent<MeshFilter>();
+    front->shape = {panel};
+    GameObject* rear = h.rt().CreateObject("Rear", o);
+    rear->transform().SetPosition({0, 0, -3});
+    auto* back = rear->AddComponent<MeshFilter>();
+    back->shape = {panel};
+    dent = o->AddComponent<BodyDenting>();
+    h.Frame(0.02f);
+    for (MeshFilter* f : {front, back}) {
+        f->MeshToDraw();
+        ASSERT_TRUE(f->DropArrays());
+    }
+    dent->OnMeshForce({0, 0, 0.1f}, 1.0f);
+    EXPECT_GT(dent->lastMovedVertices(), 0);
+    EXPECT_FALSE(front->arraysDropped());
+    EXPECT_TRUE(back->arraysDropped());
+    EXPECT_TRUE(back->MeshToDraw().vertices.empty());
+}
+
 TEST_F(BodyDentingTest, TwinsFromOneTemplateDentOnTheirOwn) {
     GameObject* first = h.rt().CreateObject("Truck");
     auto* filter = first->AddComponent<MeshFilter>();
