@@ -88,7 +88,6 @@ void Renderer::EnsureShadowMap() {
 // The GL objects go after this, while the context is still current.
 Renderer::~Renderer() {
     window_->MakeCurrent();
-    ShowHeldFrame();
     if (frames_ < 2) return;
     const double seconds = SteadySeconds() - firstFrameSeconds_;
     std::ostringstream line;
@@ -342,7 +341,6 @@ void Renderer::RenderFrame(const Runtime& runtime, RenderTarget& work, RenderTar
 
 void Renderer::Draw(Runtime& runtime) {
     window_->MakeCurrent();
-    ShowHeldFrame();
     int w = window_->width(), h = window_->height();
     if (w <= 0 || h <= 0) return;  // minimised
     if (followRequest_) FollowRequest();
@@ -379,24 +377,9 @@ void Renderer::Draw(Runtime& runtime) {
         haveFrame_ = false;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (stats_.triangles > 0) {
-        // A software rasteriser fills the frame's last parts on its own threads while this one waits at the
-        // swap. A frame of the 3D scene is handed over now and shown when the next one begins, so those
-        // threads finish it while the next frame's update runs. Frames without a scene (the splash, menus,
-        // loading) are shown at once, since long work may follow them.
-        glFlush();
-        frameHeld_ = true;
-    } else {
-        window_->Swap();
-    }
+    window_->Swap();
     if (frames_++ == 0) firstFrameSeconds_ = SteadySeconds();
     if (frames_ % kCollectEveryFrames == 0) gpu_->meshes.Collect();
-}
-
-void Renderer::ShowHeldFrame() {
-    if (!frameHeld_) return;
-    frameHeld_ = false;
-    window_->Swap();
 }
 
 void Renderer::SceneBuilt(Runtime&, Scene& scene) {

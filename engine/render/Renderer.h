@@ -134,8 +134,6 @@ class Renderer : public Service, public OverlayHost {
         std::shared_ptr<const std::function<void()>>
             draw;  // shared, so the frame's copy of the list is cheap
     };
-    // Shows the frame held back at the end of the last Draw, if any.
-    void ShowHeldFrame();
     // The scene, post-processed, into `out`, using `work` for the raw scene when a post-process needs it.
     void RenderFrame(const Runtime& runtime, RenderTarget& work, RenderTarget& out);
     // Makes `work` ready for a frame into `out` (or frees it when the frame draws straight into `out`); false
@@ -178,7 +176,6 @@ class Renderer : public Service, public OverlayHost {
     bool storedPickRead_ = false;
     AutoPickMemory memory_;
     bool followRequest_ = false;
-    bool frameHeld_ = false;  // drawn and handed to the driver, shown when the next frame begins
     double firstFrameSeconds_ = 0.0;
     double compileSeconds_ = 0.0;  // spent building shader programs
 };

@@ -162,7 +162,6 @@ void Window::MakeCurrent() {
 
 void Window::Swap() {
     SDL_GL_SwapWindow(window_);
-    ++swaps_;
 }
 
 const char* Window::glRenderer() const {

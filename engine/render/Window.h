@@ -7,7 +7,6 @@
 // polls SDL once per frame. Without an input service, PumpEvents polls for itself (tools, benchmarks).
 #include <SDL.h>
 
-#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -61,7 +60,6 @@ class Window {
     int height() const { return height_; }
     void MakeCurrent();
     void Swap();
-    uint64_t swaps() const { return swaps_; }  // frames shown so far
 
     SDL_Window* sdlWindow() const { return window_; }
     SDL_GLContext glContext() const { return context_; }
@@ -74,7 +72,6 @@ class Window {
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     bool fullscreen_ = false;
-    uint64_t swaps_ = 0;
     bool closeRequested_ = false;
     int width_ = 0;
     int height_ = 0;

@@ -149,23 +149,6 @@ TEST_F(WindowTest, EventsComeThroughTheInputServiceAndTheRendererDrawsEachFrame)
     EXPECT_TRUE(window->fullscreen());
 }
 
-// A frame of the 3D scene is shown when the next frame begins (the rasteriser finishes it meanwhile); a frame
-// without one (splash, menus, loading) is shown at once, and the last held frame when the renderer ends.
-TEST_F(WindowTest, AFrameOfTheSceneIsShownWhenTheNextBegins) {
-    {
-        Runtime rt;
-        rt.AddService(std::make_unique<Renderer>(*window));
-        rt.Frame(1.0f / 60.0f);
-        EXPECT_EQ(window->swaps(), 1u) << "a frame without a scene waits for nothing";
-        test::BuildYard(rt);
-        rt.Frame(1.0f / 60.0f);
-        EXPECT_EQ(window->swaps(), 1u);
-        rt.Frame(1.0f / 60.0f);
-        EXPECT_EQ(window->swaps(), 2u);
-    }
-    EXPECT_EQ(window->swaps(), 3u) << "the renderer shows what it held when it ends";
-}
-
 TEST_F(WindowTest, WindowAndInputMayEndInEitherOrder) {
     {
         InputService input;
