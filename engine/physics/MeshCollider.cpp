@@ -202,14 +202,10 @@ void MeshCollider::RebuildFromMesh(std::span<const uint32_t> moved, uint64_t ver
         // The box round the moved vertices: a direction whose extreme point the box cannot pass has nothing
         // to look at. Rounding keeps the box's reach at or above each of its vertices' (every product and
         // sum below is no smaller than the vertex's own, in the same order).
-        Vec3 lo{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
-                std::numeric_limits<float>::infinity()};
-        Vec3 hi = -lo;
-        for (uint32_t i : moved) {
-            if (i >= v.size()) continue;
-            lo = Vec3::Min(lo, v[i]);
-            hi = Vec3::Max(hi, v[i]);
-        }
+        Mesh::BoundsScan box;
+        for (uint32_t i : moved)
+            if (i < v.size()) box.Add(v[i]);
+        const Vec3 lo = box.lo, hi = box.hi;
         std::vector<size_t> lost;
         for (size_t k = 0; k < dirs.size(); ++k) {
             if (std::binary_search(moved.begin(), moved.end(), support_.index[k])) {
