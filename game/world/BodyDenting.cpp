@@ -154,8 +154,8 @@ void BodyDenting::OnMeshForce(Vec3 originPos, float force) {
     const Transform& self = transform();
     const Vec3 centre = self.position();
     const Quat back = Quat::Inverse(self.rotation());
-    const Vec3 scale =
-        self.localScale();  // the vertices are scaled by this object's scale, not the mesh's own
+    // The vertices are scaled by this object's scale, not the mesh's own.
+    const Vec3 scale = self.localScale();
     const float blend = Mathf::Clamp01(impactDirManipulator);
 
     for (size_t f = 0; f < meshfilters_.size(); ++f) {
